@@ -1,0 +1,7 @@
+#include "program.hpp"
+
+#include <cstdio>
+
+int main() {
+    return fraclit::runProgram(stdout, stderr);
+}

@@ -1,0 +1,80 @@
+// Decimal number literals to fractions.
+//
+// A literal is: optional spaces; an optional minus sign; digits with an
+// optional fractional part ("12", "1.25") or a fractional part alone (".5");
+// an optional exponent of a lower-case e, an optional sign and digits
+// ("1e+2", "2.5e-2"); optional spaces. Surrounding whitespace (WHITE_SPACE) is
+// trimmed first. Nothing else is a literal: no leading plus, no upper-case E,
+// no "1.", no inner spaces, no inf, nan or hexadecimal forms.
+//
+// The mantissa is read as the nearest double, approximated by continued
+// fractions to a relative tolerance of 1e-10, and the exponent is then applied
+// exactly as a power of ten on the numerator or on the denominator.
+#ifndef FRACLIT_NUMBER_HPP
+#define FRACLIT_NUMBER_HPP
+
+#include <cstdint>
+
+namespace fraclit {
+
+// A numerator over a denominator. A denominator of 0 means "no value": every
+// failure gives exactly {0, 0}. A valid fraction is not necessarily in lowest
+// terms ("2.5e-2" gives {5, 200}).
+struct Fraction {
+    int64_t numerator;
+    uint64_t denominator;
+};
+
+enum class NumberStatus {
+    ok,         // the fraction holds the literal's value
+    invalid,    // the text is not a literal (or is nullptr)
+    outOfRange, // a literal whose value can't be held as int64 over uint64
+    noMemory,   // the working copy or the pattern couldn't be allocated
+};
+
+// Compiles the literal pattern. Call once before translating; calling it again
+// while the pattern is compiled does nothing.
+// Failure: a pattern that can't be compiled writes
+//   "Error compiling regex: <the matcher's text>" to standard error and ends
+//   the process with exit status 1.
+void initNumber();
+
+// Frees the compiled pattern. Does nothing when it isn't compiled. A later
+// translateNumber compiles it again.
+void cleanupNumber();
+
+// Translates the text of a decimal literal into a fraction.
+//
+// Success: status ok and the literal's value, not reduced, unless the
+//   unreduced pair doesn't fit: then the pair in lowest terms ("0.75e19" gives
+//   {7500000000000000000, 1}). The denominator is never 0.
+// Failure (the result is always {0, 0}):
+//   invalid:    `literal` is nullptr or doesn't match the literal syntax;
+//   outOfRange: the literal's value, even in lowest terms, needs a numerator
+//               outside int64 or a denominator beyond uint64 ("1.2e20",
+//               "1e-20", a huge exponent, a mantissa that underflows to 0);
+//   noMemory:   the working copy couldn't be allocated.
+// Never: modifies `literal`, wraps or saturates a value, depends on the
+//   current locale, or does work that grows with the exponent's size.
+// If the pattern isn't compiled yet, this compiles it first.
+Fraction translateNumber(const char* literal, NumberStatus& status);
+
+// As above, for callers that only look at the denominator.
+Fraction translateNumber(const char* literal);
+
+// Approximates `input` by the first continued-fraction convergent within a
+// relative tolerance of 1e-10, each step in IEEE-754 double arithmetic.
+//
+// Success: stores a numerator carrying the sign and a denominator of at least
+//   1 ("1.2" gives 6 and 5, -0.5 gives -1 and 2, 0 and -0 give 0 and 1). From a
+//   magnitude of 1e10 up the whole part over 1 is already within tolerance.
+// Failure: stores 0 and 0 when the convergent doesn't fit: a magnitude of 2^63
+//   or more, an infinite or not-a-number input, or a nonzero magnitude so
+//   small that its denominator reaches 2^64.
+// Never: reads or writes anything but its two outputs. Both pointers must be
+//   valid.
+void doubleToFraction(double input, int64_t* numerator, uint64_t* denominator);
+
+} // namespace fraclit
+
+#endif

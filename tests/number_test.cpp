@@ -1,0 +1,295 @@
+#include <fraclit/number.hpp>
+#include <fraclit/string.hpp>
+
+#include "failing_heap.hpp"
+#include "number_internal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <ostream>
+#include <string>
+
+#include <regex.h>
+
+namespace fraclit {
+
+// Readable failure messages for the tables below.
+std::ostream& operator<<(std::ostream& out, NumberStatus status) {
+    switch (status) {
+    case NumberStatus::ok:
+        return out << "ok";
+    case NumberStatus::invalid:
+        return out << "invalid";
+    case NumberStatus::outOfRange:
+        return out << "outOfRange";
+    case NumberStatus::noMemory:
+        return out << "noMemory";
+    }
+    return out << "?";
+}
+
+namespace {
+
+constexpr int64_t INT64_LOWEST = std::numeric_limits<int64_t>::min();
+
+struct TranslateCase {
+    std::string text;
+    NumberStatus status;
+    int64_t numerator;
+    uint64_t denominator;
+};
+
+std::ostream& operator<<(std::ostream& out, const TranslateCase& c) {
+    return out << '"' << c.text << "\" -> " << c.status << " {" << c.numerator << ", "
+               << c.denominator << '}';
+}
+
+TranslateCase accepted(std::string text, int64_t numerator, uint64_t denominator) {
+    return {std::move(text), NumberStatus::ok, numerator, denominator};
+}
+TranslateCase rejected(std::string text) {
+    return {std::move(text), NumberStatus::invalid, 0, 0};
+}
+TranslateCase outOfRange(std::string text) {
+    return {std::move(text), NumberStatus::outOfRange, 0, 0};
+}
+
+class TranslateNumber : public testing::TestWithParam<TranslateCase> {
+protected:
+    static void SetUpTestSuite() { initNumber(); }
+};
+
+TEST_P(TranslateNumber, GivesFractionAndStatus) {
+    const TranslateCase& c = GetParam();
+    NumberStatus status = NumberStatus::ok;
+    const Fraction result = translateNumber(c.text.c_str(), status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(result.numerator, c.numerator);
+    EXPECT_EQ(result.denominator, c.denominator);
+
+    const Fraction plain = translateNumber(c.text.c_str());
+    EXPECT_EQ(plain.numerator, c.numerator);
+    EXPECT_EQ(plain.denominator, c.denominator);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TranslateNumber,
+                         testing::Values(accepted("1.2", 6, 5), accepted("  12  ", 12, 1),
+                                         accepted("\t-3.5\n", -7, 2), accepted(".5", 1, 2),
+                                         accepted("00012", 12, 1), accepted("0", 0, 1),
+                                         accepted("-0", 0, 1), accepted("-.5e2", -100, 2),
+                                         accepted("-1.5e1", -30, 2), accepted("1e+2", 100, 1),
+                                         accepted("3e0", 3, 1), accepted("1e-0", 1, 1),
+                                         accepted("\r\f\v 7 \v\f\r", 7, 1)));
+
+// translateNumber doesn't reduce: the scaled pair stands as it comes.
+INSTANTIATE_TEST_SUITE_P(Unreduced, TranslateNumber,
+                         testing::Values(accepted("2.5e-2", 5, 200), accepted("5e-1", 5, 10),
+                                         accepted("0.1e1", 10, 10), accepted("1.25e1", 50, 4)));
+
+// The mantissa is first rounded to a double, then expanded in double
+// arithmetic step by step, to a relative tolerance of 1e-10.
+INSTANTIATE_TEST_SUITE_P(ContinuedFraction, TranslateNumber,
+                         testing::Values(accepted("0.30000000000000000001", 3, 10),
+                                         accepted("0.333333333", 333333355, 1000000066),
+                                         accepted("3.14159265358979", 208341, 66317),
+                                         accepted("0.75", 3, 4),
+                                         accepted("1000000000.01", 1000000000, 1),
+                                         accepted("1000000000.5", 2000000001, 2),
+                                         accepted("10000000000.5", 10000000000, 1)));
+
+INSTANTIATE_TEST_SUITE_P(
+    Exponents, TranslateNumber,
+    testing::Values(
+        accepted("1e010", 10000000000, 1), accepted("1e18", 1000000000000000000, 1),
+        accepted("-1e18", -1000000000000000000, 1), accepted("0.75e19", 7500000000000000000, 1),
+        accepted("2.5e-19", 1, 4000000000000000000), accepted("1e-19", 1, 10000000000000000000ULL),
+        accepted("-9223372036854775808", INT64_LOWEST, 1),
+        // Rounded to the nearest double, -2^63, before anything else.
+        accepted("-9223372036854775809", INT64_LOWEST, 1), accepted("0e4294967296", 0, 1),
+        accepted("0e-30", 0, 1), accepted("0e-19", 0, 10000000000000000000ULL),
+        accepted("0e99999999999999999999999999", 0, 1),
+        accepted("-0e-99999999999999999999999999", 0, 1),
+        // 3/4 × 10^-18: the plain 3 over 4 × 10^18 fits.
+        accepted("0.75e-18", 3, 4000000000000000000),
+        // 25 over 10^20 only fits in lowest terms.
+        accepted("25e-20", 1, 4000000000000000000)));
+
+INSTANTIATE_TEST_SUITE_P(OutOfRange, TranslateNumber,
+                         testing::Values(outOfRange("1.2e20"), outOfRange("1e-20"),
+                                         outOfRange("9223372036854775807"),
+                                         outOfRange("-9223372036854776833"), outOfRange("1e19"),
+                                         outOfRange("0.125e20"), outOfRange("1e4294967296"),
+                                         outOfRange("1e-4294967296"),
+                                         outOfRange("1e99999999999999999999999999"),
+                                         outOfRange("0.00000000000000000005"),
+                                         outOfRange("0." + std::string(400, '0') + "1"),
+                                         outOfRange("1" + std::string(400, '0')),
+                                         outOfRange("-1" + std::string(400, '0') + "e-380")));
+
+INSTANTIATE_TEST_SUITE_P(Rejected, TranslateNumber,
+                         testing::Values(rejected("+5"), rejected("1E5"), rejected("1."),
+                                         rejected("."), rejected("1e"), rejected("1 2"),
+                                         rejected("abc"), rejected(""), rejected("   "),
+                                         rejected("inf"), rejected("nan"), rejected("0x10"),
+                                         rejected("--1"), rejected("1e+-2"), rejected("1.2.3"),
+                                         rejected("1e2.5"), rejected("- 1"), rejected("1,5"),
+                                         rejected("1e2e3")));
+
+TEST(TranslateNumberNull, IsInvalid) {
+    NumberStatus status = NumberStatus::ok;
+    const Fraction result = translateNumber(nullptr, status);
+    EXPECT_EQ(status, NumberStatus::invalid);
+    EXPECT_EQ(result.numerator, 0);
+    EXPECT_EQ(result.denominator, 0u);
+}
+
+TEST(TranslateNumberMemory, RefusedWorkingCopyIsNoMemory) {
+    initNumber();
+    NumberStatus status = NumberStatus::ok;
+    Fraction result{1, 1};
+    {
+        const test::FailingHeap heap(1);
+        result = translateNumber("1.2", status);
+        EXPECT_TRUE(heap.refused());
+    }
+    EXPECT_EQ(status, NumberStatus::noMemory);
+    EXPECT_EQ(result.numerator, 0);
+    EXPECT_EQ(result.denominator, 0u);
+}
+
+// The caller's text is left alone whatever the outcome, including a refused
+// working copy.
+TEST(TranslateNumberInput, CallerTextIsNeverChanged) {
+    initNumber();
+    for (const char* text : {"  -1.25e1\n", "1.2e20", "1 2", "2.5e-2", "1e+2"}) {
+        char buffer[32];
+        std::strcpy(buffer, text);
+        translateNumber(buffer);
+        EXPECT_STREQ(buffer, text);
+        {
+            const test::FailingHeap heap(1);
+            translateNumber(buffer);
+        }
+        EXPECT_STREQ(buffer, text);
+    }
+}
+
+// A narrowed WHITE_SPACE leaves the spaces that the pattern itself admits.
+TEST(TranslateNumberInput, SpacesAdmittedByThePatternAfterNarrowedTrim) {
+    const char* saved = WHITE_SPACE;
+    WHITE_SPACE = "\n";
+    const Fraction result = translateNumber("  -1.5e1  \n");
+    WHITE_SPACE = saved;
+    EXPECT_EQ(result.numerator, -30);
+    EXPECT_EQ(result.denominator, 2u);
+}
+
+class CommaLocale : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+            GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+        }
+        ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_F(CommaLocale, FullStopStaysTheSeparator) {
+    EXPECT_EQ(translateNumber("1.25").numerator, 5);
+    EXPECT_EQ(translateNumber("1.25").denominator, 4u);
+    EXPECT_EQ(translateNumber("-3.5e-1").numerator, -7);
+    EXPECT_EQ(translateNumber("-3.5e-1").denominator, 20u);
+    EXPECT_EQ(translateNumber("1,25").denominator, 0u);
+}
+
+TEST(NumberLifecycle, TranslateWorksBeforeInitAndAfterCleanup) {
+    cleanupNumber();
+    EXPECT_EQ(translateNumber("1.2").denominator, 5u);
+    cleanupNumber();
+    cleanupNumber(); // nothing compiled: does nothing
+    EXPECT_EQ(translateNumber("1.2").denominator, 5u);
+    initNumber();
+    initNumber(); // already compiled: does nothing
+    EXPECT_EQ(translateNumber("1.2").denominator, 5u);
+}
+
+std::string compileErrorText(const char* pattern) {
+    regex_t compiled;
+    const int code = regcomp(&compiled, pattern, REG_EXTENDED);
+    if (code == 0) {
+        regfree(&compiled);
+        return "";
+    }
+    char message[1024];
+    regerror(code, &compiled, message, sizeof message);
+    return message;
+}
+
+TEST(NumberLifecycleDeathTest, PatternThatDoesNotCompileEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* broken = "^(([0-9]+$";
+    const std::string expected = "Error compiling regex: " + compileErrorText(broken) + "\n";
+    ASSERT_NE(expected, "Error compiling regex: \n");
+    EXPECT_EXIT(
+        {
+            cleanupNumber();
+            detail::initNumberWithPattern(broken);
+        },
+        testing::ExitedWithCode(1), testing::Eq(expected));
+}
+
+struct ConversionCase {
+    double input;
+    int64_t numerator;
+    uint64_t denominator;
+};
+
+std::ostream& operator<<(std::ostream& out, const ConversionCase& c) {
+    return out << c.input << " -> " << c.numerator << '/' << c.denominator;
+}
+
+class DoubleToFraction : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(DoubleToFraction, StoresFirstConvergentWithinTolerance) {
+    const ConversionCase& c = GetParam();
+    int64_t numerator = -42;
+    uint64_t denominator = 42;
+    doubleToFraction(c.input, &numerator, &denominator);
+    EXPECT_EQ(numerator, c.numerator);
+    EXPECT_EQ(denominator, c.denominator);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worked, DoubleToFraction,
+                         testing::Values(ConversionCase{1.2, 6, 5}, ConversionCase{0.75, 3, 4},
+                                         ConversionCase{0.3, 3, 10}, ConversionCase{0.1, 1, 10},
+                                         ConversionCase{-0.5, -1, 2}, ConversionCase{0.0, 0, 1},
+                                         ConversionCase{-0.0, 0, 1}, ConversionCase{12.0, 12, 1},
+                                         ConversionCase{-7.0, -7, 1},
+                                         ConversionCase{1e9 + 0.01, 1000000000, 1},
+                                         ConversionCase{1e9 + 0.5, 2000000001, 2},
+                                         ConversionCase{1e10 + 0.5, 10000000000, 1},
+                                         ConversionCase{3.14159265358979, 208341, 66317},
+                                         ConversionCase{0.333333333, 333333355, 1000000066}));
+
+// Inputs whose convergent can't be held store 0 and 0; the limits themselves
+// still fit.
+INSTANTIATE_TEST_SUITE_P(
+    Limits, DoubleToFraction,
+    testing::Values(ConversionCase{0x1p63, 0, 0}, ConversionCase{-0x1p63, INT64_LOWEST, 1},
+                    ConversionCase{0x1p63 - 1024.0, 9223372036854774784, 1},
+                    ConversionCase{0x1p-63, 1, 9223372036854775808ULL},
+                    ConversionCase{0x1p-64, 0, 0}, ConversionCase{-0x1p-64, 0, 0},
+                    ConversionCase{5e-324, 0, 0}, ConversionCase{1e300, 0, 0},
+                    ConversionCase{std::numeric_limits<double>::max(), 0, 0},
+                    ConversionCase{std::numeric_limits<double>::infinity(), 0, 0},
+                    ConversionCase{-std::numeric_limits<double>::infinity(), 0, 0},
+                    ConversionCase{std::numeric_limits<double>::quiet_NaN(), 0, 0}));
+
+} // namespace
+} // namespace fraclit
