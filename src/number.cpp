@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 #include <regex.h>
@@ -355,6 +356,30 @@ Fraction translateNumber(const char* literal, NumberStatus& status) {
 Fraction translateNumber(const char* literal) {
     NumberStatus ignored{};
     return translateNumber(literal, ignored);
+}
+
+int64_t gcd(int64_t left, int64_t right) {
+    while (right != 0) {
+        const int64_t carry = right;
+        // Every remainder by -1 is 0; computing INT64_MIN % -1 would trap.
+        right = right == -1 ? 0 : left % right;
+        left = carry;
+    }
+    return left;
+}
+
+void simplifyFraction(int64_t* numerator, int64_t* denominator) {
+    const int64_t divisor = gcd(*numerator, *denominator);
+    if (divisor == 0) {
+        return;
+    }
+    // Only INT64_MIN / -1 overflows.
+    constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
+    if (divisor == -1 && (*numerator == lowest || *denominator == lowest)) {
+        return;
+    }
+    *numerator /= divisor;
+    *denominator /= divisor;
 }
 
 } // namespace fraclit

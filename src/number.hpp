@@ -75,6 +75,27 @@ Fraction translateNumber(const char* literal);
 //   valid.
 void doubleToFraction(double input, int64_t* numerator, uint64_t* denominator);
 
+// The greatest common divisor by Euclid's algorithm with the truncating
+// remainder (which takes the sign of the dividend).
+//
+// The sign of the result is not normalised: it follows from the remainders, so
+// gcd(4, -6) is -2 while gcd(-4, 6) is 2. gcd(x, 0) and gcd(0, x) are x, and
+// gcd(0, 0) is 0.
+// Never: traps. A remainder by -1 is taken as 0, so even gcd(INT64_MIN, -1),
+//   which is -1, is computed without dividing INT64_MIN by -1.
+int64_t gcd(int64_t left, int64_t right);
+
+// Reduces the pair *numerator / *denominator by gcd(*numerator, *denominator):
+// the numerator is divided first, then the denominator is read again through
+// its pointer and divided (so two pointers to one value divide it twice).
+//
+// Because the divisor's sign isn't normalised, the sign can move between the
+// two: -9/6 becomes 3/-2, 4/-6 becomes -2/3, 7/0 becomes 1/0.
+// Leaves the pair as it was when the divisor is 0 (0/0) or when a quotient
+//   would overflow (INT64_MIN over -3, whose divisor is -1).
+// Never: traps. Both pointers must be valid.
+void simplifyFraction(int64_t* numerator, int64_t* denominator);
+
 } // namespace fraclit
 
 #endif

@@ -1,0 +1,86 @@
+#include <fraclit/number.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace fraclit {
+namespace {
+
+constexpr int64_t LOWEST = std::numeric_limits<int64_t>::min();
+constexpr int64_t HIGHEST = std::numeric_limits<int64_t>::max();
+
+struct ReduceCase {
+    int64_t numerator;
+    int64_t denominator;
+    int64_t expectedNumerator;
+    int64_t expectedDenominator;
+};
+
+class SimplifyFraction : public testing::TestWithParam<ReduceCase> {};
+
+TEST_P(SimplifyFraction, DividesBothByTheirDivisor) {
+    const ReduceCase& c = GetParam();
+    int64_t numerator = c.numerator;
+    int64_t denominator = c.denominator;
+    simplifyFraction(&numerator, &denominator);
+    EXPECT_EQ(numerator, c.expectedNumerator);
+    EXPECT_EQ(denominator, c.expectedDenominator);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimplifyFraction,
+    testing::Values(ReduceCase{12, 18, 2, 3}, ReduceCase{10, 4, 5, 2}, ReduceCase{5, 10, 1, 2},
+                    ReduceCase{6, 5, 6, 5},
+                    // The divisor's sign isn't normalised, so the sign moves.
+                    ReduceCase{4, -6, -2, 3}, ReduceCase{-4, 6, -2, 3}, ReduceCase{-4, -6, 2, 3},
+                    ReduceCase{-9, 6, 3, -2}, ReduceCase{9, -6, 3, -2},
+                    // A zero side.
+                    ReduceCase{0, 5, 0, 1}, ReduceCase{7, 0, 1, 0}, ReduceCase{-7, 0, 1, 0},
+                    // The full 64-bit width is used throughout.
+                    ReduceCase{6000000000, 4000000000, 3, 2}, ReduceCase{4294967296, 0, 1, 0},
+                    ReduceCase{HIGHEST, HIGHEST, 1, 1}, ReduceCase{LOWEST, LOWEST, 1, 1},
+                    ReduceCase{LOWEST, 2, LOWEST / 2, 1}, ReduceCase{0, LOWEST, 0, 1}));
+
+// Pairs for which the plain algorithm would divide by 0 or overflow a
+// quotient stay as they are.
+INSTANTIATE_TEST_SUITE_P(Untouched, SimplifyFraction,
+                         testing::Values(ReduceCase{0, 0, 0, 0}, ReduceCase{LOWEST, -3, LOWEST, -3},
+                                         ReduceCase{LOWEST, -1, LOWEST, -1},
+                                         ReduceCase{-3, LOWEST, -3, LOWEST},
+                                         ReduceCase{LOWEST, HIGHEST, LOWEST, HIGHEST}));
+
+// The denominator is read again after the numerator is divided: one value
+// behind both pointers is divided twice.
+TEST(SimplifyFractionAliasing, DividesASharedValueTwice) {
+    int64_t shared = 6;
+    simplifyFraction(&shared, &shared);
+    EXPECT_EQ(shared, 0); // 6 / 6 = 1, then 1 / 6 = 0
+}
+
+struct GcdCase {
+    int64_t left;
+    int64_t right;
+    int64_t expected;
+};
+
+class Gcd : public testing::TestWithParam<GcdCase> {};
+
+TEST_P(Gcd, FollowsTruncatingEuclid) {
+    const GcdCase& c = GetParam();
+    EXPECT_EQ(gcd(c.left, c.right), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Gcd,
+                         testing::Values(GcdCase{12, 18, 6}, GcdCase{4, -6, -2}, GcdCase{-4, 6, 2},
+                                         GcdCase{-4, -6, -2}, GcdCase{7, 0, 7}, GcdCase{0, 7, 7},
+                                         GcdCase{0, -7, -7}, GcdCase{0, 0, 0}, GcdCase{17, 5, 1},
+                                         GcdCase{6000000000, 4000000000, 2000000000},
+                                         GcdCase{LOWEST, -1, -1}, GcdCase{LOWEST, 1, 1},
+                                         GcdCase{LOWEST, 0, LOWEST}, GcdCase{0, LOWEST, LOWEST},
+                                         GcdCase{LOWEST, LOWEST, LOWEST}, GcdCase{LOWEST, -3, -1},
+                                         GcdCase{HIGHEST, LOWEST, -1}));
+
+} // namespace
+} // namespace fraclit
