@@ -1,0 +1,102 @@
+#include "hashmap.hpp"
+
+#include <cstdlib>
+
+namespace fraclit {
+
+HashTable* createTable(int32_t size) {
+    if (size < 1) {
+        return nullptr;
+    }
+    auto* table = static_cast<HashTable*>(std::malloc(sizeof(HashTable)));
+    if (table == nullptr) {
+        return nullptr;
+    }
+    auto* buckets =
+        static_cast<HashEntry**>(std::calloc(static_cast<std::size_t>(size), sizeof(HashEntry*)));
+    if (buckets == nullptr) {
+        std::free(table);
+        return nullptr;
+    }
+    table->size = size;
+    table->buckets = buckets;
+    return table;
+}
+
+int32_t hashCode(const HashTable* hashTable, int32_t key) {
+    // The remainder has the sign of the key and a magnitude below size, so its
+    // negation can't overflow, not even for the most negative key.
+    const int32_t rem = key % hashTable->size;
+    return key < 0 ? -rem : rem;
+}
+
+namespace {
+
+HashEntry*& bucketOf(const HashTable* hashTable, int32_t key) {
+    return hashTable->buckets[hashCode(hashTable, key)];
+}
+
+HashEntry* findEntry(const HashTable* hashTable, int32_t key) {
+    for (HashEntry* entry = bucketOf(hashTable, key); entry != nullptr;
+         entry = entry->nextInBucket) {
+        if (entry->key == key) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool insert(HashTable* hashTable, int32_t key, void* payload) {
+    if (HashEntry* existing = findEntry(hashTable, key)) {
+        existing->payload = payload;
+        return true;
+    }
+    auto* entry = static_cast<HashEntry*>(std::malloc(sizeof(HashEntry)));
+    if (entry == nullptr) {
+        return false;
+    }
+    HashEntry*& head = bucketOf(hashTable, key);
+    *entry = HashEntry{key, payload, head};
+    head = entry;
+    return true;
+}
+
+void* lookup(const HashTable* hashTable, int32_t key) {
+    const HashEntry* entry = findEntry(hashTable, key);
+    return entry != nullptr ? entry->payload : nullptr;
+}
+
+int remove(HashTable* hashTable, int32_t key) {
+    // `link` is the pointer that leads to the current entry: the bucket's head
+    // or the previous entry's nextInBucket.
+    for (HashEntry** link = &bucketOf(hashTable, key); *link != nullptr;
+         link = &(*link)->nextInBucket) {
+        HashEntry* entry = *link;
+        if (entry->key == key) {
+            *link = entry->nextInBucket;
+            std::free(entry);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void destroyTable(HashTable* hashTable) {
+    if (hashTable == nullptr) {
+        return;
+    }
+    for (int32_t bucket = 0; bucket < hashTable->size; ++bucket) {
+        HashEntry* entry = hashTable->buckets[bucket];
+        while (entry != nullptr) {
+            HashEntry* next = entry->nextInBucket;
+            std::free(entry);
+            entry = next;
+        }
+    }
+    std::free(hashTable->buckets);
+    std::free(hashTable);
+}
+
+} // namespace fraclit

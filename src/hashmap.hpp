@@ -1,0 +1,60 @@
+// A chained hash table from signed 32-bit keys to caller-owned pointer-sized
+// payloads, with a bucket count fixed at creation: it never grows, shrinks or
+// rehashes.
+//
+// The table owns its header, its bucket array and its entries; it never owns,
+// copies or releases a payload. Not thread-safe: use a table from one thread at
+// a time.
+#ifndef FRACLIT_HASHMAP_HPP
+#define FRACLIT_HASHMAP_HPP
+
+#include <cstdint>
+
+namespace fraclit {
+
+// One stored key. Within a chain, entries stand newest first (by first
+// insertion); replacing a payload leaves its entry where it stands.
+struct HashEntry {
+    int32_t key;
+    void* payload;
+    HashEntry* nextInBucket; // nullptr at the chain's end
+};
+
+// The header: `size` chain heads, each nullptr or the first entry of its
+// bucket. Callers may walk the chains but must not change them.
+struct HashTable {
+    int32_t size;
+    HashEntry** buckets;
+};
+
+// Makes an empty table of `size` buckets.
+// Success: a new table; release it with destroyTable.
+// Failure: nullptr when `size` is below 1 or when the header or the bucket
+//   array can't be allocated; nothing is left allocated.
+HashTable* createTable(int32_t size);
+
+// The bucket index of `key`: the magnitude of key % size, from 0 to size - 1.
+// A key and its negation share a bucket (-3 and 13 share bucket 3 of 10).
+int32_t hashCode(const HashTable* hashTable, int32_t key);
+
+// Stores `payload` under `key`, replacing the payload of an existing entry
+// (the old payload is simply dropped, not released). A null payload may be
+// stored, but lookup can't tell it from an absent key.
+// Success: true once the payload is stored.
+// Failure: false when a new entry can't be allocated; the table is unchanged.
+bool insert(HashTable* hashTable, int32_t key, void* payload);
+
+// The payload stored under `key`, or nullptr when the key is absent.
+void* lookup(const HashTable* hashTable, int32_t key);
+
+// Removes the entry of `key`, never its payload.
+// Result: 1 when an entry was removed, 0 when the key was absent.
+int remove(HashTable* hashTable, int32_t key);
+
+// Releases every entry, the bucket array and the header, never a payload.
+// Does nothing for nullptr. The table must not be used afterwards.
+void destroyTable(HashTable* hashTable);
+
+} // namespace fraclit
+
+#endif
