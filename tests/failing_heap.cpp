@@ -2,11 +2,20 @@
 
 #include <cstddef>
 
+#include <regex.h>
+
 extern "C" {
 void* __real_malloc(std::size_t size);
 void* __real_calloc(std::size_t count, std::size_t size);
+int __real_regcomp(regex_t* compiled, const char* pattern, int flags);
+int __real_regexec(const regex_t* compiled, const char* text, std::size_t matches,
+                   regmatch_t* positions, int flags);
+
 void* __wrap_malloc(std::size_t size);
 void* __wrap_calloc(std::size_t count, std::size_t size);
+int __wrap_regcomp(regex_t* compiled, const char* pattern, int flags);
+int __wrap_regexec(const regex_t* compiled, const char* text, std::size_t matches,
+                   regmatch_t* positions, int flags);
 }
 
 namespace {
@@ -32,6 +41,15 @@ extern "C" void* __wrap_malloc(std::size_t size) {
 
 extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
     return refuseThisOne() ? nullptr : __real_calloc(count, size);
+}
+
+extern "C" int __wrap_regcomp(regex_t* compiled, const char* pattern, int flags) {
+    return refuseThisOne() ? REG_ESPACE : __real_regcomp(compiled, pattern, flags);
+}
+
+extern "C" int __wrap_regexec(const regex_t* compiled, const char* text, std::size_t matches,
+                              regmatch_t* positions, int flags) {
+    return refuseThisOne() ? REG_ESPACE : __real_regexec(compiled, text, matches, positions, flags);
 }
 
 namespace fraclit::test {

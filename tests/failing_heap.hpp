@@ -1,9 +1,11 @@
 // Makes the heap refuse a chosen allocation, for testing out-of-memory paths.
 //
-// The test binary is linked with --wrap=malloc and --wrap=calloc, so every
-// malloc and calloc in the library's code (and in the tests) goes through a
-// counter first. Allocations made inside the C library itself are not
-// counted.
+// The test binary is linked with --wrap for malloc, calloc, regcomp and
+// regexec, so every call of them in the library's code (and in the tests) goes
+// through a counter first. regcomp and regexec allocate inside the C library,
+// where no wrapper reaches; each call of them counts as one allocation, and
+// refusing it makes the call report REG_ESPACE, as the C library does when its
+// own allocation fails.
 #ifndef FRACLIT_TESTS_FAILING_HEAP_HPP
 #define FRACLIT_TESTS_FAILING_HEAP_HPP
 

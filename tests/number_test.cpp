@@ -162,6 +162,34 @@ TEST(TranslateNumberMemory, RefusedWorkingCopyIsNoMemory) {
     EXPECT_EQ(result.denominator, 0u);
 }
 
+// The matcher's own allocations are refused as REG_ESPACE: a text that was
+// never matched is not let through, and not called invalid either.
+TEST(TranslateNumberMemory, RefusedMatchIsNoMemory) {
+    initNumber();
+    NumberStatus status = NumberStatus::ok;
+    Fraction result{1, 1};
+    {
+        const test::FailingHeap heap(2); // the working copy, then the match
+        result = translateNumber("1.2", status);
+        EXPECT_TRUE(heap.refused());
+    }
+    EXPECT_EQ(status, NumberStatus::noMemory);
+    EXPECT_EQ(result.denominator, 0u);
+}
+
+TEST(TranslateNumberMemory, RefusedLazyCompileIsNoMemoryAndRetried) {
+    cleanupNumber();
+    NumberStatus status = NumberStatus::ok;
+    {
+        const test::FailingHeap heap(1);
+        EXPECT_EQ(translateNumber("1.2", status).denominator, 0u);
+        EXPECT_TRUE(heap.refused());
+    }
+    EXPECT_EQ(status, NumberStatus::noMemory);
+    EXPECT_EQ(translateNumber("1.2", status).denominator, 5u);
+    EXPECT_EQ(status, NumberStatus::ok);
+}
+
 // The caller's text is left alone whatever the outcome, including a refused
 // working copy.
 TEST(TranslateNumberInput, CallerTextIsNeverChanged) {
@@ -240,6 +268,20 @@ TEST(NumberLifecycleDeathTest, PatternThatDoesNotCompileEndsTheProcess) {
         {
             cleanupNumber();
             detail::initNumberWithPattern(broken);
+        },
+        testing::ExitedWithCode(1), testing::Eq(expected));
+}
+
+TEST(NumberLifecycleDeathTest, RefusedCompileEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    char message[1024];
+    regerror(REG_ESPACE, nullptr, message, sizeof message);
+    const std::string expected = std::string("Error compiling regex: ") + message + "\n";
+    EXPECT_EXIT(
+        {
+            cleanupNumber();
+            const test::FailingHeap heap(1);
+            initNumber();
         },
         testing::ExitedWithCode(1), testing::Eq(expected));
 }

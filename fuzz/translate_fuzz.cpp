@@ -1,0 +1,99 @@
+// Any bytes as a literal. The C library's regexec of the literal pattern is
+// the oracle for what is admitted, and the text's own value, computed here
+// independently in long double, is the oracle for what an ok result holds.
+#include "fuzz_check.hpp"
+
+#include <fraclit/number.hpp>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <regex.h>
+
+namespace {
+
+const char* const PATTERN =
+    "^( *)(-)?(((([0-9]+(\\.[0-9]+)?)|(\\.[0-9]+))(e((\\-|\\+)?([0-9]+)))?))( *)$";
+
+const regex_t& oracle() {
+    static regex_t compiled;
+    static const bool ready = regcomp(&compiled, PATTERN, REG_EXTENDED) == 0;
+    FUZZ_CHECK(ready);
+    return compiled;
+}
+
+bool isWhiteSpace(char c) {
+    return c != '\0' && std::strchr(" \t\n\r\f\v", c) != nullptr;
+}
+
+std::string referenceTrim(const char* text) {
+    std::string trimmed = text;
+    std::size_t first = 0;
+    while (first < trimmed.size() && isWhiteSpace(trimmed[first])) {
+        ++first;
+    }
+    std::size_t end = trimmed.size();
+    while (end > first && isWhiteSpace(trimmed[end - 1])) {
+        --end;
+    }
+    return trimmed.substr(first, end - first);
+}
+
+// The value of an admitted literal: the mantissa read in long double (more
+// precise than the double the library reads) times the power of ten.
+long double referenceValue(const std::string& literal) {
+    std::string mantissa = literal;
+    long exponent = 0;
+    const std::size_t marker = literal.find('e');
+    if (marker != std::string::npos) {
+        mantissa = literal.substr(0, marker);
+        const char* digits = literal.c_str() + marker + 1;
+        const bool negative = *digits == '-';
+        if (*digits == '+' || *digits == '-') {
+            ++digits;
+        }
+        for (; *digits >= '0' && *digits <= '9'; ++digits) {
+            exponent = std::min(exponent * 10 + (*digits - '0'), 100000L);
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    const long double value = std::strtold(mantissa.c_str(), nullptr);
+    // 0 × 10^huge would be 0 × inf.
+    return value == 0.0L ? 0.0L : value * std::pow(10.0L, exponent);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    static const bool initialized = (fraclit::initNumber(), true);
+    (void)initialized;
+
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    std::string text = input; // the text ends at its first NUL, as C text does
+    fraclit::NumberStatus status = fraclit::NumberStatus::ok;
+    const fraclit::Fraction result = fraclit::translateNumber(text.c_str(), status);
+    FUZZ_CHECK(text == input);
+
+    const std::string trimmed = referenceTrim(text.c_str());
+    const bool admitted = regexec(&oracle(), trimmed.c_str(), 0, nullptr, 0) == 0;
+    FUZZ_CHECK(admitted == (status != fraclit::NumberStatus::invalid));
+    FUZZ_CHECK(status != fraclit::NumberStatus::noMemory);
+
+    if (status != fraclit::NumberStatus::ok) {
+        FUZZ_CHECK(result.numerator == 0 && result.denominator == 0);
+        return 0;
+    }
+    FUZZ_CHECK(result.denominator != 0);
+    const long double expected = referenceValue(trimmed);
+    const long double actual =
+        static_cast<long double>(result.numerator) / static_cast<long double>(result.denominator);
+    // The continued fraction's tolerance, plus the mantissa's rounding to a
+    // double and the rounding of the division above.
+    const long double bound = (1e-10L + 1e-15L) * std::fabs(expected);
+    FUZZ_CHECK(std::fabs(actual - expected) <= bound);
+    return 0;
+}
