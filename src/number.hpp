@@ -10,6 +10,10 @@
 // The mantissa is read as the nearest double, approximated by continued
 // fractions to a relative tolerance of 1e-10, and the exponent is then applied
 // exactly as a power of ten on the numerator or on the denominator.
+//
+// Threads: translateNumber only reads the compiled pattern, so translations may
+// run in parallel once initNumber has returned; initNumber and cleanupNumber
+// must not run alongside any other call of this unit.
 #ifndef FRACLIT_NUMBER_HPP
 #define FRACLIT_NUMBER_HPP
 
@@ -53,7 +57,8 @@ void cleanupNumber();
 //   outOfRange: the literal's value, even in lowest terms, needs a numerator
 //               outside int64 or a denominator beyond uint64 ("1.2e20",
 //               "1e-20", a huge exponent, a mantissa that underflows to 0);
-//   noMemory:   the working copy couldn't be allocated.
+//   noMemory:   the working copy couldn't be allocated, or the matcher ran
+//               out of memory compiling or matching the pattern.
 // Never: modifies `literal`, wraps or saturates a value, depends on the
 //   current locale, or does work that grows with the exponent's size.
 // If the pattern isn't compiled yet, this compiles it first.
