@@ -36,9 +36,8 @@ HashEntry*& bucketOf(const HashTable* hashTable, int32_t key) {
     return hashTable->buckets[hashCode(hashTable, key)];
 }
 
-HashEntry* findEntry(const HashTable* hashTable, int32_t key) {
-    for (HashEntry* entry = bucketOf(hashTable, key); entry != nullptr;
-         entry = entry->nextInBucket) {
+HashEntry* findInChain(HashEntry* head, int32_t key) {
+    for (HashEntry* entry = head; entry != nullptr; entry = entry->nextInBucket) {
         if (entry->key == key) {
             return entry;
         }
@@ -49,7 +48,8 @@ HashEntry* findEntry(const HashTable* hashTable, int32_t key) {
 } // namespace
 
 bool insert(HashTable* hashTable, int32_t key, void* payload) {
-    if (HashEntry* existing = findEntry(hashTable, key)) {
+    HashEntry*& head = bucketOf(hashTable, key);
+    if (HashEntry* existing = findInChain(head, key)) {
         existing->payload = payload;
         return true;
     }
@@ -57,14 +57,13 @@ bool insert(HashTable* hashTable, int32_t key, void* payload) {
     if (entry == nullptr) {
         return false;
     }
-    HashEntry*& head = bucketOf(hashTable, key);
     *entry = HashEntry{key, payload, head};
     head = entry;
     return true;
 }
 
 void* lookup(const HashTable* hashTable, int32_t key) {
-    const HashEntry* entry = findEntry(hashTable, key);
+    const HashEntry* entry = findInChain(bucketOf(hashTable, key), key);
     return entry != nullptr ? entry->payload : nullptr;
 }
 
