@@ -1,5 +1,5 @@
-// What translateNumber costs, stage by stage, against the unavoidable floor of
-// reading the same texts as doubles.
+// What translateNumber costs, stage by stage, against the unavoidable floor:
+// reading the same mantissas as doubles and expanding them.
 #include "literals.hpp"
 
 #include <fraclit/number.hpp>
@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,8 +25,9 @@ struct ScalingInput {
 // The intermediate results of every stage, computed once, so each stage can
 // be measured on its own input.
 struct Stages {
-    std::vector<std::string> trimmed;   // after the copy and the trim
-    std::vector<std::string> mantissas; // after the exponent is cut off
+    std::vector<std::string> trimmed;   // the literals without surrounding spaces
+    std::vector<std::string> mantissas; // the mantissas alone
+    std::vector<detail::Literal> parts; // the trimmed literals split (into `trimmed`)
     std::vector<double> values;         // the mantissas read as doubles
     std::vector<ScalingInput> scalings;
 };
@@ -41,15 +41,18 @@ const Stages& stages() {
             stripString(text.data(), WHITE_SPACE);
             text.resize(std::strlen(text.c_str()));
             s.trimmed.push_back(text);
-            const int64_t exponent = detail::splitExponent(text.data());
-            text.resize(std::strlen(text.c_str()));
-            s.mantissas.push_back(text);
+        }
+        for (const std::string& text : s.trimmed) {
+            detail::Literal parts{};
+            detail::splitLiteral(text.data(), text.data() + text.size(), parts);
+            s.parts.push_back(parts);
+            s.mantissas.emplace_back(parts.first, parts.mantissaLast);
             double value = 0.0;
-            detail::readMantissa(text.c_str(), value);
+            detail::readMantissa(parts, value);
             s.values.push_back(value);
             Fraction fraction{};
             doubleToFraction(value, &fraction.numerator, &fraction.denominator);
-            s.scalings.push_back({fraction, exponent});
+            s.scalings.push_back({fraction, parts.exponent});
         }
         return s;
     }();
@@ -74,17 +77,35 @@ void translateTexts(benchmark::State& state, const std::vector<std::string>& tex
     });
 }
 
+// From one thread and from eight: translations share only the compiled
+// pattern, which they read without a lock, so throughput should scale as the
+// floor's does. Real time, so that items per second is the throughput.
 void BM_translateNumber_typical(benchmark::State& state) {
     translateTexts(state, typicalLiterals());
 }
-BENCHMARK(BM_translateNumber_typical);
+BENCHMARK(BM_translateNumber_typical)->Threads(1)->Threads(8)->UseRealTime();
 
 void BM_translateNumber_rejected(benchmark::State& state) {
     translateTexts(state, rejectedTexts());
 }
 BENCHMARK(BM_translateNumber_rejected);
 
-// The floor: reading each trimmed literal, exponent included, as a double.
+// What any translation must do: read the mantissa as a double and expand it
+// as a continued fraction.
+void BM_floor_fromCharsAndContinuedFraction(benchmark::State& state) {
+    overEach(state, stages().mantissas, [](const std::string& text) {
+        double value = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        int64_t numerator = 0;
+        uint64_t denominator = 0;
+        doubleToFraction(value, &numerator, &denominator);
+        benchmark::DoNotOptimize(numerator);
+        benchmark::DoNotOptimize(denominator);
+    });
+}
+BENCHMARK(BM_floor_fromCharsAndContinuedFraction)->Threads(1)->Threads(8)->UseRealTime();
+
+// Reading each trimmed literal, exponent included, as a double.
 void BM_floor_fromChars(benchmark::State& state) {
     overEach(state, stages().trimmed, [](const std::string& text) {
         double value = 0.0;
@@ -94,53 +115,33 @@ void BM_floor_fromChars(benchmark::State& state) {
 }
 BENCHMARK(BM_floor_fromChars);
 
-void BM_stage1_copy(benchmark::State& state) {
-    overEach(state, typicalLiterals(), [](const std::string& text) {
-        char* copy = cloneString(text.c_str());
-        benchmark::DoNotOptimize(copy);
-        std::free(copy);
-    });
-}
-BENCHMARK(BM_stage1_copy);
-
-// The trim and the exponent cut write into their text, so each round first
-// restores it in a scratch buffer; that memcpy is part of these two figures.
-void BM_stage2_trim(benchmark::State& state) {
-    char scratch[64];
-    overEach(state, typicalLiterals(), [&scratch](const std::string& text) {
-        std::memcpy(scratch, text.c_str(), text.size() + 1);
-        stripString(scratch, WHITE_SPACE);
-        benchmark::DoNotOptimize(scratch);
-    });
-}
-BENCHMARK(BM_stage2_trim);
-
-void BM_stage3_match(benchmark::State& state) {
+void BM_stage1_match(benchmark::State& state) {
     overEach(state, stages().trimmed, [](const std::string& text) {
-        benchmark::DoNotOptimize(detail::matchLiteral(text.c_str()));
+        benchmark::DoNotOptimize(detail::matchLiteral(text.data(), text.data() + text.size()));
     });
 }
-BENCHMARK(BM_stage3_match);
+BENCHMARK(BM_stage1_match);
 
-void BM_stage4_exponent(benchmark::State& state) {
-    char scratch[64];
-    overEach(state, stages().trimmed, [&scratch](const std::string& text) {
-        std::memcpy(scratch, text.c_str(), text.size() + 1);
-        benchmark::DoNotOptimize(detail::splitExponent(scratch));
+void BM_stage2_split(benchmark::State& state) {
+    overEach(state, stages().trimmed, [](const std::string& text) {
+        detail::Literal parts{};
+        benchmark::DoNotOptimize(
+            detail::splitLiteral(text.data(), text.data() + text.size(), parts));
+        benchmark::DoNotOptimize(parts);
     });
 }
-BENCHMARK(BM_stage4_exponent);
+BENCHMARK(BM_stage2_split);
 
-void BM_stage5_mantissa(benchmark::State& state) {
-    overEach(state, stages().mantissas, [](const std::string& text) {
+void BM_stage3_mantissa(benchmark::State& state) {
+    overEach(state, stages().parts, [](const detail::Literal& parts) {
         double value = 0.0;
-        benchmark::DoNotOptimize(detail::readMantissa(text.c_str(), value));
+        benchmark::DoNotOptimize(detail::readMantissa(parts, value));
         benchmark::DoNotOptimize(value);
     });
 }
-BENCHMARK(BM_stage5_mantissa);
+BENCHMARK(BM_stage3_mantissa);
 
-void BM_stage6_continuedFraction(benchmark::State& state) {
+void BM_stage4_continuedFraction(benchmark::State& state) {
     overEach(state, stages().values, [](double value) {
         int64_t numerator = 0;
         uint64_t denominator = 0;
@@ -149,9 +150,9 @@ void BM_stage6_continuedFraction(benchmark::State& state) {
         benchmark::DoNotOptimize(denominator);
     });
 }
-BENCHMARK(BM_stage6_continuedFraction);
+BENCHMARK(BM_stage4_continuedFraction);
 
-void BM_stage7_scaling(benchmark::State& state) {
+void BM_stage5_scaling(benchmark::State& state) {
     overEach(state, stages().scalings, [](const ScalingInput& input) {
         Fraction result{};
         benchmark::DoNotOptimize(detail::scaleByPowerOfTen(
@@ -159,7 +160,7 @@ void BM_stage7_scaling(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
     });
 }
-BENCHMARK(BM_stage7_scaling);
+BENCHMARK(BM_stage5_scaling);
 
 } // namespace
 } // namespace fraclit::bench

@@ -1,10 +1,12 @@
 #include "number.hpp"
 
 #include "number_internal.hpp"
+#include "pattern.hpp"
 #include "string.hpp"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -12,9 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <numeric>
-
-#include <regex.h>
 
 namespace fraclit {
 
@@ -25,28 +26,33 @@ const char* const LITERAL_PATTERN =
 
 namespace {
 
-// The compiled literal pattern, valid while numberCompiled is true.
-regex_t numberCompile;
-bool numberCompiled = false;
+// The compiled literal pattern. A translation reads `numberReady` once
+// (acquire) and then only the table, so it takes no lock; the mutex is taken
+// only to compile or free the pattern, so that threads making their first
+// translation at once compile it exactly once.
+Pattern numberCompile{};
+std::atomic<bool> numberReady{false};
+std::mutex numberLock;
 
-int compilePattern(const char* pattern) {
-    const int code = regcomp(&numberCompile, pattern, REG_EXTENDED);
-    numberCompiled = code == 0;
+// Gives 0 when the pattern is compiled, now or before, else the engine's code.
+int compileOnce(const char* text) {
+    const std::lock_guard<std::mutex> guard(numberLock);
+    if (numberReady.load(std::memory_order_relaxed)) {
+        return 0;
+    }
+    const int code = compilePattern(&numberCompile, text);
+    if (code == 0) {
+        numberReady.store(true, std::memory_order_release);
+    }
     return code;
-}
-
-[[noreturn]] void failCompilation(int code) {
-    char message[1024];
-    regerror(code, &numberCompile, message, sizeof message);
-    std::fprintf(stderr, "Error compiling regex: %s\n", message);
-    std::exit(1);
 }
 
 // translateNumber may be called without initNumber, or after cleanupNumber; it
 // compiles the pattern then rather than read a freed one. The built-in pattern
-// is valid, so only an exhausted heap can make this fail.
+// is valid, so only an exhausted heap can make this fail, and a later call
+// tries again.
 bool ensurePatternCompiled() {
-    return numberCompiled || compilePattern(detail::LITERAL_PATTERN) == 0;
+    return numberReady.load(std::memory_order_acquire) || compileOnce(detail::LITERAL_PATTERN) == 0;
 }
 
 constexpr double TWO_TO_63 = 0x1p63;
@@ -66,9 +72,10 @@ void initNumber() {
 }
 
 void cleanupNumber() {
-    if (numberCompiled) {
-        regfree(&numberCompile);
-        numberCompiled = false;
+    const std::lock_guard<std::mutex> guard(numberLock);
+    if (numberReady.load(std::memory_order_relaxed)) {
+        numberReady.store(false, std::memory_order_relaxed);
+        freePattern(&numberCompile);
     }
 }
 
@@ -191,29 +198,107 @@ bool hasNonzeroDigit(const char* first, const char* last) {
     return std::any_of(first, last, [](char c) { return c >= '1' && c <= '9'; });
 }
 
-NumberStatus translateTrimmed(char* text, Fraction& result) {
-    switch (detail::matchLiteral(text)) {
-    case detail::MatchOutcome::match:
-        break;
-    case detail::MatchOutcome::noMemory:
-        return NumberStatus::noMemory;
-    case detail::MatchOutcome::noMatch:
-    case detail::MatchOutcome::error:
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether `c` is one of the bytes of the NUL-terminated set (never the NUL).
+bool inSet(char c, const char* set) {
+    return c != '\0' && std::strchr(set, c) != nullptr;
+}
+
+struct Range {
+    const char* first;
+    const char* last;
+};
+
+// The text without the bytes of `set` at either end; the whole text when the
+// set is nullptr or empty.
+Range trimmed(const char* text, const char* set) {
+    Range range{text, text + std::strlen(text)};
+    if (set == nullptr) {
+        return range;
+    }
+    while (range.first != range.last && inSet(*range.first, set)) {
+        ++range.first;
+    }
+    while (range.last != range.first && inSet(range.last[-1], set)) {
+        --range.last;
+    }
+    return range;
+}
+
+// Reads `first`..`last` as the nearest double, whatever the current locale:
+// from_chars always takes a full stop as the separator, unlike strtod. The read
+// must use the whole range. A nonzero mantissa (its digits end at
+// `mantissaLast`) that comes out as 0 has underflowed: out of range.
+NumberStatus readDouble(const char* first, const char* last, const char* mantissaLast,
+                        double& value) {
+    const auto [stop, error] = std::from_chars(first, last, value);
+    if (error == std::errc::result_out_of_range) {
+        return NumberStatus::outOfRange;
+    }
+    if (error != std::errc{} || stop != last) {
         return NumberStatus::invalid;
     }
-    const int64_t exponent = detail::splitExponent(text);
+    if (value == 0.0 && hasNonzeroDigit(first, mantissaLast)) {
+        return NumberStatus::outOfRange;
+    }
+    return NumberStatus::ok;
+}
+
+NumberStatus toFraction(double value, int64_t& numerator, uint64_t& denominator) {
+    doubleToFraction(value, &numerator, &denominator);
+    return denominator == 0 ? NumberStatus::outOfRange : NumberStatus::ok;
+}
+
+// The first way: the mantissa's convergent, scaled exactly by the exponent.
+NumberStatus scaledMantissa(const detail::Literal& literal, Fraction& result) {
     double mantissa = 0.0;
-    const NumberStatus read = detail::readMantissa(text, mantissa);
+    const NumberStatus read = detail::readMantissa(literal, mantissa);
     if (read != NumberStatus::ok) {
         return read;
     }
     int64_t numerator = 0;
     uint64_t denominator = 0;
-    doubleToFraction(mantissa, &numerator, &denominator);
-    if (denominator == 0) {
+    if (toFraction(mantissa, numerator, denominator) != NumberStatus::ok) {
         return NumberStatus::outOfRange;
     }
-    return detail::scaleByPowerOfTen(numerator, denominator, exponent, result);
+    return detail::scaleByPowerOfTen(numerator, denominator, literal.exponent, result);
+}
+
+// The fallback when the first way doesn't fit: the convergent of the whole
+// value, rounded to a double.
+NumberStatus roundedValue(const detail::Literal& literal, Fraction& result) {
+    double value = 0.0;
+    const NumberStatus read = detail::readValue(literal, value);
+    if (read != NumberStatus::ok) {
+        return read;
+    }
+    int64_t numerator = 0;
+    uint64_t denominator = 0;
+    if (toFraction(value, numerator, denominator) != NumberStatus::ok) {
+        return NumberStatus::outOfRange;
+    }
+    result = {numerator, denominator};
+    return NumberStatus::ok;
+}
+
+NumberStatus translateText(const char* text, Fraction& result) {
+    if (text == nullptr) {
+        return NumberStatus::invalid;
+    }
+    if (!ensurePatternCompiled()) {
+        return NumberStatus::noMemory;
+    }
+    const Range range = trimmed(text, WHITE_SPACE);
+    detail::Literal literal{};
+    if (!matchPattern(&numberCompile, range.first, range.last) ||
+        !detail::splitLiteral(range.first, range.last, literal)) {
+        return NumberStatus::invalid;
+    }
+    const NumberStatus scaled = scaledMantissa(literal, result);
+    return scaled == NumberStatus::outOfRange ? roundedValue(literal, result) : scaled;
 }
 
 } // namespace
@@ -221,26 +306,15 @@ NumberStatus translateTrimmed(char* text, Fraction& result) {
 namespace detail {
 
 void initNumberWithPattern(const char* pattern) {
-    if (numberCompiled) {
-        return;
-    }
-    const int code = compilePattern(pattern);
+    const int code = compileOnce(pattern);
     if (code != 0) {
-        failCompilation(code);
+        std::fprintf(stderr, "Error compiling regex: %s\n", patternError(code));
+        std::exit(1);
     }
 }
 
-MatchOutcome matchLiteral(const char* text) {
-    switch (regexec(&numberCompile, text, 0, nullptr, 0)) {
-    case 0:
-        return MatchOutcome::match;
-    case REG_NOMATCH:
-        return MatchOutcome::noMatch;
-    case REG_ESPACE:
-        return MatchOutcome::noMemory;
-    default:
-        return MatchOutcome::error;
-    }
+bool matchLiteral(const char* first, const char* last) {
+    return matchPattern(&numberCompile, first, last);
 }
 
 // The mantissa reaches scaling as a pair that fits: 1 <= |p| <= 2^63 (or p = 0)
@@ -249,43 +323,51 @@ MatchOutcome matchLiteral(const char* text) {
 // are out of range in any terms; a zero mantissa gives 0 over 1 either way. Every
 // magnitude from EXPONENT_LIMIT up thus gives the same result, and reading a
 // longer exponent costs nothing more than skipping its digits.
-int64_t splitExponent(char* text) {
-    char* marker = std::strchr(text, 'e');
-    if (marker == nullptr) {
-        return 0;
+bool splitLiteral(const char* first, const char* last, Literal& literal) {
+    const char* at = first;
+    // The pattern admits spaces around the literal, which a narrowed
+    // WHITE_SPACE may leave.
+    while (at != last && *at == ' ') {
+        ++at;
     }
-    *marker = '\0';
-    const char* digit = marker + 1;
-    const bool negative = *digit == '-';
-    if (*digit == '+' || *digit == '-') {
-        ++digit;
+    literal.first = at;
+    if (at != last && *at == '-') {
+        ++at;
     }
-    int64_t magnitude = 0;
-    for (; *digit >= '0' && *digit <= '9'; ++digit) {
-        magnitude = std::min(magnitude * 10 + (*digit - '0'), EXPONENT_LIMIT);
+    while (at != last && (isDigit(*at) || *at == '.')) {
+        ++at;
     }
-    return negative ? -magnitude : magnitude;
+    literal.mantissaLast = at;
+    literal.exponent = 0;
+    if (at != last && *at == 'e') {
+        ++at;
+        const bool negative = at != last && *at == '-';
+        if (at != last && (*at == '+' || *at == '-')) {
+            ++at;
+        }
+        const char* digits = at;
+        int64_t magnitude = 0;
+        for (; at != last && isDigit(*at); ++at) {
+            magnitude = std::min(magnitude * 10 + (*at - '0'), EXPONENT_LIMIT);
+        }
+        if (at == digits) {
+            return false;
+        }
+        literal.exponent = negative ? -magnitude : magnitude;
+    }
+    literal.last = at;
+    while (at != last && *at == ' ') {
+        ++at;
+    }
+    return at == last && literal.mantissaLast != literal.first;
 }
 
-NumberStatus readMantissa(const char* text, double& value) {
-    // The pattern admits leading spaces that a narrowed WHITE_SPACE may leave.
-    while (*text == ' ') {
-        ++text;
-    }
-    const char* end = text + std::strlen(text);
-    // from_chars always reads a full stop as the separator, unlike strtod,
-    // which follows the locale a host program may have set.
-    const auto [stop, error] = std::from_chars(text, end, value);
-    if (error == std::errc::result_out_of_range) {
-        return NumberStatus::outOfRange;
-    }
-    if (error != std::errc{}) {
-        return NumberStatus::invalid;
-    }
-    if (value == 0.0 && hasNonzeroDigit(text, stop)) {
-        return NumberStatus::outOfRange;
-    }
-    return NumberStatus::ok;
+NumberStatus readMantissa(const Literal& literal, double& value) {
+    return readDouble(literal.first, literal.mantissaLast, literal.mantissaLast, value);
+}
+
+NumberStatus readValue(const Literal& literal, double& value) {
+    return readDouble(literal.first, literal.last, literal.mantissaLast, value);
 }
 
 NumberStatus scaleByPowerOfTen(int64_t numerator, uint64_t denominator, int64_t exponent,
@@ -333,23 +415,8 @@ NumberStatus scaleByPowerOfTen(int64_t numerator, uint64_t denominator, int64_t 
 } // namespace detail
 
 Fraction translateNumber(const char* literal, NumberStatus& status) {
-    if (literal == nullptr) {
-        status = NumberStatus::invalid;
-        return {0, 0};
-    }
-    if (!ensurePatternCompiled()) {
-        status = NumberStatus::noMemory;
-        return {0, 0};
-    }
-    char* copy = cloneString(literal);
-    if (copy == nullptr) {
-        status = NumberStatus::noMemory;
-        return {0, 0};
-    }
-    stripString(copy, WHITE_SPACE);
     Fraction result{0, 0};
-    status = translateTrimmed(copy, result);
-    std::free(copy);
+    status = translateText(literal, result);
     return status == NumberStatus::ok ? result : Fraction{0, 0};
 }
 

@@ -15,19 +15,29 @@ extern const char* const LITERAL_PATTERN;
 // initNumber with another pattern: the seam for the compile-failure path.
 void initNumberWithPattern(const char* pattern);
 
-enum class MatchOutcome { match, noMatch, noMemory, error };
+// Whether the bytes `first`..`last` match the compiled pattern, which must be
+// compiled.
+bool matchLiteral(const char* first, const char* last);
 
-// Matches `text` against the compiled pattern, which must be compiled.
-MatchOutcome matchLiteral(const char* text);
+// A literal's parts, as pointers into its text.
+struct Literal {
+    const char* first;        // the minus sign or the mantissa's first byte
+    const char* mantissaLast; // just past the mantissa: its 'e' or its end
+    const char* last;         // just past the exponent's digits, or mantissaLast
+    int64_t exponent;         // 0 without one; capped at +-EXPONENT_LIMIT
+};
 
-// Cuts `text` at its first 'e' and gives the exponent written behind it, or 0
-// when there is none. Magnitudes beyond EXPONENT_LIMIT are read as the limit.
-int64_t splitExponent(char* text);
+// Splits the text of a literal the pattern admitted (spaces around it
+// allowed). False when the text is not of that form, so that no read ever
+// stops silently at a byte it doesn't know.
+bool splitLiteral(const char* first, const char* last, Literal& literal);
 
-// Reads the mantissa text (already cut at its exponent) as the nearest double,
-// whatever the current locale. Gives ok, or outOfRange when the text overflows
-// or when a nonzero mantissa underflows to 0.
-NumberStatus readMantissa(const char* text, double& value);
+// Reads the mantissa alone, or the whole value (mantissa and exponent), as the
+// nearest double, whatever the current locale. Gives ok; invalid when the read
+// doesn't use all of its text; outOfRange when the value overflows, or when a
+// nonzero mantissa underflows to 0.
+NumberStatus readMantissa(const Literal& literal, double& value);
+NumberStatus readValue(const Literal& literal, double& value);
 
 // Applies 10^exponent exactly to `numerator` over `denominator` (at least 1).
 // Gives the plain product when it fits, else the pair in lowest terms when that
@@ -35,8 +45,8 @@ NumberStatus readMantissa(const char* text, double& value);
 NumberStatus scaleByPowerOfTen(int64_t numerator, uint64_t denominator, int64_t exponent,
                                Fraction& result);
 
-// From this exponent magnitude up every literal gives the same result as with
-// any larger one (out of range, or 0 over 1), so splitExponent caps there.
+// From this exponent magnitude up scaling gives the same result as with any
+// larger one (out of range, or 0 over 1), so splitLiteral caps there.
 inline constexpr int64_t EXPONENT_LIMIT = 1000;
 
 } // namespace fraclit::detail

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fraclit {
@@ -47,6 +50,7 @@ TEST(AllocationWalk, Translation) {
         cleanupNumber(); // so the lazy compile is part of the run
         bool refusalSeen = false;
         for (const Expected& e : run) {
+            const bool first = &e == &run.front();
             char text[32];
             std::strcpy(text, e.text);
             NumberStatus status = NumberStatus::ok;
@@ -55,6 +59,8 @@ TEST(AllocationWalk, Translation) {
             const bool refusedHere = heap.refused() && !refusalSeen;
             refusalSeen = heap.refused();
             if (refusedHere) {
+                // Only the compile allocates, and it comes with the first.
+                EXPECT_TRUE(first) << e.text;
                 EXPECT_EQ(status, NumberStatus::noMemory) << e.text;
                 EXPECT_EQ(result.numerator, 0);
                 EXPECT_EQ(result.denominator, 0u);
@@ -65,8 +71,7 @@ TEST(AllocationWalk, Translation) {
             }
         }
     });
-    // The compile, then a copy and a match per text.
-    EXPECT_EQ(refused, 1 + 2 * static_cast<long>(run.size()));
+    EXPECT_GT(refused, 0);
     initNumber();
 }
 
@@ -81,11 +86,22 @@ TEST(AllocationWalk, TableUse) {
             EXPECT_TRUE(heap.refused());
             return;
         }
-        std::unordered_map<int32_t, void*> stored;
+        // What the table should hold; kept off the heap, which is being refused.
+        std::array<std::pair<int32_t, void*>, 8> stored{};
+        std::size_t storedCount = 0;
+        const auto find = [&](int32_t key) {
+            return std::find_if(stored.begin(), stored.begin() + storedCount,
+                                [key](const auto& entry) { return entry.first == key; });
+        };
         const auto put = [&](int32_t key, uintptr_t payload) {
             const bool wasRefused = heap.refused();
             if (insert(table, key, token(payload))) {
-                stored[key] = token(payload);
+                const auto at = find(key);
+                if (at == stored.begin() + storedCount) {
+                    stored[storedCount++] = {key, token(payload)};
+                } else {
+                    at->second = token(payload);
+                }
             } else {
                 EXPECT_TRUE(heap.refused() && !wasRefused) << "insert failed without a refusal";
             }
@@ -95,11 +111,17 @@ TEST(AllocationWalk, TableUse) {
         }
         put(5, 7);   // replaces: no allocation
         put(-9, 11); // new entry in a used bucket
-        EXPECT_EQ(remove(table, 1), static_cast<int>(stored.erase(1)));
+        const auto one = find(1);
+        const bool hadOne = one != stored.begin() + storedCount;
+        if (hadOne) {
+            *one = stored[--storedCount];
+        }
+        EXPECT_EQ(remove(table, 1), hadOne ? 1 : 0);
 
         for (int32_t key : {1, 5, -5, 9, 2, -9}) {
-            const auto found = stored.find(key);
-            EXPECT_EQ(lookup(table, key), found == stored.end() ? nullptr : found->second) << key;
+            const auto found = find(key);
+            const bool present = found != stored.begin() + storedCount;
+            EXPECT_EQ(lookup(table, key), present ? found->second : nullptr) << key;
         }
         destroyTable(table);
     });

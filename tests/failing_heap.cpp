@@ -1,36 +1,36 @@
 #include "failing_heap.hpp"
 
+#include <atomic>
 #include <cstddef>
-
-#include <regex.h>
+#include <cstdlib>
+#include <new>
 
 extern "C" {
 void* __real_malloc(std::size_t size);
 void* __real_calloc(std::size_t count, std::size_t size);
-int __real_regcomp(regex_t* compiled, const char* pattern, int flags);
-int __real_regexec(const regex_t* compiled, const char* text, std::size_t matches,
-                   regmatch_t* positions, int flags);
+void* __real_realloc(void* block, std::size_t size);
 
 void* __wrap_malloc(std::size_t size);
 void* __wrap_calloc(std::size_t count, std::size_t size);
-int __wrap_regcomp(regex_t* compiled, const char* pattern, int flags);
-int __wrap_regexec(const regex_t* compiled, const char* text, std::size_t matches,
-                   regmatch_t* positions, int flags);
+void* __wrap_realloc(void* block, std::size_t size);
 }
 
 namespace {
 
-bool counting = false;
-long refuseAt = 0;
-long seen = 0;
+using fraclit::test::FailingHeap;
 
-// True when this allocation is the one to refuse.
+std::atomic<bool> counting{false};
+std::atomic<long> refuseAt{0};
+std::atomic<long> seen{0};
+
+// True when this allocation is one to refuse.
 bool refuseThisOne() {
-    if (!counting) {
+    if (!counting.load(std::memory_order_relaxed)) {
         return false;
     }
-    ++seen;
-    return seen == refuseAt;
+    const long number = seen.fetch_add(1, std::memory_order_relaxed) + 1;
+    const long chosen = refuseAt.load(std::memory_order_relaxed);
+    return chosen == FailingHeap::EVERY || number == chosen;
 }
 
 } // namespace
@@ -43,34 +43,64 @@ extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
     return refuseThisOne() ? nullptr : __real_calloc(count, size);
 }
 
-extern "C" int __wrap_regcomp(regex_t* compiled, const char* pattern, int flags) {
-    return refuseThisOne() ? REG_ESPACE : __real_regcomp(compiled, pattern, flags);
+// A refused realloc leaves the block as it was, as a real failure does.
+extern "C" void* __wrap_realloc(void* block, std::size_t size) {
+    return refuseThisOne() ? nullptr : __real_realloc(block, size);
 }
 
-extern "C" int __wrap_regexec(const regex_t* compiled, const char* text, std::size_t matches,
-                              regmatch_t* positions, int flags) {
-    return refuseThisOne() ? REG_ESPACE : __real_regexec(compiled, text, matches, positions, flags);
+void* operator new(std::size_t size) {
+    void* block = refuseThisOne() ? nullptr : __real_malloc(size == 0 ? 1 : size);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    return block;
+}
+
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return refuseThisOne() ? nullptr : __real_malloc(size == 0 ? 1 : size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
 }
 
 namespace fraclit::test {
 
 FailingHeap::FailingHeap(long nth) {
-    seen = 0;
-    refuseAt = nth;
-    counting = true;
+    seen.store(0);
+    refuseAt.store(nth);
+    counting.store(true);
 }
 
 FailingHeap::~FailingHeap() {
-    counting = false;
-    refuseAt = 0;
+    counting.store(false);
+    refuseAt.store(0);
 }
 
 long FailingHeap::allocations() const {
-    return seen;
+    return seen.load();
 }
 
 bool FailingHeap::refused() const {
-    return refuseAt > 0 && seen >= refuseAt;
+    const long chosen = refuseAt.load();
+    return chosen == EVERY ? seen.load() > 0 : chosen > 0 && seen.load() >= chosen;
 }
 
 } // namespace fraclit::test

@@ -3,6 +3,7 @@
 
 #include "failing_heap.hpp"
 #include "number_internal.hpp"
+#include "pattern.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <string>
-
-#include <regex.h>
 
 namespace fraclit {
 
@@ -66,7 +66,8 @@ protected:
 
 TEST_P(TranslateNumber, GivesFractionAndStatus) {
     const TranslateCase& c = GetParam();
-    NumberStatus status = NumberStatus::ok;
+    // A status the call must overwrite, so that a forgotten store shows.
+    NumberStatus status = NumberStatus::noMemory;
     const Fraction result = translateNumber(c.text.c_str(), status);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(result.numerator, c.numerator);
@@ -141,39 +142,10 @@ INSTANTIATE_TEST_SUITE_P(Rejected, TranslateNumber,
                                          rejected("1e2e3")));
 
 TEST(TranslateNumberNull, IsInvalid) {
-    NumberStatus status = NumberStatus::ok;
+    NumberStatus status = NumberStatus::noMemory;
     const Fraction result = translateNumber(nullptr, status);
     EXPECT_EQ(status, NumberStatus::invalid);
     EXPECT_EQ(result.numerator, 0);
-    EXPECT_EQ(result.denominator, 0u);
-}
-
-TEST(TranslateNumberMemory, RefusedWorkingCopyIsNoMemory) {
-    initNumber();
-    NumberStatus status = NumberStatus::ok;
-    Fraction result{1, 1};
-    {
-        const test::FailingHeap heap(1);
-        result = translateNumber("1.2", status);
-        EXPECT_TRUE(heap.refused());
-    }
-    EXPECT_EQ(status, NumberStatus::noMemory);
-    EXPECT_EQ(result.numerator, 0);
-    EXPECT_EQ(result.denominator, 0u);
-}
-
-// The matcher's own allocations are refused as REG_ESPACE: a text that was
-// never matched is not let through, and not called invalid either.
-TEST(TranslateNumberMemory, RefusedMatchIsNoMemory) {
-    initNumber();
-    NumberStatus status = NumberStatus::ok;
-    Fraction result{1, 1};
-    {
-        const test::FailingHeap heap(2); // the working copy, then the match
-        result = translateNumber("1.2", status);
-        EXPECT_TRUE(heap.refused());
-    }
-    EXPECT_EQ(status, NumberStatus::noMemory);
     EXPECT_EQ(result.denominator, 0u);
 }
 
@@ -190,21 +162,78 @@ TEST(TranslateNumberMemory, RefusedLazyCompileIsNoMemoryAndRetried) {
     EXPECT_EQ(status, NumberStatus::ok);
 }
 
-// The caller's text is left alone whatever the outcome, including a refused
-// working copy.
+// Once the pattern is compiled a translation allocates nothing at all: with
+// the heap refusing everything, every result is still right.
+TEST(TranslateNumberMemory, NoAllocationOnceCompiled) {
+    initNumber();
+    const char* const texts[] = {"  -1.25e1\n", "1.2e20", "1 2", "2.5e-2", "9.99999999e12"};
+    const NumberStatus statuses[] = {NumberStatus::ok, NumberStatus::outOfRange,
+                                     NumberStatus::invalid, NumberStatus::ok, NumberStatus::ok};
+    constexpr int ROUNDS = 10000;
+    int wrong = 0;
+    long allocations = 0;
+    {
+        const test::FailingHeap heap(test::FailingHeap::EVERY);
+        for (int round = 0; round < ROUNDS; ++round) {
+            const std::size_t which = static_cast<std::size_t>(round) % std::size(texts);
+            NumberStatus status = NumberStatus::noMemory;
+            translateNumber(texts[which], status);
+            wrong += status == statuses[which] ? 0 : 1;
+        }
+        allocations = heap.allocations();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(wrong, 0);
+}
+
+// The caller's text is left alone whatever the outcome.
 TEST(TranslateNumberInput, CallerTextIsNeverChanged) {
     initNumber();
-    for (const char* text : {"  -1.25e1\n", "1.2e20", "1 2", "2.5e-2", "1e+2"}) {
+    for (const char* text : {"  -1.25e1\n", "1.2e20", "1 2", "2.5e-2", "1e+2", "9.99999999e12"}) {
         char buffer[32];
         std::strcpy(buffer, text);
         translateNumber(buffer);
         EXPECT_STREQ(buffer, text);
-        {
-            const test::FailingHeap heap(1);
-            translateNumber(buffer);
-        }
-        EXPECT_STREQ(buffer, text);
     }
+}
+
+// The range handed to the matcher ends where the trimmed text ends: what lies
+// beyond the terminator is never read, and a literal cut short by one is
+// judged as cut.
+TEST(TranslateNumberInput, TextEndsAtItsTerminator) {
+    const char text[] = "1.5\0e3";
+    const Fraction result = translateNumber(text);
+    EXPECT_EQ(result.numerator, 3);
+    EXPECT_EQ(result.denominator, 2u);
+}
+
+// A text of ten million bytes is read in one pass, without allocating.
+TEST(TranslateNumberInput, VeryLongTexts) {
+    initNumber();
+    const std::string digits = "0." + std::string(10'000'000, '0') + "5e10000001";
+    const std::string spaces = std::string(5'000'000, ' ') + "7" + std::string(5'000'000, ' ');
+    const std::string exponent = "1e-" + std::string(10'000'000, '0') + "3";
+    const std::string wrong = std::string(10'000'000, '1') + "x";
+    struct Result {
+        NumberStatus status;
+        Fraction fraction;
+    };
+    Result results[4]{};
+    {
+        const test::FailingHeap heap(test::FailingHeap::EVERY);
+        const std::string* texts[] = {&digits, &spaces, &exponent, &wrong};
+        for (std::size_t i = 0; i < std::size(texts); ++i) {
+            results[i].fraction = translateNumber(texts[i]->c_str(), results[i].status);
+        }
+    }
+    EXPECT_EQ(results[0].status, NumberStatus::ok);
+    EXPECT_EQ(results[0].fraction.numerator, 5);
+    EXPECT_EQ(results[0].fraction.denominator, 1u);
+    EXPECT_EQ(results[1].status, NumberStatus::ok);
+    EXPECT_EQ(results[1].fraction.numerator, 7);
+    EXPECT_EQ(results[2].status, NumberStatus::ok);
+    EXPECT_EQ(results[2].fraction.denominator, 1000u);
+    EXPECT_EQ(results[3].status, NumberStatus::invalid);
 }
 
 // A narrowed WHITE_SPACE leaves the spaces that the pattern itself admits.
@@ -247,16 +276,11 @@ TEST(NumberLifecycle, TranslateWorksBeforeInitAndAfterCleanup) {
     EXPECT_EQ(translateNumber("1.2").denominator, 5u);
 }
 
-std::string compileErrorText(const char* pattern) {
-    regex_t compiled;
-    const int code = regcomp(&compiled, pattern, REG_EXTENDED);
-    if (code == 0) {
-        regfree(&compiled);
-        return "";
-    }
-    char message[1024];
-    regerror(code, &compiled, message, sizeof message);
-    return message;
+std::string compileErrorText(const char* text) {
+    Pattern pattern{};
+    const int code = compilePattern(&pattern, text);
+    freePattern(&pattern);
+    return code == 0 ? "" : patternError(code);
 }
 
 TEST(NumberLifecycleDeathTest, PatternThatDoesNotCompileEndsTheProcess) {
@@ -274,9 +298,8 @@ TEST(NumberLifecycleDeathTest, PatternThatDoesNotCompileEndsTheProcess) {
 
 TEST(NumberLifecycleDeathTest, RefusedCompileEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    char message[1024];
-    regerror(REG_ESPACE, nullptr, message, sizeof message);
-    const std::string expected = std::string("Error compiling regex: ") + message + "\n";
+    const std::string expected =
+        std::string("Error compiling regex: ") + patternError(PATTERN_NO_MEMORY) + "\n";
     EXPECT_EXIT(
         {
             cleanupNumber();
