@@ -120,6 +120,44 @@ INSTANTIATE_TEST_SUITE_P(
         // 25 over 10^20 only fits in lowest terms.
         accepted("25e-20", 1, 4000000000000000000)));
 
+// When the mantissa's convergent can't be scaled exactly within 64 bits, the
+// whole value is read as a double and expanded instead; only a value that no
+// pair can hold is out of range.
+INSTANTIATE_TEST_SUITE_P(
+    WholeValue, TranslateNumber,
+    testing::Values(
+        accepted("9.99999999e12", 9999999990000, 1), accepted("1.234568e15", 1234568000000000, 1),
+        accepted("4.274021376e15", 4274021376000000, 1),
+        accepted("1.00000007e13", 10000000700000, 1), accepted("10000000000000000000e-19", 1, 1),
+        accepted("0.0000000000000000000000225e025", 225, 1),
+        accepted("6e-20", 1, 16666666666666665984ULL),
+        accepted("1.2e-19", 1, 8333333333333332992ULL),
+        // Doubles round the mantissa: the value is not exact beyond 53 bits.
+        accepted("123456789012345678", 123456789012345680, 1),
+        accepted("12345678901234567890e-10", 1234567890, 1),
+        accepted("0.00000000000000000000123456789012345678901234567890e21", 1371679, 1111060),
+        // Mantissas of hundreds of digits that the exponent brings back.
+        accepted("1" + std::string(399, '0') + "e-390", 1000000000, 1),
+        accepted("-1" + std::string(399, '0') + "e-399", -1, 1),
+        accepted("0." + std::string(399, '0') + "25e401", 25, 1),
+        accepted("0." + std::string(19, '0') + "5e20", 5, 1)));
+
+// Either side of 2^63 and of 2^-64, the largest numerator and the smallest
+// nonzero magnitude a pair can hold.
+INSTANTIATE_TEST_SUITE_P(Boundaries, TranslateNumber,
+                         testing::Values(accepted("9223372036854775295", 9223372036854774784, 1),
+                                         outOfRange("9223372036854775296"),
+                                         accepted("9.223372036854775e18", 9223372036854774784, 1),
+                                         outOfRange("9.2233720368547758e18"),
+                                         accepted("-9.223372036854775808e18", INT64_LOWEST, 1),
+                                         outOfRange("-9.223372036854777e18"),
+                                         accepted("92233720368547747840e-1", 9223372036854774784,
+                                                  1),
+                                         outOfRange("92233720368547758070e-1"),
+                                         accepted("5.43e-20", 1, 18416206261510129664ULL),
+                                         accepted("-0.543e-19", -1, 18416206261510129664ULL),
+                                         outOfRange("5.42e-20"), outOfRange("5e-20")));
+
 INSTANTIATE_TEST_SUITE_P(OutOfRange, TranslateNumber,
                          testing::Values(outOfRange("1.2e20"), outOfRange("1e-20"),
                                          outOfRange("9223372036854775807"),
