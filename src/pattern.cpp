@@ -418,15 +418,17 @@ struct Parser {
     }
 
     // One element of a bracket expression: a byte (possibly [.x.] or [=x=])
-    // or a class. Gives false on an error.
+    // or a class. Gives false on an error. Neither a class nor an
+    // equivalence class [=x=] may end a range, as in the C library.
     struct Element {
         bool isClass;
+        bool endsRange;
         unsigned char byte;
         ByteSet set;
     };
 
     bool parseElement(Element& element) {
-        element = Element{false, 0, {}};
+        element = Element{false, true, 0, {}};
         if (at[0] == '[' && (at[1] == ':' || at[1] == '.' || at[1] == '=')) {
             const char kind = at[1];
             const char* name = at + 2;
@@ -442,6 +444,7 @@ struct Parser {
             const auto length = static_cast<std::size_t>(close - name);
             if (kind == ':') {
                 element.isClass = true;
+                element.endsRange = false;
                 if (!classSet(name, length, element.set)) {
                     error = PATTERN_UNKNOWN_CLASS;
                     return false;
@@ -453,6 +456,7 @@ struct Parser {
                 return false;
             }
             element.byte = static_cast<unsigned char>(*name);
+            element.endsRange = kind == '.';
             return true;
         }
         element.byte = static_cast<unsigned char>(*at++);
@@ -538,7 +542,7 @@ struct Parser {
                 if (!parseElement(end)) {
                     return fail(error);
                 }
-                if (end.isClass || end.byte < start.byte) {
+                if (!start.endsRange || !end.endsRange || end.byte < start.byte) {
                     return fail(PATTERN_BAD_RANGE);
                 }
                 set.addRange(start.byte, end.byte);

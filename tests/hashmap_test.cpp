@@ -77,9 +77,10 @@ class HashCode : public testing::TestWithParam<HashCase> {};
 
 TEST_P(HashCode, IsTheMagnitudeOfTheRemainder) {
     const HashCase& c = GetParam();
-    const Table table = makeTable(c.size);
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(hashCode(table.get(), c.key), c.bucket);
+    // hashCode reads only the size: a header will do, with no buckets to
+    // allocate even for the largest size.
+    const HashTable header{c.size, nullptr};
+    EXPECT_EQ(hashCode(&header, c.key), c.bucket);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HashCode,

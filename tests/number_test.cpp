@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -284,24 +285,60 @@ TEST(TranslateNumberInput, SpacesAdmittedByThePatternAfterNarrowedTrim) {
     EXPECT_EQ(result.denominator, 2u);
 }
 
-class CommaLocale : public testing::Test {
+// A host program may set a locale whose collation puts superscript digits
+// inside [0-9], and whose decimal separator is a comma. Neither may change
+// what a literal is. A locale that isn't installed skips these tests, except
+// in CI, which makes them and where a missing one is a failure.
+class HostLocale : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-            GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+        initNumber();
+        if (std::setlocale(LC_ALL, GetParam()) == nullptr) {
+            const char* ci = std::getenv("CI");
+            if (ci != nullptr && std::strcmp(ci, "true") == 0) {
+                FAIL() << GetParam() << " is not installed";
+            }
+            GTEST_SKIP() << GetParam() << " is not installed";
         }
-        ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     }
     void TearDown() override { std::setlocale(LC_ALL, "C"); }
 };
 
-TEST_F(CommaLocale, FullStopStaysTheSeparator) {
-    EXPECT_EQ(translateNumber("1.25").numerator, 5);
+const char* const ORDINARY_LITERALS[] = {
+    "1.25",   "-3.5e-1", " .5 ", "12", "0.333333333", "9.99999999e12", "2.5e-19",
+    "1.2e20", "1,25",    "1e",   "+5", "1.",          "0e-30",         "-9223372036854775808"};
+
+TEST_P(HostLocale, OrdinaryLiteralsTranslateAsInTheCLocale) {
+    for (const char* text : ORDINARY_LITERALS) {
+        NumberStatus status = NumberStatus::noMemory;
+        const Fraction result = translateNumber(text, status);
+        std::setlocale(LC_ALL, "C");
+        NumberStatus plainStatus = NumberStatus::noMemory;
+        const Fraction plain = translateNumber(text, plainStatus);
+        std::setlocale(LC_ALL, GetParam());
+        EXPECT_EQ(status, plainStatus) << text;
+        EXPECT_EQ(result.numerator, plain.numerator) << text;
+        EXPECT_EQ(result.denominator, plain.denominator) << text;
+    }
     EXPECT_EQ(translateNumber("1.25").denominator, 4u);
-    EXPECT_EQ(translateNumber("-3.5e-1").numerator, -7);
-    EXPECT_EQ(translateNumber("-3.5e-1").denominator, 20u);
     EXPECT_EQ(translateNumber("1,25").denominator, 0u);
 }
+
+// Superscript, fullwidth and Arabic-Indic digits, wherever they stand.
+TEST_P(HostLocale, OtherDigitsAreInvalidAnywhere) {
+    const char* const texts[] = {"1\u00b2", "1.5\u00b3",  "1e1\u00b9", "1\u00b90",  "\u00b2",
+                                 "-\u00b9", "\uff11",     "1\uff10",   "1.\uff15",  "1e\uff12",
+                                 "\u0663",  "1\u0663",    "\u0663.5",  "-1e\u0663", "1\u0660e1",
+                                 "\u2070",  "1.5e-\u00b2"};
+    for (const char* text : texts) {
+        NumberStatus status = NumberStatus::noMemory;
+        const Fraction result = translateNumber(text, status);
+        EXPECT_EQ(status, NumberStatus::invalid) << text;
+        EXPECT_EQ(result.denominator, 0u) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Utf8, HostLocale, testing::Values("de_DE.UTF-8", "en_US.UTF-8"));
 
 TEST(NumberLifecycle, TranslateWorksBeforeInitAndAfterCleanup) {
     cleanupNumber();
