@@ -1,6 +1,7 @@
 // Any bytes as a literal. The C library's regexec of the literal pattern is
 // the oracle for what is admitted, and the text's own value, computed here
-// independently in long double, is the oracle for what an ok result holds.
+// independently in long double, is the oracle for what an ok result holds and
+// for which literals may be out of range.
 #include "fuzz_check.hpp"
 
 #include <fraclit/number.hpp>
@@ -85,10 +86,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     if (status != fraclit::NumberStatus::ok) {
         FUZZ_CHECK(result.numerator == 0 && result.denominator == 0);
+    }
+    if (status == fraclit::NumberStatus::invalid) {
+        return 0;
+    }
+    const long double expected = referenceValue(trimmed);
+    if (status == fraclit::NumberStatus::outOfRange) {
+        // Only a value no pair can hold: about 2^63 or more in magnitude, or
+        // nonzero and below 2^-64 (the margins cover the double rounding).
+        // A nonzero mantissa whose long double underflows is tiny, not 0.
+        const std::string mantissa = trimmed.substr(0, trimmed.find('e'));
+        const bool nonzero = mantissa.find_first_of("123456789") != std::string::npos;
+        const long double magnitude = std::fabs(expected);
+        const bool tooLarge = magnitude >= 0x1p63L * (1.0L - 1e-15L);
+        const bool tooSmall = nonzero && magnitude < 0x1p-64L * (1.0L + 1e-6L);
+        FUZZ_CHECK(tooLarge || tooSmall);
         return 0;
     }
     FUZZ_CHECK(result.denominator != 0);
-    const long double expected = referenceValue(trimmed);
     const long double actual =
         static_cast<long double>(result.numerator) / static_cast<long double>(result.denominator);
     // The continued fraction's tolerance, plus the mantissa's rounding to a

@@ -9,11 +9,15 @@
 //
 // The mantissa is read as the nearest double, approximated by continued
 // fractions to a relative tolerance of 1e-10, and the exponent is then applied
-// exactly as a power of ten on the numerator or on the denominator.
+// exactly as a power of ten on the numerator or on the denominator. Where that
+// pair doesn't fit 64 bits, the whole value is read as the nearest double and
+// approximated the same way.
 //
-// Threads: translateNumber only reads the compiled pattern, so translations may
-// run in parallel once initNumber has returned; initNumber and cleanupNumber
-// must not run alongside any other call of this unit.
+// Threads: translateNumber may run from many threads at once, even before
+// initNumber: when several make the first translation together, one compiles
+// the pattern and the others wait for it. After that a translation takes no
+// lock and allocates nothing. initNumber and cleanupNumber must not run
+// alongside translations, and neither may a change of WHITE_SPACE.
 #ifndef FRACLIT_NUMBER_HPP
 #define FRACLIT_NUMBER_HPP
 
@@ -33,14 +37,14 @@ enum class NumberStatus {
     ok,         // the fraction holds the literal's value
     invalid,    // the text is not a literal (or is nullptr)
     outOfRange, // a literal whose value can't be held as int64 over uint64
-    noMemory,   // the working copy or the pattern couldn't be allocated
+    noMemory,   // the pattern wasn't compiled and couldn't be allocated
 };
 
 // Compiles the literal pattern. Call once before translating; calling it again
 // while the pattern is compiled does nothing.
-// Failure: a pattern that can't be compiled writes
-//   "Error compiling regex: <the matcher's text>" to standard error and ends
-//   the process with exit status 1.
+// Failure: a pattern that can't be compiled (the heap refused it) writes
+//   "Error compiling regex: <the engine's message>" to standard error and
+//   ends the process with exit status 1.
 void initNumber();
 
 // Frees the compiled pattern. Does nothing when it isn't compiled. A later
@@ -49,18 +53,27 @@ void cleanupNumber();
 
 // Translates the text of a decimal literal into a fraction.
 //
-// Success: status ok and the literal's value, not reduced, unless the
-//   unreduced pair doesn't fit: then the pair in lowest terms ("0.75e19" gives
-//   {7500000000000000000, 1}). The denominator is never 0.
+// Success: status ok and, in this order of preference,
+//   1. the mantissa's convergent scaled exactly by 10^exponent, not reduced
+//      ("2.5e-2" gives {5, 200});
+//   2. that pair in lowest terms, when only it fits ("0.75e19" gives
+//      {7500000000000000000, 1});
+//   3. the convergent of the whole value read as the nearest double, when
+//      neither fits ("9.99999999e12" gives {9999999990000, 1}, "6e-20" gives
+//      {1, 16666666666666665984}).
+//   The denominator is never 0.
 // Failure (the result is always {0, 0}):
 //   invalid:    `literal` is nullptr or doesn't match the literal syntax;
-//   outOfRange: the literal's value, even in lowest terms, needs a numerator
-//               outside int64 or a denominator beyond uint64 ("1.2e20",
-//               "1e-20", a huge exponent, a mantissa that underflows to 0);
-//   noMemory:   the working copy couldn't be allocated, or the matcher ran
-//               out of memory compiling or matching the pattern.
-// Never: modifies `literal`, wraps or saturates a value, depends on the
-//   current locale, or does work that grows with the exponent's size.
+//   outOfRange: the value, rounded to a double, is 2^63 or more in magnitude
+//               ("1.2e20", "9223372036854775807", which rounds to 2^63), or is
+//               nonzero and too small for any 64-bit denominator ("5e-20",
+//               "1e-4294967296");
+//   noMemory:   the pattern wasn't compiled yet and compiling it ran out of
+//               memory; a later call tries again.
+// Never: modifies or reads beyond `literal`, allocates once the pattern is
+//   compiled, wraps or saturates a value, depends on the current locale (only
+//   the ASCII digits are digits, and the full stop is the separator), or does
+//   work that grows other than linearly with the text's length.
 // If the pattern isn't compiled yet, this compiles it first.
 Fraction translateNumber(const char* literal, NumberStatus& status);
 
