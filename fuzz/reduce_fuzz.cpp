@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -19,6 +20,10 @@ constexpr int64_t LOWEST = std::numeric_limits<int64_t>::min();
 
 Wide magnitude(Wide value) {
     return value < 0 ? -value : value;
+}
+
+uint64_t unsignedMagnitude(int64_t value) {
+    return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
 }
 
 } // namespace
@@ -33,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::memcpy(&denominator, data + 8, sizeof denominator);
 
     const int64_t divisor = fraclit::gcd(numerator, denominator);
+    // The magnitude is the greatest common divisor, judged by std::gcd of the
+    // unsigned magnitudes rather than by the function under test.
+    FUZZ_CHECK(static_cast<uint64_t>(magnitude(divisor)) ==
+               std::gcd(unsignedMagnitude(numerator), unsignedMagnitude(denominator)));
     if (numerator != 0 || denominator != 0) {
         FUZZ_CHECK(divisor != 0);
         FUZZ_CHECK(numerator % (divisor == -1 ? 1 : divisor) == 0);
@@ -53,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (denominator != 0) {
         // Same value, and in lowest terms.
         FUZZ_CHECK(Wide{reducedNumerator} * denominator == Wide{numerator} * reducedDenominator);
-        FUZZ_CHECK(magnitude(fraclit::gcd(reducedNumerator, reducedDenominator)) == 1);
+        FUZZ_CHECK(std::gcd(unsignedMagnitude(reducedNumerator),
+                            unsignedMagnitude(reducedDenominator)) == 1);
     }
     return 0;
 }

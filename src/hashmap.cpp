@@ -4,7 +4,7 @@
 
 namespace fraclit {
 
-HashTable* createTable(int32_t size) {
+HashTable* createTable(int32_t size) noexcept {
     if (size < 1) {
         return nullptr;
     }
@@ -23,7 +23,7 @@ HashTable* createTable(int32_t size) {
     return table;
 }
 
-int32_t hashCode(const HashTable* hashTable, int32_t key) {
+int32_t hashCode(const HashTable* hashTable, int32_t key) noexcept {
     // The remainder has the sign of the key and a magnitude below size, so its
     // negation can't overflow, not even for the most negative key.
     const int32_t rem = key % hashTable->size;
@@ -47,7 +47,7 @@ HashEntry* findInChain(HashEntry* head, int32_t key) {
 
 } // namespace
 
-bool insert(HashTable* hashTable, int32_t key, void* payload) {
+bool insert(HashTable* hashTable, int32_t key, void* payload) noexcept {
     HashEntry*& head = bucketOf(hashTable, key);
     if (HashEntry* existing = findInChain(head, key)) {
         existing->payload = payload;
@@ -62,12 +62,12 @@ bool insert(HashTable* hashTable, int32_t key, void* payload) {
     return true;
 }
 
-void* lookup(const HashTable* hashTable, int32_t key) {
+void* lookup(const HashTable* hashTable, int32_t key) noexcept {
     const HashEntry* entry = findInChain(bucketOf(hashTable, key), key);
     return entry != nullptr ? entry->payload : nullptr;
 }
 
-int remove(HashTable* hashTable, int32_t key) {
+int remove(HashTable* hashTable, int32_t key) noexcept {
     // `link` is the pointer that leads to the current entry: the bucket's head
     // or the previous entry's nextInBucket.
     for (HashEntry** link = &bucketOf(hashTable, key); *link != nullptr;
@@ -82,7 +82,7 @@ int remove(HashTable* hashTable, int32_t key) {
     return 0;
 }
 
-void destroyTable(HashTable* hashTable) {
+void destroyTable(HashTable* hashTable) noexcept {
     if (hashTable == nullptr) {
         return;
     }

@@ -67,11 +67,25 @@ bool fitsDenominator(double value) {
 
 } // namespace
 
-void initNumber() {
+const char* statusName(NumberStatus status) noexcept {
+    switch (status) {
+    case NumberStatus::ok:
+        return "ok";
+    case NumberStatus::invalid:
+        return "invalid";
+    case NumberStatus::outOfRange:
+        return "outOfRange";
+    case NumberStatus::noMemory:
+        return "noMemory";
+    }
+    return "unknown";
+}
+
+void initNumber() noexcept {
     detail::initNumberWithPattern(detail::LITERAL_PATTERN);
 }
 
-void cleanupNumber() {
+void cleanupNumber() noexcept {
     const std::lock_guard<std::mutex> guard(numberLock);
     if (numberReady.load(std::memory_order_relaxed)) {
         numberReady.store(false, std::memory_order_relaxed);
@@ -82,7 +96,7 @@ void cleanupNumber() {
 // Each operation below stands on its own and is rounded by itself; the build
 // turns floating-point contraction off for this file so that no multiply-add
 // is fused and the convergents are the same on every machine.
-void doubleToFraction(double input, int64_t* numerator, uint64_t* denominator) {
+void doubleToFraction(double input, int64_t* numerator, uint64_t* denominator) noexcept {
     const double sign = input < 0.0 ? -1.0 : 1.0;
     const double target = std::fabs(input);
     const double tolerance = 1e-10 * target;
@@ -414,18 +428,18 @@ NumberStatus scaleByPowerOfTen(int64_t numerator, uint64_t denominator, int64_t 
 
 } // namespace detail
 
-Fraction translateNumber(const char* literal, NumberStatus& status) {
+Fraction translateNumber(const char* literal, NumberStatus& status) noexcept {
     Fraction result{0, 0};
     status = translateText(literal, result);
     return status == NumberStatus::ok ? result : Fraction{0, 0};
 }
 
-Fraction translateNumber(const char* literal) {
+Fraction translateNumber(const char* literal) noexcept {
     NumberStatus ignored{};
     return translateNumber(literal, ignored);
 }
 
-int64_t gcd(int64_t left, int64_t right) {
+int64_t gcd(int64_t left, int64_t right) noexcept {
     while (right != 0) {
         const int64_t carry = right;
         // Every remainder by -1 is 0; computing INT64_MIN % -1 would trap.
@@ -435,7 +449,7 @@ int64_t gcd(int64_t left, int64_t right) {
     return left;
 }
 
-void simplifyFraction(int64_t* numerator, int64_t* denominator) {
+void simplifyFraction(int64_t* numerator, int64_t* denominator) noexcept {
     const int64_t divisor = gcd(*numerator, *denominator);
     if (divisor == 0) {
         return;

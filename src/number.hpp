@@ -33,6 +33,14 @@ struct Fraction {
     uint64_t denominator;
 };
 
+// Equal when both members are: {1, 2} and {2, 4} are different pairs.
+constexpr bool operator==(const Fraction& left, const Fraction& right) noexcept {
+    return left.numerator == right.numerator && left.denominator == right.denominator;
+}
+constexpr bool operator!=(const Fraction& left, const Fraction& right) noexcept {
+    return !(left == right);
+}
+
 enum class NumberStatus {
     ok,         // the fraction holds the literal's value
     invalid,    // the text is not a literal (or is nullptr)
@@ -40,16 +48,21 @@ enum class NumberStatus {
     noMemory,   // the pattern wasn't compiled and couldn't be allocated
 };
 
+// The status's name as written above ("ok", "invalid", "outOfRange",
+// "noMemory"), for messages; "unknown" for a value outside the enumeration.
+// Never nullptr.
+const char* statusName(NumberStatus status) noexcept;
+
 // Compiles the literal pattern. Call once before translating; calling it again
 // while the pattern is compiled does nothing.
 // Failure: a pattern that can't be compiled (the heap refused it) writes
 //   "Error compiling regex: <the engine's message>" to standard error and
 //   ends the process with exit status 1.
-void initNumber();
+void initNumber() noexcept;
 
 // Frees the compiled pattern. Does nothing when it isn't compiled. A later
 // translateNumber compiles it again.
-void cleanupNumber();
+void cleanupNumber() noexcept;
 
 // Translates the text of a decimal literal into a fraction.
 //
@@ -75,10 +88,10 @@ void cleanupNumber();
 //   the ASCII digits are digits, and the full stop is the separator), or does
 //   work that grows other than linearly with the text's length.
 // If the pattern isn't compiled yet, this compiles it first.
-Fraction translateNumber(const char* literal, NumberStatus& status);
+[[nodiscard]] Fraction translateNumber(const char* literal, NumberStatus& status) noexcept;
 
 // As above, for callers that only look at the denominator.
-Fraction translateNumber(const char* literal);
+[[nodiscard]] Fraction translateNumber(const char* literal) noexcept;
 
 // Approximates `input` by the first continued-fraction convergent within a
 // relative tolerance of 1e-10, each step in IEEE-754 double arithmetic.
@@ -91,7 +104,7 @@ Fraction translateNumber(const char* literal);
 //   small that its denominator reaches 2^64.
 // Never: reads or writes anything but its two outputs. Both pointers must be
 //   valid.
-void doubleToFraction(double input, int64_t* numerator, uint64_t* denominator);
+void doubleToFraction(double input, int64_t* numerator, uint64_t* denominator) noexcept;
 
 // The greatest common divisor by Euclid's algorithm with the truncating
 // remainder (which takes the sign of the dividend).
@@ -101,7 +114,7 @@ void doubleToFraction(double input, int64_t* numerator, uint64_t* denominator);
 // gcd(0, 0) is 0.
 // Never: traps. A remainder by -1 is taken as 0, so even gcd(INT64_MIN, -1),
 //   which is -1, is computed without dividing INT64_MIN by -1.
-int64_t gcd(int64_t left, int64_t right);
+int64_t gcd(int64_t left, int64_t right) noexcept;
 
 // Reduces the pair *numerator / *denominator by gcd(*numerator, *denominator):
 // the numerator is divided first, then the denominator is read again through
@@ -112,7 +125,7 @@ int64_t gcd(int64_t left, int64_t right);
 // Leaves the pair as it was when the divisor is 0 (0/0) or when a quotient
 //   would overflow (INT64_MIN over -3, whose divisor is -1).
 // Never: traps. Both pointers must be valid.
-void simplifyFraction(int64_t* numerator, int64_t* denominator);
+void simplifyFraction(int64_t* numerator, int64_t* denominator) noexcept;
 
 } // namespace fraclit
 

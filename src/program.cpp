@@ -1,6 +1,6 @@
 #include "program.hpp"
 
-static_assert(sizeof(long) == sizeof(int64_t), "the output formats use %ld and %lu");
+#include <cinttypes>
 
 namespace fraclit {
 
@@ -30,8 +30,8 @@ int reportTranslation(Fraction fraction, NumberStatus status, FILE* out, FILE* e
         std::fputs("Invalid number\n", out);
         return 1;
     }
-    std::fprintf(out, "Numerator: %ld\n", static_cast<long>(fraction.numerator));
-    std::fprintf(out, "Denominator: %lu\n", static_cast<unsigned long>(fraction.denominator));
+    std::fprintf(out, "Numerator: %" PRId64 "\n", fraction.numerator);
+    std::fprintf(out, "Denominator: %" PRIu64 "\n", fraction.denominator);
     std::fprintf(out, "Float: %lf\n",
                  static_cast<double>(fraction.numerator) /
                      static_cast<double>(fraction.denominator));

@@ -7,7 +7,7 @@ namespace fraclit {
 
 const char* WHITE_SPACE = " \t\n\r\f\v";
 
-char* cloneString(const char* source) {
+char* cloneString(const char* source) noexcept {
     if (source == nullptr) {
         return nullptr;
     }
@@ -30,7 +30,7 @@ bool belongsToSet(char byte, const char* chars, std::size_t charsLength) {
 
 } // namespace
 
-void stripString(char* buffer, const char* chars) {
+void stripString(char* buffer, const char* chars) noexcept {
     if (buffer == nullptr || chars == nullptr) {
         return;
     }

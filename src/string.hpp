@@ -21,7 +21,7 @@ extern const char* WHITE_SPACE;
 // Failure: nullptr when `source` is nullptr or when the buffer can't be
 //   allocated.
 // Never: modifies `source`, or keeps any reference to it.
-char* cloneString(const char* source);
+[[nodiscard]] char* cloneString(const char* source) noexcept;
 
 // Trims, in place, every byte that belongs to the set `chars` from the start
 // and from the end of `buffer`; inner bytes are untouched.
@@ -31,7 +31,7 @@ char* cloneString(const char* source);
 // buffer keeps its address and always stays terminated.
 // Does nothing when `buffer` or `chars` is nullptr, or when either is empty.
 // Never: allocates, releases, or writes beyond the original terminator.
-void stripString(char* buffer, const char* chars);
+void stripString(char* buffer, const char* chars) noexcept;
 
 } // namespace fraclit
 

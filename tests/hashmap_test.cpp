@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -72,6 +73,10 @@ struct HashCase {
     int32_t key;
     int32_t bucket;
 };
+
+std::ostream& operator<<(std::ostream& out, const HashCase& c) {
+    return out << "key " << c.key << " of " << c.size << " buckets -> " << c.bucket;
+}
 
 class HashCode : public testing::TestWithParam<HashCase> {};
 

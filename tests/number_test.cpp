@@ -21,17 +21,11 @@ namespace fraclit {
 
 // Readable failure messages for the tables below.
 std::ostream& operator<<(std::ostream& out, NumberStatus status) {
-    switch (status) {
-    case NumberStatus::ok:
-        return out << "ok";
-    case NumberStatus::invalid:
-        return out << "invalid";
-    case NumberStatus::outOfRange:
-        return out << "outOfRange";
-    case NumberStatus::noMemory:
-        return out << "noMemory";
-    }
-    return out << "?";
+    return out << statusName(status);
+}
+
+std::ostream& operator<<(std::ostream& out, const Fraction& fraction) {
+    return out << '{' << fraction.numerator << ", " << fraction.denominator << '}';
 }
 
 namespace {
@@ -180,6 +174,22 @@ INSTANTIATE_TEST_SUITE_P(Rejected, TranslateNumber,
                                          rejected("1e2.5"), rejected("- 1"), rejected("1,5"),
                                          rejected("1e2e3")));
 
+TEST(StatusName, NamesEveryStatus) {
+    EXPECT_STREQ(statusName(NumberStatus::ok), "ok");
+    EXPECT_STREQ(statusName(NumberStatus::invalid), "invalid");
+    EXPECT_STREQ(statusName(NumberStatus::outOfRange), "outOfRange");
+    EXPECT_STREQ(statusName(NumberStatus::noMemory), "noMemory");
+    EXPECT_STREQ(statusName(static_cast<NumberStatus>(99)), "unknown");
+}
+
+// Pairs compare member by member, unreduced.
+TEST(FractionEquality, ComparesBothMembers) {
+    static_assert(Fraction{-50, 4} == Fraction{-50, 4});
+    static_assert(Fraction{1, 2} != Fraction{2, 4});
+    static_assert(Fraction{1, 2} != Fraction{-1, 2});
+    EXPECT_EQ(translateNumber("-1.25e1"), (Fraction{-50, 4}));
+}
+
 TEST(TranslateNumberNull, IsInvalid) {
     NumberStatus status = NumberStatus::noMemory;
     const Fraction result = translateNumber(nullptr, status);
@@ -216,8 +226,9 @@ TEST(TranslateNumberMemory, NoAllocationOnceCompiled) {
         for (int round = 0; round < ROUNDS; ++round) {
             const std::size_t which = static_cast<std::size_t>(round) % std::size(texts);
             NumberStatus status = NumberStatus::noMemory;
-            translateNumber(texts[which], status);
-            wrong += status == statuses[which] ? 0 : 1;
+            const Fraction result = translateNumber(texts[which], status);
+            const bool failed = status != NumberStatus::ok;
+            wrong += status == statuses[which] && failed == (result.denominator == 0) ? 0 : 1;
         }
         allocations = heap.allocations();
     }
@@ -231,7 +242,7 @@ TEST(TranslateNumberInput, CallerTextIsNeverChanged) {
     for (const char* text : {"  -1.25e1\n", "1.2e20", "1 2", "2.5e-2", "1e+2", "9.99999999e12"}) {
         char buffer[32];
         std::strcpy(buffer, text);
-        translateNumber(buffer);
+        static_cast<void>(translateNumber(buffer));
         EXPECT_STREQ(buffer, text);
     }
 }

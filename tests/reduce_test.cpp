@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 
 namespace fraclit {
 namespace {
@@ -17,6 +18,11 @@ struct ReduceCase {
     int64_t expectedNumerator;
     int64_t expectedDenominator;
 };
+
+std::ostream& operator<<(std::ostream& out, const ReduceCase& c) {
+    return out << c.numerator << '/' << c.denominator << " -> " << c.expectedNumerator << '/'
+               << c.expectedDenominator;
+}
 
 class SimplifyFraction : public testing::TestWithParam<ReduceCase> {};
 

@@ -2,18 +2,19 @@
 #include <fraclit/hashmap.hpp>
 #include <fraclit/number.hpp>
 
+#include <cinttypes>
 #include <cstdio>
 
 int main() {
     fraclit::initNumber();
-    const fraclit::Fraction fraction = fraclit::translateNumber("1.25e1");
+    fraclit::NumberStatus status = fraclit::NumberStatus::noMemory;
+    const fraclit::Fraction fraction = fraclit::translateNumber("1.25e1", status);
     fraclit::cleanupNumber();
-    if (fraction.denominator == 0) {
-        std::puts("translation failed");
+    if (fraction != fraclit::Fraction{50, 4}) {
+        std::printf("translation failed: %s\n", fraclit::statusName(status));
         return 1;
     }
-    std::printf("%ld/%lu\n", static_cast<long>(fraction.numerator),
-                static_cast<unsigned long>(fraction.denominator));
+    std::printf("%" PRId64 "/%" PRIu64 "\n", fraction.numerator, fraction.denominator);
 
     fraclit::HashTable* table = fraclit::createTable(8);
     int payload = 7;

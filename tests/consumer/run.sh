@@ -20,6 +20,9 @@ check() {
 }
 
 cmake --install "$build" --prefix "$work/prefix" > /dev/null
+# lib, lib64 or a multiarch folder: whatever the build's GNUInstallDirs chose.
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+pkgconfig="$work/prefix/${libdir:-lib}/pkgconfig"
 for installed in bin/fraclit include/fraclit/number.hpp include/fraclit/string.hpp \
                  include/fraclit/hashmap.hpp; do
     [[ -e "$work/prefix/$installed" ]] || { echo "not installed: $installed" >&2; exit 1; }
@@ -30,10 +33,9 @@ cmake -S "$source/tests/consumer" -B "$work/with-package" -DCMAKE_PREFIX_PATH="$
 cmake --build "$work/with-package" > /dev/null
 check "$work/with-package/app"
 
-PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" \
-    c++ "$source/tests/consumer/app.cpp" \
-    $(PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" pkg-config --cflags --libs fraclit) \
-    -o "$work/with-pkg-config"
+# The installed headers promise C++17; build this one at that level.
+c++ -std=c++17 "$source/tests/consumer/app.cpp" \
+    $(PKG_CONFIG_PATH="$pkgconfig" pkg-config --cflags --libs fraclit) -o "$work/with-pkg-config"
 check "$work/with-pkg-config"
 
 cmake -S "$source/tests/consumer" -B "$work/with-subdirectory" \
