@@ -2,10 +2,13 @@
 // the same keys, at load factors 0.5, 1 and 4.
 #include <fraclit/hashmap.hpp>
 
+#include "literals.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <unordered_map>
 #include <unordered_set>
@@ -55,7 +58,9 @@ void* payloadFor(int32_t key) {
 HashTable* filledTable(const std::vector<int32_t>& keys) {
     HashTable* table = createTable(BUCKETS);
     for (int32_t key : keys) {
-        insert(table, key, payloadFor(key));
+        if (!insert(table, key, payloadFor(key))) {
+            std::abort(); // a benchmark on a short table would measure nothing real
+        }
     }
     return table;
 }
@@ -79,7 +84,7 @@ StdMap filledStdMap(const std::vector<int32_t>& keys) {
 }
 
 void perKey(benchmark::State& state, std::size_t keys) {
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys));
+    countItems(state, static_cast<int64_t>(keys));
 }
 
 // Insert: a whole table filled and torn down each round.
@@ -148,7 +153,9 @@ void BM_table_remove(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (int32_t key : keys.present) {
-            insert(table, key, payloadFor(key));
+            if (!insert(table, key, payloadFor(key))) {
+                std::abort();
+            }
         }
         state.ResumeTiming();
         for (int32_t key : keys.present) {

@@ -1,12 +1,28 @@
 // The texts the benchmarks translate: a fixed, seeded mix of typical literal
-// shapes, and texts that are rejected.
+// shapes, and texts that are rejected; and the per-item counter they share.
 #ifndef FRACLIT_BENCH_LITERALS_HPP
 #define FRACLIT_BENCH_LITERALS_HPP
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace fraclit::bench {
+
+// Reports items per second and, from one thread, the time per item
+// ("time_per_item", in seconds with an SI prefix: 160n is 160 ns), so the
+// output reads directly as the README's table. `perIteration` is how many
+// items one iteration of the benchmark's loop handles.
+inline void countItems(benchmark::State& state, int64_t perIteration) {
+    state.SetItemsProcessed(state.iterations() * perIteration);
+    if (state.threads() == 1) {
+        state.counters["time_per_item"] = benchmark::Counter(
+            static_cast<double>(perIteration),
+            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    }
+}
 
 // Short integers, decimals with 1 to 12 fraction digits, exponents, signs and
 // surrounding spaces, in a fixed order.

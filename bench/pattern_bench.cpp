@@ -55,7 +55,7 @@ void matchEach(benchmark::State& state, const std::vector<std::string>& texts, M
             benchmark::DoNotOptimize(match(text));
         }
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
+    countItems(state, static_cast<int64_t>(texts.size()));
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 

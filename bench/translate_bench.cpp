@@ -67,7 +67,7 @@ void overEach(benchmark::State& state, const Items& items, Body body) {
             body(item);
         }
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(items.size()));
+    countItems(state, static_cast<int64_t>(items.size()));
 }
 
 void translateTexts(benchmark::State& state, const std::vector<std::string>& texts) {
