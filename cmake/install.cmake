@@ -6,7 +6,7 @@ include(CMakePackageConfigHelpers)
 set(FRACLIT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/fraclit)
 
 install(TARGETS fraclit EXPORT fraclitTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(TARGETS fraclit_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS fraclit_cli fraclit_translate_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 list(TRANSFORM FRACLIT_PUBLIC_HEADERS PREPEND src/ OUTPUT_VARIABLE fraclit_header_paths)
 install(FILES ${fraclit_header_paths} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fraclit)
 

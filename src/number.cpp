@@ -439,6 +439,18 @@ Fraction translateNumber(const char* literal) noexcept {
     return translateNumber(literal, ignored);
 }
 
+Fraction reduceFraction(Fraction fraction) noexcept {
+    if (fraction.denominator == 0) {
+        return fraction;
+    }
+    const bool negative = fraction.numerator < 0;
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(fraction.numerator)
+                                        : static_cast<uint64_t>(fraction.numerator);
+    // std::gcd(0, d) is d, so zero comes out as 0 over 1.
+    const uint64_t divisor = std::gcd(magnitude, fraction.denominator);
+    return {fromMagnitude(magnitude / divisor, negative), fraction.denominator / divisor};
+}
+
 int64_t gcd(int64_t left, int64_t right) noexcept {
     while (right != 0) {
         const int64_t carry = right;

@@ -116,6 +116,15 @@ void doubleToFraction(double input, int64_t* numerator, uint64_t* denominator) n
 //   which is -1, is computed without dividing INT64_MIN by -1.
 int64_t gcd(int64_t left, int64_t right) noexcept;
 
+// A translated fraction in lowest terms: numerator and denominator divided by
+// their greatest common divisor, with the sign on the numerator (where the
+// unsigned denominator leaves it). Zero gives {0, 1}; a pair with a
+// denominator of 0 (no value, as {0, 0}) is given back as it is.
+// Never: traps or overflows, for any pair: INT64_MIN over 1 stays as it is,
+//   INT64_MIN over 2^63 gives {-1, 1}. Use this rather than simplifyFraction,
+//   whose signed denominator can't hold every uint64 one.
+[[nodiscard]] Fraction reduceFraction(Fraction fraction) noexcept;
+
 // Reduces the pair *numerator / *denominator by gcd(*numerator, *denominator):
 // the numerator is divided first, then the denominator is read again through
 // its pointer and divided (so two pointers to one value divide it twice).

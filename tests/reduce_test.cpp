@@ -90,3 +90,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, Gcd,
 
 } // namespace
 } // namespace fraclit
+
+namespace fraclit {
+namespace {
+
+struct FractionCase {
+    Fraction input;
+    Fraction expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const FractionCase& c) {
+    return out << c.input.numerator << '/' << c.input.denominator << " -> " << c.expected.numerator
+               << '/' << c.expected.denominator;
+}
+
+class ReduceFraction : public testing::TestWithParam<FractionCase> {};
+
+TEST_P(ReduceFraction, GivesLowestTermsWithTheSignOnTheNumerator) {
+    const FractionCase& c = GetParam();
+    EXPECT_EQ(reduceFraction(c.input), c.expected);
+}
+
+constexpr int64_t MOST_NEGATIVE = std::numeric_limits<int64_t>::min();
+constexpr uint64_t LARGEST_DENOMINATOR = std::numeric_limits<uint64_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReduceFraction,
+    testing::Values(
+        FractionCase{{-50, 4}, {-25, 2}}, FractionCase{{50, 4}, {25, 2}},
+        FractionCase{{5, 200}, {1, 40}}, FractionCase{{0, 7}, {0, 1}}, FractionCase{{0, 0}, {0, 0}},
+        FractionCase{{7, 0}, {7, 0}}, FractionCase{{3, 5}, {3, 5}},
+        // 2e-19 translates to 2 over 10^19, beyond int64.
+        FractionCase{{2, 10000000000000000000ULL}, {1, 5000000000000000000ULL}},
+        FractionCase{{MOST_NEGATIVE, 1}, {MOST_NEGATIVE, 1}},
+        FractionCase{{MOST_NEGATIVE, LARGEST_DENOMINATOR}, {MOST_NEGATIVE, LARGEST_DENOMINATOR}},
+        FractionCase{{MOST_NEGATIVE, 1ULL << 63}, {-1, 1}},
+        FractionCase{{MOST_NEGATIVE, 1ULL << 62}, {-2, 1}},
+        FractionCase{{INT64_MAX, LARGEST_DENOMINATOR}, {INT64_MAX, LARGEST_DENOMINATOR}},
+        FractionCase{{-6, LARGEST_DENOMINATOR}, {-2, LARGEST_DENOMINATOR / 3}}));
+
+} // namespace
+} // namespace fraclit
