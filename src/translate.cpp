@@ -396,12 +396,16 @@ bool writeTranslation(std::FILE* out, OutputFormat format, const TranslatedLiter
     switch (format) {
     case OutputFormat::plain:
         if (ok) {
-            putInteger(out, literal.fraction.numerator);
-            putChar(out, '/');
-            putInteger(out, literal.fraction.denominator);
-        } else {
-            put(out, plainFailure(literal.status));
+            // The common line, formatted in place and written in one call.
+            char line[48];
+            char* end = std::to_chars(line, line + 20, literal.fraction.numerator).ptr;
+            *end++ = '/';
+            end = std::to_chars(end, end + 20, literal.fraction.denominator).ptr;
+            *end++ = '\n';
+            put(out, std::string_view(line, static_cast<std::size_t>(end - line)));
+            return std::ferror(out) == 0;
         }
+        put(out, plainFailure(literal.status));
         break;
     case OutputFormat::tsv:
         putTsvField(out, literal.text, literal.length);

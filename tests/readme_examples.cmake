@@ -56,7 +56,9 @@ endif()
 set(source ${WORK_DIR}/readme_examples.cpp)
 file(WRITE ${source} "#include <cstdint>\n${includes}\n${declarations}\n${functions}\n"
                      "int main() {\n${calls}    return 0;\n}\n")
-execute_process(COMMAND ${COMPILER} -std=c++17 -Wall -Werror -I${INCLUDE_DIR} ${source} ${LIBRARY}
+# Examples may leave a result unused; every other warning fails.
+execute_process(COMMAND ${COMPILER} -std=c++17 -Wall -Werror -Wno-unused-variable
+                        -Wno-unused-but-set-variable -I${INCLUDE_DIR} ${source} ${LIBRARY}
                         -o ${WORK_DIR}/readme_examples
                 RESULT_VARIABLE compiled)
 if(NOT compiled EQUAL 0)
