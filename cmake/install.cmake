@@ -1,14 +1,37 @@
 # Installs the library, its public headers under include/fraclit/, the
-# program, a CMake package (find_package(fraclit CONFIG)) and a pkg-config file.
+# programs, the manual pages, a CMake package (find_package(fraclit CONFIG))
+# and a pkg-config file.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(FRACLIT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/fraclit)
 
-install(TARGETS fraclit EXPORT fraclitTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS fraclit EXPORT fraclitTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS fraclit_cli fraclit_translate_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 list(TRANSFORM FRACLIT_PUBLIC_HEADERS PREPEND src/ OUTPUT_VARIABLE fraclit_header_paths)
-install(FILES ${fraclit_header_paths} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fraclit)
+install(FILES ${fraclit_header_paths} ${PROJECT_BINARY_DIR}/include/fraclit/export.hpp
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fraclit)
+# Manual pages and the Debian changelog go in compressed, as Debian's policy
+# asks: gzip -9 without a name or a time stamp, so every build is the same.
+set(fraclit_compressed "")
+foreach(source man/fraclit.1 man/fraclit-translate.1 man/fraclit.3 packaging/changelog)
+    get_filename_component(name ${source} NAME)
+    set(output ${PROJECT_BINARY_DIR}/compressed/${name}.gz)
+    add_custom_command(OUTPUT ${output}
+                       COMMAND sh -c "gzip -9n -c '${PROJECT_SOURCE_DIR}/${source}' > '${output}'"
+                       DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
+    list(APPEND fraclit_compressed ${output})
+endforeach()
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/compressed)
+add_custom_target(fraclit_compressed_docs ALL DEPENDS ${fraclit_compressed})
+install(FILES ${PROJECT_BINARY_DIR}/compressed/fraclit.1.gz
+              ${PROJECT_BINARY_DIR}/compressed/fraclit-translate.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/compressed/fraclit.3.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
+install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/compressed/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(EXPORT fraclitTargets NAMESPACE fraclit:: DESTINATION ${FRACLIT_CMAKE_DIR})
 configure_package_config_file(cmake/fraclitConfig.cmake.in

@@ -8,6 +8,8 @@
 #ifndef FRACLIT_HASHMAP_HPP
 #define FRACLIT_HASHMAP_HPP
 
+#include <fraclit/export.hpp>
+
 #include <cstdint>
 
 namespace fraclit {
@@ -31,30 +33,30 @@ struct HashTable {
 // Success: a new table; release it with destroyTable.
 // Failure: nullptr when `size` is below 1 or when the header or the bucket
 //   array can't be allocated; nothing is left allocated.
-[[nodiscard]] HashTable* createTable(int32_t size) noexcept;
+[[nodiscard]] FRACLIT_EXPORT HashTable* createTable(int32_t size) noexcept;
 
 // The bucket index of `key`: the magnitude of key % size, from 0 to size - 1.
 // A key and its negation share a bucket (-3 and 3 both go to bucket 3 of 10),
 // as do keys whose remainders have the same magnitude (-3 and 13 too).
-int32_t hashCode(const HashTable* hashTable, int32_t key) noexcept;
+FRACLIT_EXPORT int32_t hashCode(const HashTable* hashTable, int32_t key) noexcept;
 
 // Stores `payload` under `key`, replacing the payload of an existing entry
 // (the old payload is simply dropped, not released). A null payload may be
 // stored, but lookup can't tell it from an absent key.
 // Success: true once the payload is stored.
 // Failure: false when a new entry can't be allocated; the table is unchanged.
-[[nodiscard]] bool insert(HashTable* hashTable, int32_t key, void* payload) noexcept;
+[[nodiscard]] FRACLIT_EXPORT bool insert(HashTable* hashTable, int32_t key, void* payload) noexcept;
 
 // The payload stored under `key`, or nullptr when the key is absent.
-void* lookup(const HashTable* hashTable, int32_t key) noexcept;
+FRACLIT_EXPORT void* lookup(const HashTable* hashTable, int32_t key) noexcept;
 
 // Removes the entry of `key`, never its payload.
 // Result: 1 when an entry was removed, 0 when the key was absent.
-int remove(HashTable* hashTable, int32_t key) noexcept;
+FRACLIT_EXPORT int remove(HashTable* hashTable, int32_t key) noexcept;
 
 // Releases every entry, the bucket array and the header, never a payload.
 // Does nothing for nullptr. The table must not be used afterwards.
-void destroyTable(HashTable* hashTable) noexcept;
+FRACLIT_EXPORT void destroyTable(HashTable* hashTable) noexcept;
 
 } // namespace fraclit
 

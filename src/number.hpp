@@ -21,6 +21,8 @@
 #ifndef FRACLIT_NUMBER_HPP
 #define FRACLIT_NUMBER_HPP
 
+#include <fraclit/export.hpp>
+
 #include <cstdint>
 
 namespace fraclit {
@@ -51,18 +53,18 @@ enum class NumberStatus {
 // The status's name as written above ("ok", "invalid", "outOfRange",
 // "noMemory"), for messages; "unknown" for a value outside the enumeration.
 // Never nullptr.
-const char* statusName(NumberStatus status) noexcept;
+FRACLIT_EXPORT const char* statusName(NumberStatus status) noexcept;
 
 // Compiles the literal pattern. Call once before translating; calling it again
 // while the pattern is compiled does nothing.
 // Failure: a pattern that can't be compiled (the heap refused it) writes
 //   "Error compiling regex: <the engine's message>" to standard error and
 //   ends the process with exit status 1.
-void initNumber() noexcept;
+FRACLIT_EXPORT void initNumber() noexcept;
 
 // Frees the compiled pattern. Does nothing when it isn't compiled. A later
 // translateNumber compiles it again.
-void cleanupNumber() noexcept;
+FRACLIT_EXPORT void cleanupNumber() noexcept;
 
 // Translates the text of a decimal literal into a fraction.
 //
@@ -88,10 +90,11 @@ void cleanupNumber() noexcept;
 //   the ASCII digits are digits, and the full stop is the separator), or does
 //   work that grows other than linearly with the text's length.
 // If the pattern isn't compiled yet, this compiles it first.
-[[nodiscard]] Fraction translateNumber(const char* literal, NumberStatus& status) noexcept;
+[[nodiscard]] FRACLIT_EXPORT Fraction translateNumber(const char* literal,
+                                                      NumberStatus& status) noexcept;
 
 // As above, for callers that only look at the denominator.
-[[nodiscard]] Fraction translateNumber(const char* literal) noexcept;
+[[nodiscard]] FRACLIT_EXPORT Fraction translateNumber(const char* literal) noexcept;
 
 // Approximates `input` by the first continued-fraction convergent within a
 // relative tolerance of 1e-10, each step in IEEE-754 double arithmetic.
@@ -104,7 +107,8 @@ void cleanupNumber() noexcept;
 //   small that its denominator reaches 2^64.
 // Never: reads or writes anything but its two outputs. Both pointers must be
 //   valid.
-void doubleToFraction(double input, int64_t* numerator, uint64_t* denominator) noexcept;
+FRACLIT_EXPORT void doubleToFraction(double input, int64_t* numerator,
+                                     uint64_t* denominator) noexcept;
 
 // The greatest common divisor by Euclid's algorithm with the truncating
 // remainder (which takes the sign of the dividend).
@@ -114,7 +118,7 @@ void doubleToFraction(double input, int64_t* numerator, uint64_t* denominator) n
 // gcd(0, 0) is 0.
 // Never: traps. A remainder by -1 is taken as 0, so even gcd(INT64_MIN, -1),
 //   which is -1, is computed without dividing INT64_MIN by -1.
-int64_t gcd(int64_t left, int64_t right) noexcept;
+FRACLIT_EXPORT int64_t gcd(int64_t left, int64_t right) noexcept;
 
 // A translated fraction in lowest terms: numerator and denominator divided by
 // their greatest common divisor, with the sign on the numerator (where the
@@ -123,7 +127,7 @@ int64_t gcd(int64_t left, int64_t right) noexcept;
 // Never: traps or overflows, for any pair: INT64_MIN over 1 stays as it is,
 //   INT64_MIN over 2^63 gives {-1, 1}. Use this rather than simplifyFraction,
 //   whose signed denominator can't hold every uint64 one.
-[[nodiscard]] Fraction reduceFraction(Fraction fraction) noexcept;
+[[nodiscard]] FRACLIT_EXPORT Fraction reduceFraction(Fraction fraction) noexcept;
 
 // Reduces the pair *numerator / *denominator by gcd(*numerator, *denominator):
 // the numerator is divided first, then the denominator is read again through
@@ -134,7 +138,7 @@ int64_t gcd(int64_t left, int64_t right) noexcept;
 // Leaves the pair as it was when the divisor is 0 (0/0) or when a quotient
 //   would overflow (INT64_MIN over -3, whose divisor is -1).
 // Never: traps. Both pointers must be valid.
-void simplifyFraction(int64_t* numerator, int64_t* denominator) noexcept;
+FRACLIT_EXPORT void simplifyFraction(int64_t* numerator, int64_t* denominator) noexcept;
 
 } // namespace fraclit
 

@@ -6,12 +6,14 @@
 #ifndef FRACLIT_STRING_HPP
 #define FRACLIT_STRING_HPP
 
+#include <fraclit/export.hpp>
+
 namespace fraclit {
 
 // The whitespace set " \t\n\r\f\v": space, horizontal tab, line feed, carriage
 // return, form feed and vertical tab. A variable, not a constant: a program may
 // point it at another set, and translateNumber reads it on every call.
-extern const char* WHITE_SPACE;
+FRACLIT_EXPORT extern const char* WHITE_SPACE;
 
 // Gives a private, writable copy of `source`.
 //
@@ -21,7 +23,7 @@ extern const char* WHITE_SPACE;
 // Failure: nullptr when `source` is nullptr or when the buffer can't be
 //   allocated.
 // Never: modifies `source`, or keeps any reference to it.
-[[nodiscard]] char* cloneString(const char* source) noexcept;
+[[nodiscard]] FRACLIT_EXPORT char* cloneString(const char* source) noexcept;
 
 // Trims, in place, every byte that belongs to the set `chars` from the start
 // and from the end of `buffer`; inner bytes are untouched.
@@ -31,7 +33,7 @@ extern const char* WHITE_SPACE;
 // buffer keeps its address and always stays terminated.
 // Does nothing when `buffer` or `chars` is nullptr, or when either is empty.
 // Never: allocates, releases, or writes beyond the original terminator.
-void stripString(char* buffer, const char* chars) noexcept;
+FRACLIT_EXPORT void stripString(char* buffer, const char* chars) noexcept;
 
 } // namespace fraclit
 

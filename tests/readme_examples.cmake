@@ -54,11 +54,13 @@ if(count EQUAL 0)
 endif()
 
 set(source ${WORK_DIR}/readme_examples.cpp)
+get_filename_component(library_dir ${LIBRARY} DIRECTORY) # for a shared build
 file(WRITE ${source} "#include <cstdint>\n${includes}\n${declarations}\n${functions}\n"
                      "int main() {\n${calls}    return 0;\n}\n")
 # Examples may leave a result unused; every other warning fails.
 execute_process(COMMAND ${COMPILER} -std=c++17 -Wall -Werror -Wno-unused-variable
                         -Wno-unused-but-set-variable -I${INCLUDE_DIR} ${source} ${LIBRARY}
+                        -Wl,-rpath,${library_dir}
                         -o ${WORK_DIR}/readme_examples
                 RESULT_VARIABLE compiled)
 if(NOT compiled EQUAL 0)

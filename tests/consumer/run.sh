@@ -28,15 +28,33 @@ for installed in bin/fraclit include/fraclit/number.hpp include/fraclit/string.h
     [[ -e "$work/prefix/$installed" ]] || { echo "not installed: $installed" >&2; exit 1; }
 done
 
+# The installed programs run from the prefix, a shared library found through
+# their RUNPATH.
+translated=$("$work/prefix/bin/fraclit-translate" 1.25)
+[[ "$translated" == "5/4" ]] || { echo "installed fraclit-translate printed [$translated]" >&2; exit 1; }
+
 cmake -S "$source/tests/consumer" -B "$work/with-package" -DCMAKE_PREFIX_PATH="$work/prefix" \
       > /dev/null
 cmake --build "$work/with-package" > /dev/null
 check "$work/with-package/app"
 
 # The installed headers promise C++17; build this one at that level.
+# The RUNPATH finds a shared libfraclit in the install's library folder.
 c++ -std=c++17 "$source/tests/consumer/app.cpp" \
-    $(PKG_CONFIG_PATH="$pkgconfig" pkg-config --cflags --libs fraclit) -o "$work/with-pkg-config"
+    $(PKG_CONFIG_PATH="$pkgconfig" pkg-config --cflags --libs fraclit) \
+    -Wl,-rpath,"$work/prefix/${libdir:-lib}" -o "$work/with-pkg-config"
 check "$work/with-pkg-config"
+
+# The static library is position-independent: it links into a shared object.
+if [[ -e "$work/prefix/${libdir:-lib}/libfraclit.a" ]]; then
+    cat > "$work/plugin.cpp" <<'CPP'
+#include <fraclit/number.hpp>
+extern "C" long long pluginNumerator() { return fraclit::translateNumber("1.25e1").numerator; }
+CPP
+    c++ -std=c++17 -shared -fPIC -I"$work/prefix/include" "$work/plugin.cpp" \
+        "$work/prefix/${libdir:-lib}/libfraclit.a" -o "$work/plugin.so"
+    echo "libfraclit.a links into a shared object"
+fi
 
 cmake -S "$source/tests/consumer" -B "$work/with-subdirectory" \
       -DFRACLIT_SOURCE_DIR="$source" > /dev/null

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Checks what the package workflow made: lintian on the .deb, the .deb
+# unpacked into a scratch folder serving the consumer project, the archive's
+# contents, and every manual page rendering.
+# Usage: check.sh <packages folder> <fraclit source dir>
+set -euo pipefail
+packages=$1
+source=$2
+deb=$(ls "$packages"/fraclit_*_*.deb)
+archive=$(ls "$packages"/fraclit-*.tar.gz)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Errors fail; the accepted warnings are explained in cmake/package.cmake.
+lintian --fail-on error "$deb"
+
+dpkg-deb -x "$deb" "$work/root"
+for installed in usr/bin/fraclit usr/bin/fraclit-translate usr/include/fraclit/number.hpp \
+                 usr/share/man/man1/fraclit-translate.1.gz usr/share/man/man3/fraclit.3.gz \
+                 usr/share/doc/fraclit/copyright; do
+    [[ -e "$work/root/$installed" ]] || { echo "not in the .deb: $installed" >&2; exit 1; }
+done
+cmake -S "$source/tests/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/root/usr" \
+      > /dev/null
+cmake --build "$work/consumer" > /dev/null
+output=$("$work/consumer/app")
+[[ "$output" == $'50/4\ntable ok' ]] || { echo "consumer printed [$output]" >&2; exit 1; }
+echo "the unpacked .deb serves the consumer"
+
+listing=$(tar -tzf "$archive")
+for member in bin/fraclit-translate include/fraclit/number.hpp share/man/man1/fraclit.1.gz \
+              fraclit.pc libfraclit.so.0; do
+    grep -q -- "$member" <<< "$listing" || { echo "not in the archive: $member" >&2; exit 1; }
+done
+echo "the archive holds the install"
+
+for page in "$source"/man/*.[13]; do
+    MANWIDTH=80 man -l "$page" > /dev/null
+done
+echo "every manual page renders"
