@@ -85,6 +85,16 @@ void BM_translateNumber_typical(benchmark::State& state) {
 }
 BENCHMARK(BM_translateNumber_typical)->Threads(1)->Threads(8)->UseRealTime();
 
+// The exact value, on the same texts.
+void BM_translateExact_typical(benchmark::State& state) {
+    initNumber();
+    overEach(state, typicalLiterals(), [](const std::string& text) {
+        NumberStatus status{};
+        benchmark::DoNotOptimize(translateExact(text.c_str(), status));
+    });
+}
+BENCHMARK(BM_translateExact_typical);
+
 void BM_translateNumber_rejected(benchmark::State& state) {
     translateTexts(state, rejectedTexts());
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <string>
 
 #include <regex.h>
@@ -67,6 +68,33 @@ long double referenceValue(const std::string& literal) {
     return value == 0.0L ? 0.0L : value * std::pow(10.0L, exponent);
 }
 
+// The exact value against translateNumber. Both admit the same texts, and
+// where a literal has no exponent and its exact value is at most 1 in
+// magnitude with a denominator of at most 10^4 in lowest terms, the
+// continued fraction stops exactly there: the two results are equal.
+void checkExact(const char* text, const std::string& trimmed, fraclit::NumberStatus status,
+                fraclit::Fraction approximate) {
+    fraclit::NumberStatus exactStatus = fraclit::NumberStatus::noMemory;
+    const fraclit::Fraction exact = fraclit::translateExact(text, exactStatus);
+    FUZZ_CHECK((exactStatus == fraclit::NumberStatus::invalid) ==
+               (status == fraclit::NumberStatus::invalid));
+    if (exactStatus != fraclit::NumberStatus::ok) {
+        FUZZ_CHECK(exact.numerator == 0 && exact.denominator == 0);
+        return;
+    }
+    FUZZ_CHECK(exact.denominator != 0);
+    const uint64_t magnitude = exact.numerator < 0 ? 0 - static_cast<uint64_t>(exact.numerator)
+                                                   : static_cast<uint64_t>(exact.numerator);
+    FUZZ_CHECK(std::gcd(magnitude, exact.denominator) == 1);
+    const bool small = trimmed.find('e') == std::string::npos && magnitude <= exact.denominator &&
+                       exact.denominator <= 10000;
+    if (small) {
+        FUZZ_CHECK(status == fraclit::NumberStatus::ok);
+        FUZZ_CHECK(approximate.numerator == exact.numerator &&
+                   approximate.denominator == exact.denominator);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -87,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (status != fraclit::NumberStatus::ok) {
         FUZZ_CHECK(result.numerator == 0 && result.denominator == 0);
     }
+    checkExact(text.c_str(), trimmed, status, result);
     if (status == fraclit::NumberStatus::invalid) {
         return 0;
     }

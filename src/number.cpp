@@ -299,17 +299,10 @@ NumberStatus roundedValue(const detail::Literal& literal, Fraction& result) {
 }
 
 NumberStatus translateText(const char* text, Fraction& result) {
-    if (text == nullptr) {
-        return NumberStatus::invalid;
-    }
-    if (!ensurePatternCompiled()) {
-        return NumberStatus::noMemory;
-    }
-    const Range range = trimmed(text, WHITE_SPACE);
     detail::Literal literal{};
-    if (!matchPattern(&numberCompile, range.first, range.last) ||
-        !detail::splitLiteral(range.first, range.last, literal)) {
-        return NumberStatus::invalid;
+    const NumberStatus admitted = detail::admitLiteral(text, literal);
+    if (admitted != NumberStatus::ok) {
+        return admitted;
     }
     const NumberStatus scaled = scaledMantissa(literal, result);
     return scaled == NumberStatus::outOfRange ? roundedValue(literal, result) : scaled;
@@ -325,6 +318,21 @@ void initNumberWithPattern(const char* pattern) {
         std::fprintf(stderr, "Error compiling regex: %s\n", patternError(code));
         std::exit(1);
     }
+}
+
+NumberStatus admitLiteral(const char* text, Literal& literal) {
+    if (text == nullptr) {
+        return NumberStatus::invalid;
+    }
+    if (!ensurePatternCompiled()) {
+        return NumberStatus::noMemory;
+    }
+    const Range range = trimmed(text, WHITE_SPACE);
+    if (!matchPattern(&numberCompile, range.first, range.last) ||
+        !splitLiteral(range.first, range.last, literal)) {
+        return NumberStatus::invalid;
+    }
+    return NumberStatus::ok;
 }
 
 bool matchLiteral(const char* first, const char* last) {

@@ -96,6 +96,24 @@ FRACLIT_EXPORT void cleanupNumber() noexcept;
 // As above, for callers that only look at the denominator.
 [[nodiscard]] FRACLIT_EXPORT Fraction translateNumber(const char* literal) noexcept;
 
+// Translates a literal (the same syntax and trimming as translateNumber) into
+// its exact decimal value, every digit counted, in lowest terms.
+//
+// Success: status ok, the sign on the numerator, a denominator of at least 1,
+//   zero as {0, 1}: "0.333333333" gives {333333333, 1000000000},
+//   "0.10000000000000000000000" gives {1, 10}, "-2.5e-2" gives {-1, 40}.
+// Failure (the result is always {0, 0}):
+//   invalid:    as translateNumber;
+//   outOfRange: the lowest terms need a numerator outside int64 or a
+//               denominator beyond uint64 ("0.30000000000000000001",
+//               "1e19", "1e-20");
+//   noMemory:   as translateNumber.
+// Never: allocates once the pattern is compiled, locks, rounds, or does work
+//   that grows other than linearly with the text's length. Safe from many
+//   threads as translateNumber is.
+[[nodiscard]] FRACLIT_EXPORT Fraction translateExact(const char* literal,
+                                                     NumberStatus& status) noexcept;
+
 // Approximates `input` by the first continued-fraction convergent within a
 // relative tolerance of 1e-10, each step in IEEE-754 double arithmetic.
 //

@@ -32,6 +32,11 @@ struct Literal {
 // stops silently at a byte it doesn't know.
 bool splitLiteral(const char* first, const char* last, Literal& literal);
 
+// The common front of every translation: nullptr is invalid, the pattern is
+// compiled if need be (noMemory when that fails), the text is trimmed by
+// WHITE_SPACE, matched and split. Gives ok with `literal` filled in.
+NumberStatus admitLiteral(const char* text, Literal& literal);
+
 // Reads the mantissa alone, or the whole value (mantissa and exponent), as the
 // nearest double, whatever the current locale. Gives ok; invalid when the read
 // doesn't use all of its text; outOfRange when the value overflows, or when a

@@ -29,6 +29,8 @@ constexpr const char* HELP =
     "                       (JSON Lines)\n"
     "      --no-header      leave out the tsv header line\n"
     "  -r, --reduce         lowest terms, sign on the numerator\n"
+    "      --exact          the literal's exact value, every digit counted, in\n"
+    "                       lowest terms (out of range when that doesn't fit)\n"
     "  -q, --quiet          no diagnostics on standard error\n"
     "      --help           display this help and exit\n"
     "      --version        output version information and exit\n"
@@ -41,6 +43,7 @@ struct Options {
     OutputFormat format = OutputFormat::plain;
     bool header = true;
     bool reduce = false;
+    bool exact = false;
     bool quiet = false;
 };
 
@@ -219,11 +222,12 @@ enum class Parsed { run, exitOk, usageError };
 
 Parsed parseOptions(std::vector<char*>& arguments, Options& options, std::FILE* out,
                     std::FILE* err) {
-    enum { NO_HEADER = 256, HELP_OPTION, VERSION_OPTION };
+    enum { NO_HEADER = 256, EXACT, HELP_OPTION, VERSION_OPTION };
     static const option LONG_OPTIONS[] = {
         {"format", required_argument, nullptr, 'f'},
         {"no-header", no_argument, nullptr, NO_HEADER},
         {"reduce", no_argument, nullptr, 'r'},
+        {"exact", no_argument, nullptr, EXACT},
         {"quiet", no_argument, nullptr, 'q'},
         {"help", no_argument, nullptr, HELP_OPTION},
         {"version", no_argument, nullptr, VERSION_OPTION},
@@ -256,6 +260,9 @@ Parsed parseOptions(std::vector<char*>& arguments, Options& options, std::FILE* 
             break;
         case 'r':
             options.reduce = true;
+            break;
+        case EXACT:
+            options.exact = true;
             break;
         case 'q':
             options.quiet = true;
@@ -309,8 +316,10 @@ public:
         // A NUL inside a line would cut the text short: such a line is not a
         // literal, whatever comes before the NUL.
         if (std::memchr(text, '\0', length) == nullptr) {
-            literal.fraction = translateNumber(text, literal.status);
-            if (literal.status == NumberStatus::ok && options_.reduce) {
+            literal.fraction = options_.exact ? translateExact(text, literal.status)
+                                              : translateNumber(text, literal.status);
+            // The exact value is in lowest terms already.
+            if (literal.status == NumberStatus::ok && options_.reduce && !options_.exact) {
                 literal.fraction = reduceFraction(literal.fraction);
             }
         }

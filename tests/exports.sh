@@ -7,7 +7,7 @@ set -euo pipefail
 library=$1
 expected=$(printf 'fraclit::%s\n' WHITE_SPACE cleanupNumber cloneString createTable \
     destroyTable doubleToFraction gcd hashCode initNumber insert lookup reduceFraction remove \
-    simplifyFraction statusName stripString translateNumber | sort -u)
+    simplifyFraction statusName stripString translateExact translateNumber | sort -u)
 # Demangled names without their parameter lists, one per overload set.
 exported=$(nm -D --defined-only --demangle "$library" | awk '{ $1 = ""; $2 = ""; print }' |
     sed 's/^ *//; s/(.*//' | sort -u)

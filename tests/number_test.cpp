@@ -174,6 +174,59 @@ INSTANTIATE_TEST_SUITE_P(Rejected, TranslateNumber,
                                          rejected("1e2.5"), rejected("- 1"), rejected("1,5"),
                                          rejected("1e2e3")));
 
+// The exact decimal value in lowest terms: every digit counts.
+class TranslateExact : public testing::TestWithParam<TranslateCase> {
+protected:
+    static void SetUpTestSuite() { initNumber(); }
+};
+
+TEST_P(TranslateExact, GivesTheExactValueInLowestTerms) {
+    const TranslateCase& c = GetParam();
+    NumberStatus status = NumberStatus::noMemory;
+    const Fraction result = translateExact(c.text.c_str(), status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(result, (Fraction{c.numerator, c.denominator}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, TranslateExact,
+    testing::Values(accepted("0.333333333", 333333333, 1000000000), accepted("-2.5e-2", -1, 40),
+                    accepted("0.10000000000000000000000", 1, 10), accepted("12", 12, 1),
+                    accepted(" .5 ", 1, 2), accepted("1200", 1200, 1), accepted("120e-1", 12, 1),
+                    accepted("3.14159265358979", 314159265358979, 100000000000000),
+                    accepted("0", 0, 1), accepted("-0.000e-5", 0, 1),
+                    accepted("0e99999999999999999999", 0, 1), accepted("-0e-999999999", 0, 1),
+                    accepted("0." + std::string(1000, '0'), 0, 1),
+                    accepted("1" + std::string(1000, '0') + "e-1000", 1, 1),
+                    accepted("0.00" + std::string(1000, '0') + "5e1002", 1, 2)));
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, TranslateExact,
+    testing::Values(
+        accepted("9223372036854775807", INT64_MAX, 1), outOfRange("9223372036854775808"),
+        accepted("-9223372036854775808", INT64_LOWEST, 1), outOfRange("-9223372036854775809"),
+        accepted("9.223372036854775807e18", INT64_MAX, 1), accepted("1e18", 1000000000000000000, 1),
+        outOfRange("1e19"), accepted("1e-19", 1, 10000000000000000000ULL), outOfRange("1e-20"),
+        // 2^-64 is 5^64 / 10^64: its denominator 2^64 doesn't fit; 2^-63 does.
+        accepted("0.0000000000000000001084202172485504434007452800869941711425781250", 1,
+                 9223372036854775808ULL),
+        outOfRange("0.0000000000000000000542101086242752217003726400434970855712890625"),
+        // 3 × 5^63 / 10^63: 45 significant digits, and yet 3 / 2^63.
+        accepted("0.000000000000000000325260651745651330202235840260982513427734375", 3,
+                 9223372036854775808ULL),
+        outOfRange("0.30000000000000000001"), outOfRange("1e999999999"), outOfRange("1e-999999999"),
+        outOfRange("1" + std::string(70, '1')), outOfRange("6e-20")));
+
+INSTANTIATE_TEST_SUITE_P(Rejected, TranslateExact,
+                         testing::Values(rejected("+5"), rejected("1E5"), rejected("1."),
+                                         rejected(""), rejected("1e")));
+
+TEST(TranslateExactNull, IsInvalid) {
+    NumberStatus status = NumberStatus::noMemory;
+    EXPECT_EQ(translateExact(nullptr, status), (Fraction{0, 0}));
+    EXPECT_EQ(status, NumberStatus::invalid);
+}
+
 TEST(StatusName, NamesEveryStatus) {
     EXPECT_STREQ(statusName(NumberStatus::ok), "ok");
     EXPECT_STREQ(statusName(NumberStatus::invalid), "invalid");
@@ -211,8 +264,9 @@ TEST(TranslateNumberMemory, RefusedLazyCompileIsNoMemoryAndRetried) {
     EXPECT_EQ(status, NumberStatus::ok);
 }
 
-// Once the pattern is compiled a translation allocates nothing at all: with
-// the heap refusing everything, every result is still right.
+// Once the pattern is compiled a translation, approximate or exact,
+// allocates nothing at all: with the heap refusing everything, every result
+// is still right.
 TEST(TranslateNumberMemory, NoAllocationOnceCompiled) {
     initNumber();
     const char* const texts[] = {"  -1.25e1\n", "1.2e20", "1 2", "2.5e-2", "9.99999999e12"};
@@ -229,6 +283,9 @@ TEST(TranslateNumberMemory, NoAllocationOnceCompiled) {
             const Fraction result = translateNumber(texts[which], status);
             const bool failed = status != NumberStatus::ok;
             wrong += status == statuses[which] && failed == (result.denominator == 0) ? 0 : 1;
+            NumberStatus exactStatus = NumberStatus::noMemory;
+            const Fraction exact = translateExact(texts[which], exactStatus);
+            wrong += exactStatus == statuses[which] && failed == (exact.denominator == 0) ? 0 : 1;
         }
         allocations = heap.allocations();
     }

@@ -55,6 +55,10 @@ CASES = [
      b"0.5e1\t5\t1\tok\n", b"", 0),
     ("tsv, a CRLF line", ["--format", "tsv", "--no-header"], b"2\r\n", b"2\t2\t1\tok\n", b"", 0),
     ("plain named", ["--format=plain", "3"], b"", b"3/1\n", b"", 0),
+    ("--exact", ["--exact", "0.333333333", "-2.5e-2", "1e-20"], b"",
+     b"333333333/1000000000\n-1/40\nout of range\n",
+     b"fraclit-translate: argument 3: number out of range\n", 1),
+    ("--exact with --reduce changes nothing", ["--exact", "--reduce", "0.50"], b"", b"1/2\n", b"", 0),
     ("unknown option", ["--bogus"], b"", b"",
      b"fraclit-translate: unknown option '--bogus'\n"
      b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n"
