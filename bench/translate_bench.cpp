@@ -95,6 +95,16 @@ void BM_translateExact_typical(benchmark::State& state) {
 }
 BENCHMARK(BM_translateExact_typical);
 
+// The closest fraction with a denominator of at most 10^6, on the same texts.
+void BM_approximateNumber_typical(benchmark::State& state) {
+    initNumber();
+    overEach(state, typicalLiterals(), [](const std::string& text) {
+        NumberStatus status{};
+        benchmark::DoNotOptimize(approximateNumber(text.c_str(), 1000000, status));
+    });
+}
+BENCHMARK(BM_approximateNumber_typical);
+
 void BM_translateNumber_rejected(benchmark::State& state) {
     translateTexts(state, rejectedTexts());
 }

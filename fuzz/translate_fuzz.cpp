@@ -68,7 +68,9 @@ long double referenceValue(const std::string& literal) {
     return value == 0.0L ? 0.0L : value * std::pow(10.0L, exponent);
 }
 
-// The exact value against translateNumber. Both admit the same texts, and
+// The exact value against translateNumber and approximateNumber. All admit
+// the same texts; approximateNumber with no bound to speak of gives the exact
+// value whenever it fits; and
 // where a literal has no exponent and its exact value is at most 1 in
 // magnitude with a denominator of at most 10^4 in lowest terms, the
 // continued fraction stops exactly there: the two results are equal.
@@ -83,6 +85,11 @@ void checkExact(const char* text, const std::string& trimmed, fraclit::NumberSta
         return;
     }
     FUZZ_CHECK(exact.denominator != 0);
+    // With every denominator allowed, the closest fraction is the value itself.
+    fraclit::NumberStatus closestStatus = fraclit::NumberStatus::noMemory;
+    const fraclit::Fraction closest = fraclit::approximateNumber(text, UINT64_MAX, closestStatus);
+    FUZZ_CHECK(closestStatus == fraclit::NumberStatus::ok);
+    FUZZ_CHECK(closest.numerator == exact.numerator && closest.denominator == exact.denominator);
     const uint64_t magnitude = exact.numerator < 0 ? 0 - static_cast<uint64_t>(exact.numerator)
                                                    : static_cast<uint64_t>(exact.numerator);
     FUZZ_CHECK(std::gcd(magnitude, exact.denominator) == 1);

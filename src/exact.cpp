@@ -14,9 +14,10 @@
 // fits is at most 2^63, so N <= 2^63 × 5^63 < 10^63: a literal with more than
 // 63 significant digits (not counting leading and trailing zeros) is out of
 // range whatever its exponent. 3 × 5^63 / 10^63 (45 digits) gives 3 / 2^63.
-// Holding 64 digits needs 213 bits; the accumulator has 256.
+// Holding 63 digits needs 210 bits; the accumulator has 384.
 #include "number.hpp"
 
+#include "big.hpp"
 #include "number_internal.hpp"
 
 #include <algorithm>
@@ -26,70 +27,21 @@
 namespace fraclit {
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
+using detail::Big;
+using detail::divideSmall;
+using detail::fitsUint64;
+using detail::multiplyAdd;
+using detail::shiftRight;
+using detail::trailingZeroBits;
 
 constexpr int MAX_SIGNIFICANT_DIGITS = 63;
 // Beyond any text's length (so every scale comes out exact), and small enough
 // that saturating arithmetic on it never overflows.
 constexpr int64_t EXPONENT_SATURATION = 100'000'000'000'000'000;
 
-// An unsigned integer of 256 bits, least significant limb first.
-struct Big {
-    uint64_t limbs[4];
-};
-
-// value = value × factor + addend; the digits read never pass 256 bits.
-void multiplyAdd(Big& value, uint64_t factor, uint64_t addend) {
-    Wide carry = addend;
-    for (uint64_t& limb : value.limbs) {
-        const Wide product = static_cast<Wide>(limb) * factor + carry;
-        limb = static_cast<uint64_t>(product);
-        carry = product >> 64;
-    }
-}
-
-// Divides in place; gives the remainder.
-uint64_t divideSmall(Big& value, uint64_t divisor) {
-    Wide remainder = 0;
-    for (int i = 3; i >= 0; --i) {
-        const Wide current = (remainder << 64) | value.limbs[i];
-        value.limbs[i] = static_cast<uint64_t>(current / divisor);
-        remainder = current % divisor;
-    }
-    return static_cast<uint64_t>(remainder);
-}
-
 bool isMultipleOfFive(const Big& value) {
     Big copy = value;
     return divideSmall(copy, 5) == 0;
-}
-
-bool fitsUint64(const Big& value) {
-    return value.limbs[1] == 0 && value.limbs[2] == 0 && value.limbs[3] == 0;
-}
-
-int trailingZeroBits(const Big& value) {
-    for (int i = 0; i < 4; ++i) {
-        if (value.limbs[i] != 0) {
-            return i * 64 + __builtin_ctzll(value.limbs[i]);
-        }
-    }
-    return 0;
-}
-
-void shiftRight(Big& value, int bits) {
-    for (; bits >= 64; bits -= 64) {
-        value.limbs[0] = value.limbs[1];
-        value.limbs[1] = value.limbs[2];
-        value.limbs[2] = value.limbs[3];
-        value.limbs[3] = 0;
-    }
-    if (bits > 0) {
-        for (int i = 0; i < 3; ++i) {
-            value.limbs[i] = (value.limbs[i] >> bits) | (value.limbs[i + 1] << (64 - bits));
-        }
-        value.limbs[3] >>= bits;
-    }
 }
 
 // ±digits × 10^scale, digits without trailing zeros (or zero).
@@ -105,9 +57,11 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+} // namespace
+
 // The exponent as written, saturated far beyond any text's length, so that
 // scale arithmetic stays exact for every literal that can exist.
-int64_t readExponent(const detail::Literal& literal) {
+int64_t detail::readExactExponent(const detail::Literal& literal) {
     const char* at = literal.mantissaLast;
     if (at == literal.last) {
         return 0;
@@ -124,8 +78,34 @@ int64_t readExponent(const detail::Literal& literal) {
     return negative ? -magnitude : magnitude;
 }
 
+namespace {
+
+// Digits gather in a 64-bit chunk and reach the wide accumulator 19 at a
+// time: one wide step per 19 digits rather than per digit.
+struct DigitChunks {
+    Big& value;
+    uint64_t chunk = 0;
+    uint64_t scale = 1;
+
+    void push(uint64_t digit) {
+        chunk = chunk * 10 + digit;
+        scale *= 10;
+        if (scale == 10'000'000'000'000'000'000ULL) {
+            flush();
+        }
+    }
+    void flush() {
+        if (scale > 1) {
+            multiplyAdd(value, scale, chunk);
+            chunk = 0;
+            scale = 1;
+        }
+    }
+};
+
 Decimal readDecimal(const detail::Literal& literal) {
-    Decimal decimal{{{0, 0, 0, 0}}, false, true, false, 0};
+    Decimal decimal{Big{}, false, true, false, 0};
+    DigitChunks chunks{decimal.digits};
     int significant = 0;
     int64_t pendingZeros = 0; // zeros after the last nonzero digit so far
     int64_t fractionDigits = 0;
@@ -150,15 +130,16 @@ Decimal readDecimal(const detail::Literal& literal) {
             decimal.tooManyDigits = true;
         } else if (!decimal.tooManyDigits) {
             for (; pendingZeros > 0; --pendingZeros, ++significant) {
-                multiplyAdd(decimal.digits, 10, 0);
+                chunks.push(0);
             }
-            multiplyAdd(decimal.digits, 10, static_cast<uint64_t>(c - '0'));
+            chunks.push(static_cast<uint64_t>(c - '0'));
             ++significant;
         }
         pendingZeros = 0;
         decimal.zero = false;
     }
-    decimal.scale = readExponent(literal) - fractionDigits + pendingZeros;
+    chunks.flush();
+    decimal.scale = detail::readExactExponent(literal) - fractionDigits + pendingZeros;
     return decimal;
 }
 

@@ -114,6 +114,24 @@ FRACLIT_EXPORT void cleanupNumber() noexcept;
 [[nodiscard]] FRACLIT_EXPORT Fraction translateExact(const char* literal,
                                                      NumberStatus& status) noexcept;
 
+// The fraction closest to the literal's exact value among those with a
+// denominator from 1 to `maxDenominator`, in lowest terms with the sign on the
+// numerator: exactly what Python's
+// Fraction(literal).limit_denominator(maxDenominator) gives, ties included (the
+// convergent is taken over the semiconvergent, so with a bound of 1 "0.5"
+// gives {0, 1} and "-0.5" gives {-1, 1}). "3.14159265358979" with 1000 gives
+// {355, 113}. Every digit of the literal counts.
+// Failure (the result is always {0, 0}):
+//   invalid:    as translateNumber, or a `maxDenominator` of 0;
+//   outOfRange: the closest fraction's numerator doesn't fit int64;
+//   noMemory:   as translateNumber.
+// Never: allocates once the pattern is compiled, locks, or does work that
+//   grows other than linearly with the text's length; a huge exponent costs
+//   nothing ("1e-999999999" gives {0, 1} at once).
+[[nodiscard]] FRACLIT_EXPORT Fraction approximateNumber(const char* literal,
+                                                        uint64_t maxDenominator,
+                                                        NumberStatus& status) noexcept;
+
 // Approximates `input` by the first continued-fraction convergent within a
 // relative tolerance of 1e-10, each step in IEEE-754 double arithmetic.
 //

@@ -37,6 +37,10 @@ bool splitLiteral(const char* first, const char* last, Literal& literal);
 // WHITE_SPACE, matched and split. Gives ok with `literal` filled in.
 NumberStatus admitLiteral(const char* text, Literal& literal);
 
+// The exponent as written (0 without one), saturated at 10^17 in magnitude:
+// far beyond any text's length, so digit positions come out exact.
+int64_t readExactExponent(const Literal& literal);
+
 // Reads the mantissa alone, or the whole value (mantissa and exponent), as the
 // nearest double, whatever the current locale. Gives ok; invalid when the read
 // doesn't use all of its text; outOfRange when the value overflows, or when a

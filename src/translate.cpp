@@ -31,6 +31,8 @@ constexpr const char* HELP =
     "  -r, --reduce         lowest terms, sign on the numerator\n"
     "      --exact          the literal's exact value, every digit counted, in\n"
     "                       lowest terms (out of range when that doesn't fit)\n"
+    "      --max-denominator=N  the fraction closest to the exact value with a\n"
+    "                       denominator of at most N (1 to 18446744073709551615)\n"
     "  -q, --quiet          no diagnostics on standard error\n"
     "      --help           display this help and exit\n"
     "      --version        output version information and exit\n"
@@ -44,6 +46,7 @@ struct Options {
     bool header = true;
     bool reduce = false;
     bool exact = false;
+    uint64_t maxDenominator = 0; // 0: no bound given
     bool quiet = false;
 };
 
@@ -176,13 +179,16 @@ bool looksLikeNegativeLiteral(const char* argument) {
 }
 
 // Whether the option argument `argument` (it starts with '-') takes the next
-// argument as its value: "--format" or an abbreviation of it without "=", or
-// a cluster of short options ending in 'f'.
+// argument as its value: "--format" or "--max-denominator" (or an
+// abbreviation) without "=", or a cluster of short options ending in 'f'.
 bool takesNextArgument(const char* argument) {
     if (argument[1] == '-') {
-        const char* name = argument + 2;
-        return *name != '\0' && std::strchr(name, '=') == nullptr &&
-               std::string_view("format").substr(0, std::strlen(name)) == name;
+        const std::string_view name = argument + 2;
+        const auto abbreviates = [name](std::string_view option) {
+            return option.substr(0, name.size()) == name;
+        };
+        return !name.empty() && name.find('=') == std::string_view::npos &&
+               (abbreviates("format") || abbreviates("max-denominator"));
     }
     for (const char* flag = argument + 1; *flag != '\0'; ++flag) {
         if (*flag == 'f') {
@@ -222,12 +228,13 @@ enum class Parsed { run, exitOk, usageError };
 
 Parsed parseOptions(std::vector<char*>& arguments, Options& options, std::FILE* out,
                     std::FILE* err) {
-    enum { NO_HEADER = 256, EXACT, HELP_OPTION, VERSION_OPTION };
+    enum { NO_HEADER = 256, EXACT, MAX_DENOMINATOR, HELP_OPTION, VERSION_OPTION };
     static const option LONG_OPTIONS[] = {
         {"format", required_argument, nullptr, 'f'},
         {"no-header", no_argument, nullptr, NO_HEADER},
         {"reduce", no_argument, nullptr, 'r'},
         {"exact", no_argument, nullptr, EXACT},
+        {"max-denominator", required_argument, nullptr, MAX_DENOMINATOR},
         {"quiet", no_argument, nullptr, 'q'},
         {"help", no_argument, nullptr, HELP_OPTION},
         {"version", no_argument, nullptr, VERSION_OPTION},
@@ -264,6 +271,16 @@ Parsed parseOptions(std::vector<char*>& arguments, Options& options, std::FILE* 
         case EXACT:
             options.exact = true;
             break;
+        case MAX_DENOMINATOR: {
+            const char* end = optarg + std::strlen(optarg);
+            const auto [stop, error] = std::from_chars(optarg, end, options.maxDenominator);
+            if (error != std::errc{} || stop != end || options.maxDenominator == 0) {
+                std::fprintf(err, "%s: invalid bound '%s' (1 to 18446744073709551615)\n%s", PROGRAM,
+                             optarg, USAGE);
+                return Parsed::usageError;
+            }
+            break;
+        }
         case 'q':
             options.quiet = true;
             break;
@@ -287,6 +304,11 @@ Parsed parseOptions(std::vector<char*>& arguments, Options& options, std::FILE* 
             return Parsed::usageError;
         }
         }
+    }
+    if (options.exact && options.maxDenominator != 0) {
+        std::fprintf(err, "%s: --exact and --max-denominator exclude each other\n%s", PROGRAM,
+                     USAGE);
+        return Parsed::usageError;
     }
     if (optind < count) {
         std::fprintf(err, "%s: unexpected argument '%s'\n%s", PROGRAM,
@@ -316,10 +338,9 @@ public:
         // A NUL inside a line would cut the text short: such a line is not a
         // literal, whatever comes before the NUL.
         if (std::memchr(text, '\0', length) == nullptr) {
-            literal.fraction = options_.exact ? translateExact(text, literal.status)
-                                              : translateNumber(text, literal.status);
-            // The exact value is in lowest terms already.
-            if (literal.status == NumberStatus::ok && options_.reduce && !options_.exact) {
+            literal.fraction = translate(text, literal.status);
+            // The exact and the bounded forms are in lowest terms already.
+            if (literal.status == NumberStatus::ok && options_.reduce) {
                 literal.fraction = reduceFraction(literal.fraction);
             }
         }
@@ -338,6 +359,16 @@ public:
     }
 
     bool anyFailed() const { return anyFailed_; }
+
+    Fraction translate(const char* text, NumberStatus& status) const {
+        if (options_.exact) {
+            return translateExact(text, status);
+        }
+        if (options_.maxDenominator != 0) {
+            return approximateNumber(text, options_.maxDenominator, status);
+        }
+        return translateNumber(text, status);
+    }
     int writeErrno() const { return writeErrno_; }
 
 private:

@@ -5,7 +5,7 @@
 # Usage: exports.sh <libfraclit.so>
 set -euo pipefail
 library=$1
-expected=$(printf 'fraclit::%s\n' WHITE_SPACE cleanupNumber cloneString createTable \
+expected=$(printf 'fraclit::%s\n' WHITE_SPACE approximateNumber cleanupNumber cloneString createTable \
     destroyTable doubleToFraction gcd hashCode initNumber insert lookup reduceFraction remove \
     simplifyFraction statusName stripString translateExact translateNumber | sort -u)
 # Demangled names without their parameter lists, one per overload set.

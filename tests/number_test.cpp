@@ -227,6 +227,69 @@ TEST(TranslateExactNull, IsInvalid) {
     EXPECT_EQ(status, NumberStatus::invalid);
 }
 
+// The closest fraction with a bounded denominator, as Python's
+// limit_denominator gives it.
+struct ApproximateCase {
+    std::string text;
+    uint64_t bound;
+    NumberStatus status;
+    int64_t numerator;
+    uint64_t denominator;
+};
+
+std::ostream& operator<<(std::ostream& out, const ApproximateCase& c) {
+    return out << '"' << c.text << "\" within " << c.bound << " -> " << c.status << " {"
+               << c.numerator << ", " << c.denominator << '}';
+}
+
+class ApproximateNumber : public testing::TestWithParam<ApproximateCase> {
+protected:
+    static void SetUpTestSuite() { initNumber(); }
+};
+
+TEST_P(ApproximateNumber, GivesTheClosestBoundedFraction) {
+    const ApproximateCase& c = GetParam();
+    NumberStatus status = NumberStatus::noMemory;
+    const Fraction result = approximateNumber(c.text.c_str(), c.bound, status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(result, (Fraction{c.numerator, c.denominator}));
+}
+
+constexpr uint64_t LARGEST_BOUND = std::numeric_limits<uint64_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ApproximateNumber,
+    testing::Values(
+        ApproximateCase{"3.14159265358979", 1000, NumberStatus::ok, 355, 113},
+        ApproximateCase{"3.14159265358979", 112, NumberStatus::ok, 333, 106},
+        ApproximateCase{"-3.14159265358979", 1000, NumberStatus::ok, -355, 113},
+        ApproximateCase{"0.333333333", LARGEST_BOUND, NumberStatus::ok, 333333333, 1000000000},
+        ApproximateCase{"0.333333333", 10, NumberStatus::ok, 1, 3},
+        // Ties take the convergent, which makes the sign matter.
+        ApproximateCase{"0.5", 1, NumberStatus::ok, 0, 1},
+        ApproximateCase{"-0.5", 1, NumberStatus::ok, -1, 1},
+        ApproximateCase{"1.5", 1, NumberStatus::ok, 1, 1},
+        ApproximateCase{"-1.5", 1, NumberStatus::ok, -2, 1},
+        ApproximateCase{"0.25", 3, NumberStatus::ok, 1, 3},
+        ApproximateCase{"0", 1, NumberStatus::ok, 0, 1},
+        ApproximateCase{"-0e-5", 7, NumberStatus::ok, 0, 1},
+        ApproximateCase{"1e-999999999", 1, NumberStatus::ok, 0, 1},
+        ApproximateCase{"-1e-999999999", LARGEST_BOUND, NumberStatus::ok, 0, 1},
+        ApproximateCase{"1e999999999", 5, NumberStatus::outOfRange, 0, 0},
+        ApproximateCase{"1e-19", LARGEST_BOUND, NumberStatus::ok, 1, 10000000000000000000ULL},
+        ApproximateCase{"1e-20", LARGEST_BOUND, NumberStatus::ok, 0, 1},
+        ApproximateCase{"9223372036854775807.4", 1, NumberStatus::ok, INT64_MAX, 1},
+        // A tie at .5 takes the convergent below; past it the answer is 2^63.
+        ApproximateCase{"9223372036854775807.5", 1, NumberStatus::ok, INT64_MAX, 1},
+        ApproximateCase{"9223372036854775807.6", 1, NumberStatus::outOfRange, 0, 0},
+        ApproximateCase{"-9223372036854775808.4", 1, NumberStatus::ok, INT64_LOWEST, 1},
+        // Decided by digits far past 64 bits: just above and just below 1/3.
+        ApproximateCase{"0." + std::string(80, '3') + "4", 1000, NumberStatus::ok, 1, 3},
+        ApproximateCase{"0.1666666666666666666666666666666666666666666666666666666666666666667", 6,
+                        NumberStatus::ok, 1, 6},
+        ApproximateCase{"1.2", 0, NumberStatus::invalid, 0, 0},
+        ApproximateCase{"1E2", 5, NumberStatus::invalid, 0, 0}));
+
 TEST(StatusName, NamesEveryStatus) {
     EXPECT_STREQ(statusName(NumberStatus::ok), "ok");
     EXPECT_STREQ(statusName(NumberStatus::invalid), "invalid");
@@ -286,6 +349,9 @@ TEST(TranslateNumberMemory, NoAllocationOnceCompiled) {
             NumberStatus exactStatus = NumberStatus::noMemory;
             const Fraction exact = translateExact(texts[which], exactStatus);
             wrong += exactStatus == statuses[which] && failed == (exact.denominator == 0) ? 0 : 1;
+            NumberStatus closestStatus = NumberStatus::noMemory;
+            static_cast<void>(approximateNumber(texts[which], 1000, closestStatus));
+            wrong += closestStatus == NumberStatus::noMemory ? 1 : 0;
         }
         allocations = heap.allocations();
     }

@@ -59,6 +59,23 @@ CASES = [
      b"333333333/1000000000\n-1/40\nout of range\n",
      b"fraclit-translate: argument 3: number out of range\n", 1),
     ("--exact with --reduce changes nothing", ["--exact", "--reduce", "0.50"], b"", b"1/2\n", b"", 0),
+    ("--max-denominator", ["--max-denominator", "1000", "3.14159265358979", "-0.5", "1e999"], b"",
+     b"355/113\n-1/2\nout of range\n",
+     b"fraclit-translate: argument 3: number out of range\n", 1),
+    ("--max-denominator=1, ties", ["--max-denominator=1", "-r", "0.5", "-0.5"], b"",
+     b"0/1\n-1/1\n", b"", 0),
+    ("--max-denominator of 0", ["--max-denominator=0", "1"], b"", b"",
+     b"fraclit-translate: invalid bound '0' (1 to 18446744073709551615)\n"
+     b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n", 2),
+    ("--max-denominator past 64 bits", ["--max-denominator=18446744073709551616", "1"], b"", b"",
+     b"fraclit-translate: invalid bound '18446744073709551616' (1 to 18446744073709551615)\n"
+     b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n", 2),
+    ("--max-denominator not a number", ["--max-denominator=12x", "1"], b"", b"",
+     b"fraclit-translate: invalid bound '12x' (1 to 18446744073709551615)\n"
+     b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n", 2),
+    ("--exact and --max-denominator", ["--exact", "--max-denominator=3", "1"], b"", b"",
+     b"fraclit-translate: --exact and --max-denominator exclude each other\n"
+     b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n", 2),
     ("unknown option", ["--bogus"], b"", b"",
      b"fraclit-translate: unknown option '--bogus'\n"
      b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n"

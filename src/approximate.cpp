@@ -1,0 +1,290 @@
+// The closest fraction with a bounded denominator (approximateNumber), exactly
+// as Python's Fraction(literal).limit_denominator(maxDenominator) gives it.
+//
+// The literal's value x splits into a0 + f with a0 = floor(x) and f in [0, 1);
+// the continued fraction of x is a0 followed by that of f, so the search runs
+// on f and a0 is added back (numerators shift by a0 × q, denominators stay).
+//
+// f is known from the text digit by digit. With at most 60 fraction digits it
+// is exactly G / 10^m and the search runs on that rational (in 128 bits when
+// 10^m fits, else in 384). With more, f lies strictly inside
+// (L, U) = (G, G + 1) / 10^60. The answer changes only where x crosses the
+// midpoint of two neighbouring fractions of denominator at most 2^64 - 1, and
+// such midpoints stand at least 2^-128 apart, so (L, U) holds at most one.
+// Then: the searches at L and at U agree, and that is the answer; or they
+// give two neighbours whose midpoint M decides, compared with the text's
+// digits exactly; f == M is a tie, settled by the search at M itself.
+#include "number.hpp"
+
+#include "big.hpp"
+#include "number_internal.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace fraclit {
+namespace {
+
+using detail::Big;
+using detail::Wide;
+
+__extension__ typedef __int128 SignedWide;
+
+constexpr int FRACTION_DIGITS = 60;      // the exact window for f
+constexpr int WIDE_FRACTION_DIGITS = 38; // 10^38 < 2^127: the 128-bit search
+
+// The literal's digits by position, read from the text in place.
+struct Digits {
+    const char* first;  // the first mantissa byte after a minus sign
+    int64_t count;      // digits, the full stop not counted
+    int64_t beforeStop; // digits written before the full stop
+    int64_t point;      // digits before the value's decimal point
+    bool negative;
+
+    int at(int64_t k) const {
+        if (k < 0 || k >= count) {
+            return 0;
+        }
+        return first[k < beforeStop ? k : k + 1] - '0';
+    }
+};
+
+Digits readDigits(const detail::Literal& literal) {
+    Digits digits{literal.first, 0, 0, 0, false};
+    if (*digits.first == '-') {
+        digits.negative = true;
+        ++digits.first;
+    }
+    const char* stop = std::find(digits.first, literal.mantissaLast, '.');
+    digits.beforeStop = stop - digits.first;
+    digits.count = (literal.mantissaLast - digits.first) - (stop != literal.mantissaLast ? 1 : 0);
+    digits.point = digits.beforeStop + detail::readExactExponent(literal);
+    return digits;
+}
+
+// Python's search, on a rational n / d in [0, 1] with d > 0, for the closest
+// p / q with q <= bound. Int is Wide or Big; the quotients that matter fit 64
+// bits, p <= q <= bound.
+struct Closest {
+    uint64_t p;
+    uint64_t q;
+};
+
+void divmod(const Wide& n, const Wide& d, Wide& quotient, Wide& remainder) {
+    quotient = n / d;
+    remainder = n % d;
+}
+void divmod(const Big& n, const Big& d, Big& quotient, Big& remainder) {
+    detail::divide(n, d, quotient, remainder);
+}
+bool isZero(const Wide& value) {
+    return value == 0;
+}
+using detail::isZero; // for Big
+// Stores the value and gives true when it is at most `limit`.
+bool atMost(const Wide& value, uint64_t limit, uint64_t& stored) {
+    stored = static_cast<uint64_t>(value);
+    return value <= limit;
+}
+bool atMost(const Big& value, uint64_t limit, uint64_t& stored) {
+    stored = value.limbs[0];
+    return detail::fitsUint64(value) && value.limbs[0] <= limit;
+}
+// Whether remainder × 2 × q <= d0.
+bool atMostHalf(const Wide& remainder, uint64_t q, const Wide& d0) {
+    return remainder <= d0 / 2 / q;
+}
+bool atMostHalf(const Big& remainder, uint64_t q, const Big& d0) {
+    Big limit = d0;
+    detail::divideSmall(limit, 2);
+    detail::divideSmall(limit, q);
+    return detail::compare(remainder, limit) <= 0;
+}
+
+template <typename Int> Closest closestWithin(Int n, Int d, uint64_t bound) {
+    const Int d0 = d;
+    uint64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+    for (;;) {
+        Int quotient{}, remainder{};
+        divmod(n, d, quotient, remainder);
+        // The first step (q1 = 0) has a quotient of 0 or 1 and always fits;
+        // after it, q0 + a × q1 <= bound.
+        uint64_t a = 0;
+        const uint64_t largest = q1 == 0 ? 1 : (bound - q0) / q1;
+        if (!atMost(quotient, largest, a)) {
+            break;
+        }
+        const uint64_t q2 = q0 + a * q1;
+        const uint64_t p2 = p0 + a * p1;
+        p0 = p1;
+        q0 = q1;
+        p1 = p2;
+        q1 = q2;
+        n = d;
+        d = remainder;
+        if (isZero(d)) {
+            return {p1, q1}; // the value itself, with q1 <= bound
+        }
+    }
+    const uint64_t k = (bound - q0) / q1;
+    const uint64_t q = q0 + k * q1;
+    // p1 / q1 is the nearer unless the semiconvergent is strictly nearer:
+    // the two lie 1 / (q1 q) apart and p1 / q1 lies d / (q1 d0) from the value.
+    if (atMostHalf(d, q, d0)) {
+        return {p1, q1};
+    }
+    return {p0 + k * p1, q};
+}
+
+Big powerOfTen(int exponent) {
+    Big value = detail::bigFrom(1);
+    for (int i = 0; i < exponent; ++i) {
+        detail::multiplyAdd(value, 10, 0);
+    }
+    return value;
+}
+
+// Compares the fractional digits of |x| (positions point, point + 1, ...,
+// up to the last digit) with r / s in [0, 1]: -1, 0 or 1. One long-division
+// step per digit of the text.
+int compareFraction(const Digits& digits, int64_t lastPosition, Big r, const Big& s) {
+    if (detail::compare(r, s) >= 0) {
+        return -1; // r / s is 1, and the fraction is below 1
+    }
+    for (int64_t k = digits.point; k <= lastPosition; ++k) {
+        detail::multiplyAdd(r, 10, 0);
+        int digit = 0;
+        while (detail::compare(r, s) >= 0) {
+            r = detail::subtract(r, s);
+            ++digit;
+        }
+        const int ours = digits.at(k);
+        if (ours != digit) {
+            return ours < digit ? -1 : 1;
+        }
+    }
+    return detail::isZero(r) ? 0 : -1;
+}
+
+// The closest fraction to x = a0 + f, where f's digits run past the window.
+Closest closestOutsideWindow(const Digits& digits, int64_t lastPosition, const Big& window,
+                             uint64_t bound) {
+    const Big scale = powerOfTen(FRACTION_DIGITS);
+    Big below = window; // G + 1 stands above
+    Big above = window;
+    detail::multiplyAdd(above, 1, 1);
+    if (digits.negative) { // f = 1 - g: the window reflects
+        const Big reflectedBelow = detail::subtract(scale, above);
+        above = detail::subtract(scale, below);
+        below = reflectedBelow;
+    }
+    const Closest low = closestWithin(below, scale, bound);
+    const Closest high = closestWithin(above, scale, bound);
+    if (low.p == high.p && low.q == high.q) {
+        return low;
+    }
+    // The midpoint (p1 q2 + p2 q1) / (2 q1 q2) of the two neighbours.
+    const Big midpoint = detail::add(detail::bigFrom(static_cast<Wide>(low.p) * high.q),
+                                     detail::bigFrom(static_cast<Wide>(high.p) * low.q));
+    Big denominator = detail::bigFrom(static_cast<Wide>(low.q) * high.q);
+    detail::multiplyAdd(denominator, 2, 0);
+    // Compare f with the midpoint through g's digits: f = g, or f = 1 - g.
+    int order = 0;
+    if (digits.negative) {
+        order = -compareFraction(digits, lastPosition, detail::subtract(denominator, midpoint),
+                                 denominator);
+    } else {
+        order = compareFraction(digits, lastPosition, midpoint, denominator);
+    }
+    if (order < 0) {
+        return low;
+    }
+    if (order > 0) {
+        return high;
+    }
+    return closestWithin(midpoint, denominator, bound); // a tie: as Python breaks it
+}
+
+constexpr uint64_t NEGATIVE_LIMIT = uint64_t{1} << 63;
+
+NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fraction& result) {
+    const Digits digits = readDigits(literal);
+    int64_t firstNonzero = 0;
+    while (firstNonzero < digits.count && digits.at(firstNonzero) == 0) {
+        ++firstNonzero;
+    }
+    if (firstNonzero == digits.count) {
+        result = {0, 1};
+        return NumberStatus::ok;
+    }
+    // Below 10^-20 (< 2^-65 <= 1 / (2 bound)) nothing beats 0 / 1; from 10^19
+    // (> 2^63) up nothing fits.
+    const int64_t leading = digits.point - firstNonzero;
+    if (leading <= -20) {
+        result = {0, 1};
+        return NumberStatus::ok;
+    }
+    if (leading > 19) {
+        return NumberStatus::outOfRange;
+    }
+    uint64_t whole = 0;
+    for (int64_t k = firstNonzero; k < digits.point; ++k) {
+        whole = whole * 10 + static_cast<uint64_t>(digits.at(k));
+    }
+    int64_t lastNonzero = digits.count - 1;
+    while (digits.at(lastNonzero) == 0) {
+        --lastNonzero;
+    }
+    const int64_t fractionLength = lastNonzero - digits.point + 1; // digits of g
+    Closest closest{0, 1};
+    bool hasFraction = fractionLength > 0;
+    if (hasFraction) {
+        const int64_t m = std::min<int64_t>(fractionLength, FRACTION_DIGITS);
+        Big window{};
+        for (int64_t j = 0; j < m; ++j) {
+            detail::multiplyAdd(window, 10, static_cast<uint64_t>(digits.at(digits.point + j)));
+        }
+        if (fractionLength > FRACTION_DIGITS) {
+            closest = closestOutsideWindow(digits, lastNonzero, window, bound);
+        } else if (m <= WIDE_FRACTION_DIGITS) {
+            Wide scale = 1;
+            for (int64_t j = 0; j < m; ++j) {
+                scale *= 10;
+            }
+            const Wide g = static_cast<Wide>(window.limbs[1]) << 64 | window.limbs[0];
+            closest = closestWithin(digits.negative ? scale - g : g, scale, bound);
+        } else {
+            const Big scale = powerOfTen(static_cast<int>(m));
+            closest = closestWithin(digits.negative ? detail::subtract(scale, window) : window,
+                                    scale, bound);
+        }
+    }
+    // x = a0 + p / q, with a0 = floor(x): -whole - 1 below zero when x has a fraction.
+    const SignedWide a0 = digits.negative ? -static_cast<SignedWide>(whole) - (hasFraction ? 1 : 0)
+                                          : static_cast<SignedWide>(whole);
+    const SignedWide numerator = a0 * static_cast<SignedWide>(closest.q) + closest.p;
+    if (numerator < -static_cast<SignedWide>(NEGATIVE_LIMIT) ||
+        numerator >= static_cast<SignedWide>(NEGATIVE_LIMIT)) {
+        return NumberStatus::outOfRange;
+    }
+    result = {static_cast<int64_t>(numerator), numerator == 0 ? 1 : closest.q};
+    return NumberStatus::ok;
+}
+
+} // namespace
+
+Fraction approximateNumber(const char* literal, uint64_t maxDenominator,
+                           NumberStatus& status) noexcept {
+    detail::Literal parts{};
+    status = detail::admitLiteral(literal, parts);
+    if (status == NumberStatus::ok && maxDenominator == 0) {
+        status = NumberStatus::invalid;
+    }
+    Fraction result{0, 0};
+    if (status == NumberStatus::ok) {
+        status = closestFraction(parts, maxDenominator, result);
+    }
+    return status == NumberStatus::ok ? result : Fraction{0, 0};
+}
+
+} // namespace fraclit
