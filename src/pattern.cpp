@@ -151,7 +151,10 @@ struct Parser {
         return {left.first, count, split, exit};
     }
 
-    Fragment star(Fragment body) {
+    // body repeated: the loop node goes back into the body or on to the exit.
+    // Entered at the loop node the body may be skipped ("*"); entered at the
+    // body it runs at least once ("+").
+    Fragment repeat(Fragment body, bool mayBeEmpty) {
         if (failed()) {
             return fail(error);
         }
@@ -161,21 +164,11 @@ struct Parser {
         const int32_t loop = add(Kind::epsilon, body.entry, count + 1);
         const int32_t exit = add(Kind::epsilon);
         nodes[body.exit].out1 = loop;
-        return {body.first, count, loop, exit};
+        return {body.first, count, mayBeEmpty ? loop : body.entry, exit};
     }
 
-    Fragment plus(Fragment body) {
-        if (failed()) {
-            return fail(error);
-        }
-        if (!reserve(2)) {
-            return fail(error);
-        }
-        const int32_t loop = add(Kind::epsilon, body.entry, count + 1);
-        const int32_t exit = add(Kind::epsilon);
-        nodes[body.exit].out1 = loop;
-        return {body.first, count, body.entry, exit};
-    }
+    Fragment star(Fragment body) { return repeat(body, true); }
+    Fragment plus(Fragment body) { return repeat(body, false); }
 
     Fragment optional(Fragment body) {
         if (failed()) {
