@@ -5,6 +5,7 @@ Usage: translate_cli_test.py <path of fraclit-translate>
 """
 
 import json
+import os
 import subprocess
 import sys
 
@@ -143,6 +144,14 @@ with open("/dev/full", "wb") as full:
     result = run(["1", "2"], stdout=full)
 check("/dev/full", result.returncode == 1 and result.stderr ==
       b"fraclit-translate: write error: No space left on device\n", repr(result))
+
+# A read error (standard input is a directory): reported once, status 1.
+directory = os.open("/", os.O_RDONLY)
+result = subprocess.run([PROGRAM], stdin=directory, stdout=subprocess.PIPE,
+                        stderr=subprocess.PIPE, check=False)
+os.close(directory)
+check("read error", result.returncode == 1 and result.stdout == b"" and result.stderr ==
+      b"fraclit-translate: read error: Is a directory\n", repr(result))
 
 # A closed pipe: the reader goes away early.
 process = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
