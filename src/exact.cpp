@@ -39,11 +39,6 @@ constexpr int MAX_SIGNIFICANT_DIGITS = 63;
 // that saturating arithmetic on it never overflows.
 constexpr int64_t EXPONENT_SATURATION = 100'000'000'000'000'000;
 
-bool isMultipleOfFive(const Big& value) {
-    Big copy = value;
-    return divideSmall(copy, 5) == 0;
-}
-
 // ±digits × 10^scale, digits without trailing zeros (or zero).
 struct Decimal {
     Big digits;
@@ -190,10 +185,14 @@ NumberStatus exactFraction(Decimal decimal, Fraction& result) {
     }
     const int64_t twos = std::min<int64_t>(trailingZeroBits(decimal.digits), m);
     shiftRight(decimal.digits, static_cast<int>(twos));
+    // Each division by 5 is kept only when it leaves no remainder.
     int64_t fives = 0;
-    while (fives < m && isMultipleOfFive(decimal.digits)) {
-        divideSmall(decimal.digits, 5);
-        ++fives;
+    for (; fives < m; ++fives) {
+        Big quotient = decimal.digits;
+        if (divideSmall(quotient, 5) != 0) {
+            break;
+        }
+        decimal.digits = quotient;
     }
     uint64_t twoPart = 0;
     uint64_t fivePart = 0;

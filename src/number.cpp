@@ -275,8 +275,9 @@ NumberStatus scaledMantissa(const detail::Literal& literal, Fraction& result) {
     }
     int64_t numerator = 0;
     uint64_t denominator = 0;
-    if (toFraction(mantissa, numerator, denominator) != NumberStatus::ok) {
-        return NumberStatus::outOfRange;
+    const NumberStatus expanded = toFraction(mantissa, numerator, denominator);
+    if (expanded != NumberStatus::ok) {
+        return expanded;
     }
     return detail::scaleByPowerOfTen(numerator, denominator, literal.exponent, result);
 }
@@ -291,11 +292,11 @@ NumberStatus roundedValue(const detail::Literal& literal, Fraction& result) {
     }
     int64_t numerator = 0;
     uint64_t denominator = 0;
-    if (toFraction(value, numerator, denominator) != NumberStatus::ok) {
-        return NumberStatus::outOfRange;
+    const NumberStatus expanded = toFraction(value, numerator, denominator);
+    if (expanded == NumberStatus::ok) {
+        result = {numerator, denominator};
     }
-    result = {numerator, denominator};
-    return NumberStatus::ok;
+    return expanded;
 }
 
 NumberStatus translateText(const char* text, Fraction& result) {
