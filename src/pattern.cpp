@@ -637,7 +637,8 @@ struct Determinizer {
     Buffer<int32_t> kept; // the closure just computed
 
     // State s holds members[offset[s], offset[s + 1]): its byte and textEnd
-    // nodes, sorted. State 0 is the start, the only one read at position 0.
+    // nodes, in no particular order. State 0 is the start, the only one read
+    // at position 0.
     Buffer<int32_t> members;
     Buffer<std::size_t> offsets;
     Buffer<int32_t> transitions; // state × class; -1 stands for MATCH
@@ -705,17 +706,39 @@ struct Determinizer {
 
     std::size_t stateCount() const { return offsets.size - 1; }
 
+    // A hash of a set that doesn't depend on the order of its members, so
+    // closures needn't be sorted (sorting was most of the cost of a large
+    // automaton).
     static std::size_t hashOf(const int32_t* list, std::size_t length, bool isStart) {
-        std::size_t hash = isStart ? 0x9e3779b9u : 0;
+        std::size_t hash = isStart ? 0x9e3779b97f4a7c15ULL : length;
         for (std::size_t i = 0; i < length; ++i) {
-            hash = (hash ^ static_cast<std::size_t>(list[i])) * 0x100000001b3ULL;
+            auto mixed = static_cast<std::size_t>(list[i]) * 0x9e3779b97f4a7c15ULL;
+            mixed ^= mixed >> 29;
+            hash += mixed * 0xbf58476d1ce4e5b9ULL;
         }
         return hash;
     }
 
-    // The state holding exactly `kept` (sorted), made when new. -2 on error.
+    // Whether the state's members are exactly the closure just computed. Its
+    // nodes are all byte or textEnd nodes, which the closure keeps when it
+    // reaches them, so with equal sizes it is enough that each was reached.
+    bool holdsClosure(int32_t state) const {
+        const std::size_t first = offsets.data[state];
+        const std::size_t length = offsets.data[state + 1] - first;
+        if (length != kept.size) {
+            return false;
+        }
+        for (std::size_t i = first; i < first + length; ++i) {
+            if (marks.data[members.data[i]] != generation) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The state holding exactly `kept`, made when new; -2 on error. Must
+    // follow the close() that computed `kept`, whose marks it reads.
     int32_t stateFor(bool isStart) {
-        std::sort(kept.data, kept.data + kept.size);
         const std::size_t mask = STATE_LIMIT * 2 - 1;
         for (std::size_t slot = hashOf(kept.data, kept.size, isStart) & mask;;
              slot = (slot + 1) & mask) {
@@ -723,10 +746,7 @@ struct Determinizer {
             if (state < 0) {
                 return addState(slot);
             }
-            const std::size_t first = offsets.data[state];
-            const std::size_t length = offsets.data[state + 1] - first;
-            if ((state == 0) == isStart && length == kept.size &&
-                std::equal(kept.data, kept.data + kept.size, members.data + first)) {
+            if ((state == 0) == isStart && holdsClosure(state)) {
                 return state;
             }
         }
