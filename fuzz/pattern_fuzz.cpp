@@ -1,5 +1,9 @@
 // Random pattern text and random texts, through the engine and through the C
-// library's regcomp/regexec (REG_EXTENDED, C locale) as the oracle.
+// library's regcomp/regexec (REG_EXTENDED, C locale) as the oracle. The oracle
+// runs in a process of its own (pattern_oracle.cpp): glibc's compiler can take
+// minutes or gigabytes on a short pattern, and a question it doesn't answer
+// within its deadline is left out of the comparison, as is one it runs out of
+// memory on. The engine compiles and matches every input regardless.
 //
 // Input: the first byte gives the pattern's length; the pattern is that many
 // bytes (up to a NUL); the rest is a list of texts separated by NUL bytes.
@@ -16,20 +20,32 @@
 //     just before a newline and "^" just after one ("a$\n" matches "a\n",
 //     ".^" matches "\na"), as if REG_NEWLINE were set. Without it POSIX makes
 //     the newline an ordinary byte, so texts holding one aren't compared for
-//     patterns with an anchor.
+//     patterns with an anchor;
+//   - an escape inside an interval: glibc reads "{1\,}" as "{1,}", POSIX
+//     leaves it undefined and the engine refuses it as a bad interval.
 #include "fuzz_check.hpp"
 
 #include "pattern.hpp"
+#include "pattern_oracle.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
-#include <regex.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -60,6 +76,22 @@ std::size_t skipBracket(const std::string& p, std::size_t i) {
         }
     }
     return i + 1;
+}
+
+// Whether some interval, a "{" up to the next "}" outside brackets, holds a
+// backslash.
+bool hasEscapeInInterval(const std::string& p) {
+    for (std::size_t i = 0; i < p.size();) {
+        const char c = p[i];
+        if (c == '{') {
+            const std::size_t close = p.find('}', i);
+            if (p.find('\\', i) < close) {
+                return true;
+            }
+        }
+        i = c == '[' ? skipBracket(p, i + 1) : i + (c == '\\' ? 2 : 1);
+    }
+    return false;
 }
 
 // Whether the pattern has a "^" or "$" outside brackets and escapes.
@@ -109,60 +141,139 @@ bool hasStartAnchorInRepeatedGroup(const std::string& p) {
     return false;
 }
 
-// An estimate of the size of glibc's parse tree, which copies the operand of
-// "+" once and that of an interval once per count: stacked quantifiers grow it
-// geometrically, and regcomp then runs out of memory long before it refuses.
-// The engine has no such copies to make for "+", so these patterns are left out
-// of the comparison rather than judged by an oracle that can't answer.
-double glibcTreeSize(const std::string& p) {
-    std::vector<double> groups{0}; // the size of each open group so far
-    double last = 0;               // the size of the operand a quantifier repeats
-    for (std::size_t i = 0; i < p.size();) {
-        const char c = p[i];
-        if (c == '(') {
-            groups.push_back(0);
-            last = 0;
-            ++i;
-        } else if (c == ')' && groups.size() > 1) {
-            last = groups.back();
-            groups.pop_back();
-            groups.back() += last;
-            ++i;
-        } else if (c == '+') {
-            groups.back() += last;
-            last *= 2;
-            ++i;
-        } else if (c == '{' && i + 1 < p.size() &&
-                   std::strchr("0123456789,", p[i + 1]) != nullptr) {
-            double count = 0;
-            ++i;
-            while (i < p.size() && p[i] != '}') {
-                if (p[i] >= '0' && p[i] <= '9') {
-                    count = std::min(count * 10 + (p[i] - '0'), 1e6);
-                }
-                ++i;
-            }
-            const double factor = std::max(count, 1.0) + 1;
-            groups.back() += last * (factor - 1);
-            last *= factor;
-            ++i;
-        } else if (c == '*' || c == '?' || c == '|') {
-            last = c == '|' ? 0 : last;
-            ++i;
-        } else {
-            i = c == '[' ? skipBracket(p, i + 1) : i + (c == '\\' ? 2 : 1);
-            last = 1;
-            groups.back() += 1;
+// A question to the oracle process that isn't answered by then is dropped.
+constexpr int ORACLE_DEADLINE_MS = 500;
+
+struct Oracle {
+    pid_t pid = -1;
+    int questions = -1; // our end of its standard input
+    int answers = -1;   // our end of its standard output
+};
+
+Oracle oracle;
+
+void stopOracle() {
+    if (oracle.pid > 0) {
+        kill(oracle.pid, SIGKILL);
+        waitpid(oracle.pid, nullptr, 0);
+    }
+    close(oracle.questions);
+    close(oracle.answers);
+    oracle = Oracle{};
+}
+
+void startOracle() {
+    int in[2];
+    int out[2];
+    FUZZ_CHECK(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    char path[] = FRACLIT_PATTERN_ORACLE;
+    char* argv[] = {path, nullptr};
+    const int spawned = posix_spawn(&oracle.pid, path, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        std::fprintf(stderr, "can't start %s: %s\n", path, std::strerror(spawned));
+    }
+    FUZZ_CHECK(spawned == 0);
+    close(in[0]);
+    close(out[1]);
+    oracle.questions = in[1];
+    oracle.answers = out[0];
+}
+
+void appendNumber(std::string* question, std::size_t number) {
+    const auto value = static_cast<std::uint32_t>(number);
+    question->append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
         }
+        if (put <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
     }
-    double total = 0;
-    for (const double size : groups) {
-        total += size;
+    return true;
+}
+
+long millisecondsSince(const timespec& start) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+}
+
+// Reads exactly `size` bytes unless the deadline passes or the oracle dies.
+bool readAnswer(char* to, std::size_t size, const timespec& asked) {
+    while (size > 0) {
+        const long left = ORACLE_DEADLINE_MS - millisecondsSince(asked);
+        pollfd ready{oracle.answers, POLLIN, 0};
+        const int polled = left > 0 ? poll(&ready, 1, static_cast<int>(left)) : 0;
+        if (polled < 0 && errno == EINTR) {
+            continue;
+        }
+        if (polled <= 0) {
+            return false;
+        }
+        const ssize_t got = read(oracle.answers, to, size);
+        if (got <= 0) {
+            return false;
+        }
+        to += got;
+        size -= static_cast<std::size_t>(got);
     }
-    return total;
+    return true;
+}
+
+enum class Verdict { compiled, refused, noAnswer };
+
+// libc's verdict on the pattern and, when it compiled, whether each text
+// matches (1) or not (0).
+Verdict askOracle(const std::string& pattern, const std::vector<std::string>& texts,
+                  std::string* matches) {
+    if (oracle.pid < 0) {
+        startOracle();
+    }
+    std::string question;
+    appendNumber(&question, pattern.size());
+    question += pattern;
+    appendNumber(&question, texts.size());
+    for (const std::string& text : texts) {
+        appendNumber(&question, text.size());
+        question += text;
+    }
+    timespec asked{};
+    clock_gettime(CLOCK_MONOTONIC, &asked);
+    char kind = 0;
+    if (!writeAll(oracle.questions, question) || !readAnswer(&kind, 1, asked)) {
+        stopOracle();
+        return Verdict::noAnswer;
+    }
+    if (kind != fraclit::ORACLE_COMPILED) {
+        return kind == fraclit::ORACLE_REFUSED ? Verdict::refused : Verdict::noAnswer;
+    }
+    matches->assign(texts.size(), '\0');
+    if (!readAnswer(matches->data(), matches->size(), asked)) {
+        stopOracle();
+        return Verdict::noAnswer;
+    }
+    return Verdict::compiled;
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // A dead oracle must be a failed write, not the end of the run.
+    std::signal(SIGPIPE, SIG_IGN);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size == 0) {
@@ -173,42 +284,48 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::size_t rest = size - 1;
     const std::size_t patternLength = std::min(wanted, rest);
     const std::string pattern(bytes, strnlen(bytes, patternLength));
-    if (glibcTreeSize(pattern) > 20000) {
-        return 0;
-    }
+    std::vector<std::string> texts;
+    std::size_t at = patternLength;
+    do {
+        texts.emplace_back(bytes + at, strnlen(bytes + at, rest - at));
+        at += texts.back().size() + 1;
+    } while (at < rest);
 
-    regex_t oracle;
-    const bool libcCompiled = regcomp(&oracle, pattern.c_str(), REG_EXTENDED) == 0;
     fraclit::Pattern engine{};
     const int code = fraclit::compilePattern(&engine, pattern.c_str());
     FUZZ_CHECK(code == 0 || std::strlen(fraclit::patternError(code)) > 0);
+    std::string ours;
+    if (code == 0) {
+        for (const std::string& text : texts) {
+            ours += fraclit::matchPattern(&engine, text.data(), text.data() + text.size()) ? 1 : 0;
+        }
+        fraclit::freePattern(&engine);
+    }
 
-    if (!libcCompiled) {
+    std::string theirs;
+    const Verdict verdict = askOracle(pattern, texts, &theirs);
+    if (verdict == Verdict::noAnswer) {
+        return 0;
+    }
+    if (verdict == Verdict::refused) {
         FUZZ_CHECK(code != 0);
         return 0;
     }
     if (code != 0) {
-        regfree(&oracle);
-        FUZZ_CHECK(isSizeRefusal(code) || isOutsidePosix(code));
+        FUZZ_CHECK(isSizeRefusal(code) || isOutsidePosix(code) ||
+                   (code == fraclit::PATTERN_BAD_INTERVAL && hasEscapeInInterval(pattern)));
         return 0;
     }
     const bool repeatedStart = hasStartAnchorInRepeatedGroup(pattern);
     const bool anchored = hasAnchor(pattern);
-    std::size_t at = patternLength;
-    do {
-        const std::string text(bytes + at, strnlen(bytes + at, rest - at));
-        const bool ours = fraclit::matchPattern(&engine, text.data(), text.data() + text.size());
-        const bool theirs = regexec(&oracle, text.c_str(), 0, nullptr, 0) == 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
         const bool comparable =
-            !repeatedStart && !(anchored && text.find('\n') != std::string::npos);
-        if (comparable && ours != theirs) {
+            !repeatedStart && !(anchored && texts[i].find('\n') != std::string::npos);
+        if (comparable && ours[i] != theirs[i]) {
             std::fprintf(stderr, "pattern [%s] text [%s]: engine %d, libc %d\n", pattern.c_str(),
-                         text.c_str(), ours, theirs);
+                         texts[i].c_str(), ours[i], theirs[i]);
         }
-        FUZZ_CHECK(!comparable || ours == theirs);
-        at += text.size() + 1;
-    } while (at < rest);
-    fraclit::freePattern(&engine);
-    regfree(&oracle);
+        FUZZ_CHECK(!comparable || ours[i] == theirs[i]);
+    }
     return 0;
 }

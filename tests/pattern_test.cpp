@@ -190,9 +190,12 @@ TEST_P(Refused, WithItsOwnMessage) {
     EXPECT_FALSE(matchPattern(&pattern, "", ""));
     freePattern(&pattern);
 
-    const bool libcMayAccept = c.code == PATTERN_BACK_REFERENCE || c.code == PATTERN_GNU_ESCAPE ||
-                               c.code == PATTERN_TOO_LARGE || c.code == PATTERN_TOO_DEEP ||
-                               c.code == PATTERN_INTERVAL_TOO_LARGE;
+    const bool libcMayAccept =
+        c.code == PATTERN_BACK_REFERENCE || c.code == PATTERN_GNU_ESCAPE ||
+        c.code == PATTERN_TOO_LARGE || c.code == PATTERN_TOO_DEEP ||
+        c.code == PATTERN_INTERVAL_TOO_LARGE ||
+        // glibc reads an escaped comma in an interval as a comma
+        (c.code == PATTERN_BAD_INTERVAL && c.pattern.find('\\') != std::string::npos);
     if (!libcMayAccept) {
         regex_t oracle;
         const int libc = regcomp(&oracle, c.pattern.c_str(), REG_EXTENDED);
@@ -234,7 +237,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"\\s", PATTERN_GNU_ESCAPE}, RefusalCase{"\\S", PATTERN_GNU_ESCAPE},
                     RefusalCase{"a\\b", PATTERN_GNU_ESCAPE}, RefusalCase{"\\B", PATTERN_GNU_ESCAPE},
                     RefusalCase{"\\<a\\>", PATTERN_GNU_ESCAPE},
-                    RefusalCase{"\\`a\\'", PATTERN_GNU_ESCAPE}));
+                    RefusalCase{"\\`a\\'", PATTERN_GNU_ESCAPE},
+                    RefusalCase{"a{1\\,}", PATTERN_BAD_INTERVAL},
+                    RefusalCase{"a{1\\,2}", PATTERN_BAD_INTERVAL}));
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, Refused,
