@@ -650,11 +650,15 @@ struct Determinizer {
     bool setUp() {
         const auto size = static_cast<std::size_t>(nodeCount);
         if (!stack.reserve(size * 3 + 4) || !marks.reserve(size) || !kept.reserve(size) ||
-            !offsets.push(0) || !slots.reserve(STATE_LIMIT * 2)) {
+            !offsets.reserve(STATE_LIMIT + 1) || !slots.reserve(STATE_LIMIT * 2)) {
             error = PATTERN_NO_MEMORY;
             return false;
         }
         std::fill(marks.data, marks.data + size, 0u);
+        // Sized and cleared once: the offsets never move, and none is read
+        // before it is written.
+        std::fill(offsets.data, offsets.data + STATE_LIMIT + 1, std::size_t{0});
+        offsets.size = 1;
         std::fill(slots.data, slots.data + STATE_LIMIT * 2, -1);
         return true;
     }
