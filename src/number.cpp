@@ -3,6 +3,7 @@
 #include "number_internal.hpp"
 #include "pattern.hpp"
 #include "string.hpp"
+#include "string_internal.hpp"
 
 #include <algorithm>
 #include <array>
@@ -216,32 +217,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Whether `c` is one of the bytes of the NUL-terminated set (never the NUL).
-bool inSet(char c, const char* set) {
-    return c != '\0' && std::strchr(set, c) != nullptr;
-}
-
-struct Range {
-    const char* first;
-    const char* last;
-};
-
-// The text without the bytes of `set` at either end; the whole text when the
-// set is nullptr or empty.
-Range trimmed(const char* text, const char* set) {
-    Range range{text, text + std::strlen(text)};
-    if (set == nullptr) {
-        return range;
-    }
-    while (range.first != range.last && inSet(*range.first, set)) {
-        ++range.first;
-    }
-    while (range.last != range.first && inSet(range.last[-1], set)) {
-        --range.last;
-    }
-    return range;
-}
-
 // Reads `first`..`last` as the nearest double, whatever the current locale:
 // from_chars always takes a full stop as the separator, unlike strtod. The read
 // must use the whole range. A nonzero mantissa (its digits end at
@@ -328,7 +303,7 @@ NumberStatus admitLiteral(const char* text, Literal& literal) {
     if (!ensurePatternCompiled()) {
         return NumberStatus::noMemory;
     }
-    const Range range = trimmed(text, WHITE_SPACE);
+    const TextRange range = trimmedRange({text, text + std::strlen(text)}, WHITE_SPACE);
     if (!matchPattern(&numberCompile, range.first, range.last) ||
         !splitLiteral(range.first, range.last, literal)) {
         return NumberStatus::invalid;

@@ -1,4 +1,5 @@
 #include "string.hpp"
+#include "string_internal.hpp"
 
 #include <cstdlib>
 #include <cstring>
@@ -22,44 +23,47 @@ char* cloneString(const char* source) noexcept {
 
 namespace {
 
-// memchr over the set's own length, so the set's terminator never counts as a
-// member and a NUL can't be "found" in it.
-bool belongsToSet(char byte, const char* chars, std::size_t charsLength) {
-    return std::memchr(chars, byte, charsLength) != nullptr;
+// A loop over the set rather than strchr: the set is a handful of bytes, and
+// this runs for each trimmed end of every translation. The terminator ends the
+// loop, so a NUL byte is never a member.
+bool inSet(char byte, const char* set) {
+    for (; *set != '\0'; ++set) {
+        if (*set == byte) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
+
+namespace detail {
+
+TextRange trimmedRange(TextRange text, const char* set) noexcept {
+    if (set == nullptr) {
+        return text;
+    }
+    while (text.first != text.last && inSet(*text.first, set)) {
+        ++text.first;
+    }
+    while (text.last != text.first && inSet(text.last[-1], set)) {
+        --text.last;
+    }
+    return text;
+}
+
+} // namespace detail
 
 void stripString(char* buffer, const char* chars) noexcept {
     if (buffer == nullptr || chars == nullptr) {
         return;
     }
-    const std::size_t length = std::strlen(buffer);
-    const std::size_t charsLength = std::strlen(chars);
-    if (length == 0 || charsLength == 0) {
-        return;
-    }
-
-    std::size_t lead = 0;
-    while (lead < length && belongsToSet(buffer[lead], chars, charsLength)) {
-        ++lead;
-    }
-    if (lead == length) {
-        buffer[0] = '\0';
-        return;
-    }
-    if (lead > 0) {
-        // Source and destination overlap.
-        std::memmove(buffer, buffer + lead, length - lead + 1);
-    }
-
-    // Index 0 is known not to be in the set after the leading pass, so the
-    // trailing pass stops before it.
-    std::size_t last = length - lead - 1;
-    while (last > 0 && belongsToSet(buffer[last], chars, charsLength)) {
-        --last;
-    }
-    buffer[last + 1] = '\0';
+    const detail::TextRange kept =
+        detail::trimmedRange({buffer, buffer + std::strlen(buffer)}, chars);
+    const auto length = static_cast<std::size_t>(kept.last - kept.first);
+    // Source and destination overlap.
+    std::memmove(buffer, kept.first, length);
+    buffer[length] = '\0';
 }
 
 } // namespace fraclit
