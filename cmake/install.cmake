@@ -10,8 +10,8 @@ install(TARGETS fraclit EXPORT fraclitTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS fraclit_cli fraclit_translate_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-list(TRANSFORM FRACLIT_PUBLIC_HEADERS PREPEND src/ OUTPUT_VARIABLE fraclit_header_paths)
-install(FILES ${fraclit_header_paths} ${PROJECT_BINARY_DIR}/include/fraclit/export.hpp
+list(TRANSFORM FRACLIT_PUBLIC_HEADERS PREPEND include/fraclit/ OUTPUT_VARIABLE fraclit_header_paths)
+install(FILES ${fraclit_header_paths}
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fraclit)
 # Manual pages and the Debian changelog go in compressed, as Debian's policy
 # asks: gzip -9 without a name or a time stamp, so every build is the same.

@@ -14,7 +14,7 @@
 // Then: the searches at L and at U agree, and that is the answer; or they
 // give two neighbours whose midpoint M decides, compared with the text's
 // digits exactly; f == M is a tie, settled by the search at M itself.
-#include "number.hpp"
+#include <fraclit/number.hpp>
 
 #include "big.hpp"
 #include "number_internal.hpp"

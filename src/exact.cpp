@@ -15,7 +15,7 @@
 // 63 significant digits (not counting leading and trailing zeros) is out of
 // range whatever its exponent. 3 × 5^63 / 10^63 (45 digits) gives 3 / 2^63.
 // Holding 63 digits needs 210 bits; the accumulator has 384.
-#include "number.hpp"
+#include <fraclit/number.hpp>
 
 #include "big.hpp"
 #include "number_internal.hpp"

@@ -1,4 +1,4 @@
-#include "hashmap.hpp"
+#include <fraclit/hashmap.hpp>
 
 #include <cstdlib>
 

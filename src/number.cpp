@@ -1,8 +1,8 @@
-#include "number.hpp"
+#include <fraclit/number.hpp>
 
 #include "number_internal.hpp"
 #include "pattern.hpp"
-#include "string.hpp"
+#include <fraclit/string.hpp>
 #include "string_internal.hpp"
 
 #include <algorithm>

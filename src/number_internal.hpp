@@ -3,7 +3,7 @@
 #ifndef FRACLIT_NUMBER_INTERNAL_HPP
 #define FRACLIT_NUMBER_INTERNAL_HPP
 
-#include "number.hpp"
+#include <fraclit/number.hpp>
 
 #include <cstdint>
 

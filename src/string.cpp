@@ -1,4 +1,4 @@
-#include "string.hpp"
+#include <fraclit/string.hpp>
 #include "string_internal.hpp"
 
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #ifndef FRACLIT_TRANSLATE_HPP
 #define FRACLIT_TRANSLATE_HPP
 
-#include "number.hpp"
+#include <fraclit/number.hpp>
 
 #include <cstddef>
 #include <cstdio>

@@ -2,7 +2,7 @@
 #ifndef FRACLIT_PROGRAM_HPP
 #define FRACLIT_PROGRAM_HPP
 
-#include "number.hpp"
+#include <fraclit/number.hpp>
 
 #include <cstdio>
 
