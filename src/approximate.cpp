@@ -273,8 +273,10 @@ NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fra
 
 } // namespace
 
-Fraction approximateNumber(const char* literal, uint64_t maxDenominator,
-                           NumberStatus& status) noexcept {
+namespace {
+
+template <typename Text>
+Fraction approximationOf(Text literal, uint64_t maxDenominator, NumberStatus& status) {
     detail::Literal parts{};
     status = detail::admitLiteral(literal, parts);
     if (status == NumberStatus::ok && maxDenominator == 0) {
@@ -285,6 +287,18 @@ Fraction approximateNumber(const char* literal, uint64_t maxDenominator,
         status = closestFraction(parts, maxDenominator, result);
     }
     return status == NumberStatus::ok ? result : Fraction{0, 0};
+}
+
+} // namespace
+
+Fraction approximateNumber(const char* literal, uint64_t maxDenominator,
+                           NumberStatus& status) noexcept {
+    return approximationOf(literal, maxDenominator, status);
+}
+
+Fraction approximateNumber(std::string_view literal, uint64_t maxDenominator,
+                           NumberStatus& status) noexcept {
+    return approximationOf(literal, maxDenominator, status);
 }
 
 } // namespace fraclit

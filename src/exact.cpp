@@ -208,7 +208,9 @@ NumberStatus exactFraction(Decimal decimal, Fraction& result) {
 
 } // namespace
 
-Fraction translateExact(const char* literal, NumberStatus& status) noexcept {
+namespace {
+
+template <typename Text> Fraction exactOf(Text literal, NumberStatus& status) {
     detail::Literal parts{};
     status = detail::admitLiteral(literal, parts);
     Fraction result{0, 0};
@@ -216,6 +218,16 @@ Fraction translateExact(const char* literal, NumberStatus& status) noexcept {
         status = exactFraction(readDecimal(parts), result);
     }
     return status == NumberStatus::ok ? result : Fraction{0, 0};
+}
+
+} // namespace
+
+Fraction translateExact(const char* literal, NumberStatus& status) noexcept {
+    return exactOf(literal, status);
+}
+
+Fraction translateExact(std::string_view literal, NumberStatus& status) noexcept {
+    return exactOf(literal, status);
 }
 
 } // namespace fraclit

@@ -2,8 +2,8 @@
 
 #include "number_internal.hpp"
 #include "pattern.hpp"
-#include <fraclit/string.hpp>
 #include "string_internal.hpp"
+#include <fraclit/string.hpp>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +17,7 @@
 #include <limits>
 #include <mutex>
 #include <numeric>
+#include <string_view>
 
 namespace fraclit {
 
@@ -274,7 +275,7 @@ NumberStatus roundedValue(const detail::Literal& literal, Fraction& result) {
     return expanded;
 }
 
-NumberStatus translateText(const char* text, Fraction& result) {
+template <typename Text> NumberStatus translateText(Text text, Fraction& result) {
     detail::Literal literal{};
     const NumberStatus admitted = detail::admitLiteral(text, literal);
     if (admitted != NumberStatus::ok) {
@@ -300,10 +301,16 @@ NumberStatus admitLiteral(const char* text, Literal& literal) {
     if (text == nullptr) {
         return NumberStatus::invalid;
     }
+    return admitLiteral(std::string_view(text), literal);
+}
+
+// A NUL byte is never trimmed and the pattern admits none, so a view holding
+// one is invalid without a check of its own.
+NumberStatus admitLiteral(std::string_view text, Literal& literal) {
     if (!ensurePatternCompiled()) {
         return NumberStatus::noMemory;
     }
-    const TextRange range = trimmedRange({text, text + std::strlen(text)}, WHITE_SPACE);
+    const TextRange range = trimmedRange({text.data(), text.data() + text.size()}, WHITE_SPACE);
     if (!matchPattern(&numberCompile, range.first, range.last) ||
         !splitLiteral(range.first, range.last, literal)) {
         return NumberStatus::invalid;
@@ -421,6 +428,22 @@ Fraction translateNumber(const char* literal, NumberStatus& status) noexcept {
 Fraction translateNumber(const char* literal) noexcept {
     NumberStatus ignored{};
     return translateNumber(literal, ignored);
+}
+
+Fraction translateNumber(std::string_view literal, NumberStatus& status) noexcept {
+    Fraction result{0, 0};
+    status = translateText(literal, result);
+    return status == NumberStatus::ok ? result : Fraction{0, 0};
+}
+
+std::size_t translateNumbers(const std::string_view* literals, std::size_t count, Fraction* results,
+                             NumberStatus* statuses) noexcept {
+    std::size_t translated = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        results[i] = translateNumber(literals[i], statuses[i]);
+        translated += statuses[i] == NumberStatus::ok ? 1 : 0;
+    }
+    return translated;
 }
 
 Fraction reduceFraction(Fraction fraction) noexcept {

@@ -6,6 +6,7 @@
 #include <fraclit/number.hpp>
 
 #include <cstdint>
+#include <string_view>
 
 namespace fraclit::detail {
 
@@ -36,6 +37,8 @@ bool splitLiteral(const char* first, const char* last, Literal& literal);
 // compiled if need be (noMemory when that fails), the text is trimmed by
 // WHITE_SPACE, matched and split. Gives ok with `literal` filled in.
 NumberStatus admitLiteral(const char* text, Literal& literal);
+// The same over exactly the bytes of `text`; a NUL byte among them is invalid.
+NumberStatus admitLiteral(std::string_view text, Literal& literal);
 
 // The exponent as written (0 without one), saturated at 10^17 in magnitude:
 // far beyond any text's length, so digit positions come out exact.

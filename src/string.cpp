@@ -1,5 +1,5 @@
-#include <fraclit/string.hpp>
 #include "string_internal.hpp"
+#include <fraclit/string.hpp>
 
 #include <cstdlib>
 #include <cstring>

@@ -23,7 +23,9 @@
 
 #include <fraclit/export.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace fraclit {
 
@@ -96,6 +98,18 @@ FRACLIT_EXPORT void cleanupNumber() noexcept;
 // As above, for callers that only look at the denominator.
 [[nodiscard]] FRACLIT_EXPORT Fraction translateNumber(const char* literal) noexcept;
 
+// As above, over exactly the bytes of `literal`, which need no terminator: a
+// NUL byte among them is invalid, and nothing past the view is read.
+[[nodiscard]] FRACLIT_EXPORT Fraction translateNumber(std::string_view literal,
+                                                      NumberStatus& status) noexcept;
+
+// translateNumber of each of `count` texts: results[i] and statuses[i] are
+// what translateNumber(literals[i], status) gives. Returns how many are ok.
+// Same threads, allocation and locking as translateNumber; the arrays must
+// each hold `count` elements (none is read or written when it is 0).
+FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, std::size_t count,
+                                            Fraction* results, NumberStatus* statuses) noexcept;
+
 // Translates a literal (the same syntax and trimming as translateNumber) into
 // its exact decimal value, every digit counted, in lowest terms.
 //
@@ -113,6 +127,9 @@ FRACLIT_EXPORT void cleanupNumber() noexcept;
 //   threads as translateNumber is.
 [[nodiscard]] FRACLIT_EXPORT Fraction translateExact(const char* literal,
                                                      NumberStatus& status) noexcept;
+// As above, over exactly the bytes of `literal` (see translateNumber).
+[[nodiscard]] FRACLIT_EXPORT Fraction translateExact(std::string_view literal,
+                                                     NumberStatus& status) noexcept;
 
 // The fraction closest to the literal's exact value among those with a
 // denominator from 1 to `maxDenominator`, in lowest terms with the sign on the
@@ -129,6 +146,10 @@ FRACLIT_EXPORT void cleanupNumber() noexcept;
 //   grows other than linearly with the text's length; a huge exponent costs
 //   nothing ("1e-999999999" gives {0, 1} at once).
 [[nodiscard]] FRACLIT_EXPORT Fraction approximateNumber(const char* literal,
+                                                        uint64_t maxDenominator,
+                                                        NumberStatus& status) noexcept;
+// As above, over exactly the bytes of `literal` (see translateNumber).
+[[nodiscard]] FRACLIT_EXPORT Fraction approximateNumber(std::string_view literal,
                                                         uint64_t maxDenominator,
                                                         NumberStatus& status) noexcept;
 
