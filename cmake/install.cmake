@@ -10,8 +10,7 @@ install(TARGETS fraclit EXPORT fraclitTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS fraclit_cli fraclit_translate_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-list(TRANSFORM FRACLIT_PUBLIC_HEADERS PREPEND include/fraclit/ OUTPUT_VARIABLE fraclit_header_paths)
-install(FILES ${fraclit_header_paths}
+install(FILES ${FRACLIT_PUBLIC_HEADERS}
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fraclit)
 # Manual pages and the Debian changelog go in compressed, as Debian's policy
 # asks: gzip -9 without a name or a time stamp, so every build is the same.
@@ -38,7 +37,7 @@ configure_package_config_file(cmake/fraclitConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/fraclitConfig.cmake
                               INSTALL_DESTINATION ${FRACLIT_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/fraclitConfigVersion.cmake
-                                 COMPATIBILITY SameMajorVersion)
+                                 COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/fraclitConfig.cmake
               ${PROJECT_BINARY_DIR}/fraclitConfigVersion.cmake
         DESTINATION ${FRACLIT_CMAKE_DIR})

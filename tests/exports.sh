@@ -5,9 +5,10 @@
 # Usage: exports.sh <libfraclit.so>
 set -euo pipefail
 library=$1
-expected=$(printf 'fraclit::%s\n' WHITE_SPACE approximateNumber cleanupNumber cloneString createTable \
+expected=$({ printf 'fraclit::%s\n' WHITE_SPACE approximateNumber cleanupNumber cloneString createTable \
     destroyTable doubleToFraction gcd hashCode initNumber insert lookup reduceFraction remove \
-    simplifyFraction statusName stripString translateExact translateNumber | sort -u)
+    simplifyFraction statusName stripString translateExact translateNumber translateNumbers \
+    version; printf '%s\n' fraclit_version; } | sort -u)
 # Demangled names without their parameter lists, one per overload set.
 exported=$(nm -D --defined-only --demangle "$library" | awk '{ $1 = ""; $2 = ""; print }' |
     sed 's/^ *//; s/(.*//' | sort -u)

@@ -5,7 +5,7 @@
 # line "<!-- compile only -->" (a list of declarations) is compiled inside a
 # namespace of its own and not run. #include lines are lifted to the top.
 #
-# Needs: README, COMPILER, INCLUDE_DIR, LIBRARY, WORK_DIR.
+# Needs: README, COMPILER, INCLUDE_DIR, GENERATED_INCLUDE_DIR, LIBRARY, WORK_DIR.
 file(STRINGS ${README} lines ENCODING UTF-8)
 
 set(includes "")
@@ -59,7 +59,8 @@ file(WRITE ${source} "#include <cstdint>\n${includes}\n${declarations}\n${functi
                      "int main() {\n${calls}    return 0;\n}\n")
 # Examples may leave a result unused; every other warning fails.
 execute_process(COMMAND ${COMPILER} -std=c++17 -Wall -Werror -Wno-unused-variable
-                        -Wno-unused-but-set-variable -I${INCLUDE_DIR} ${source} ${LIBRARY}
+                        -Wno-unused-but-set-variable -I${INCLUDE_DIR} -I${GENERATED_INCLUDE_DIR} ${source}
+                        ${LIBRARY}
                         -Wl,-rpath,${library_dir}
                         -o ${WORK_DIR}/readme_examples
                 RESULT_VARIABLE compiled)

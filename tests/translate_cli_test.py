@@ -92,7 +92,7 @@ CASES = [
      b"fraclit-translate: option '--format' needs a value\n"
      b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n"
      b"Try 'fraclit-translate --help' for more information.\n", 2),
-    ("--version", ["--version"], b"", b"fraclit-translate 0.1.0\n", b"", 0),
+    ("--version", ["--version"], b"", b"fraclit-translate 0.2.0\n", b"", 0),
 ]
 
 for name, arguments, stdin, out, err, status in CASES:

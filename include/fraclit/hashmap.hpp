@@ -8,7 +8,7 @@
 #ifndef FRACLIT_HASHMAP_HPP
 #define FRACLIT_HASHMAP_HPP
 
-#include <fraclit/export.hpp>
+#include <fraclit/export.h>
 
 #include <cstdint>
 

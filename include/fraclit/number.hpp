@@ -21,7 +21,7 @@
 #ifndef FRACLIT_NUMBER_HPP
 #define FRACLIT_NUMBER_HPP
 
-#include <fraclit/export.hpp>
+#include <fraclit/export.h>
 
 #include <cstddef>
 #include <cstdint>

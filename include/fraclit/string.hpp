@@ -6,7 +6,7 @@
 #ifndef FRACLIT_STRING_HPP
 #define FRACLIT_STRING_HPP
 
-#include <fraclit/export.hpp>
+#include <fraclit/export.h>
 
 namespace fraclit {
 

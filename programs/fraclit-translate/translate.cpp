@@ -10,9 +10,7 @@
 
 #include <getopt.h>
 
-#ifndef FRACLIT_VERSION
-#error "FRACLIT_VERSION must be set by the build"
-#endif
+#include <fraclit/version.h>
 
 namespace fraclit {
 namespace {
@@ -288,7 +286,7 @@ Parsed parseOptions(std::vector<char*>& arguments, Options& options, std::FILE* 
             std::fprintf(out, "%s%s", USAGE, HELP);
             return Parsed::exitOk;
         case VERSION_OPTION:
-            std::fprintf(out, "%s %s\n", PROGRAM, FRACLIT_VERSION);
+            std::fprintf(out, "%s %s\n", PROGRAM, fraclit::version());
             return Parsed::exitOk;
         default: {
             // getopt's own messages are off: they wouldn't start with the name.

@@ -29,7 +29,7 @@ echo "the unpacked .deb serves the consumer"
 
 listing=$(tar -tzf "$archive")
 for member in bin/fraclit-translate include/fraclit/number.hpp share/man/man1/fraclit.1.gz \
-              fraclit.pc libfraclit.so.0; do
+              fraclit.pc libfraclit.so.0.2; do
     grep -q -- "$member" <<< "$listing" || { echo "not in the archive: $member" >&2; exit 1; }
 done
 echo "the archive holds the install"

@@ -1,0 +1,14 @@
+#include <fraclit/version.h>
+
+// The version this library was built as, whatever headers its caller saw.
+const char* fraclit_version(void) {
+    return FRACLIT_VERSION_STRING;
+}
+
+namespace fraclit {
+
+const char* version() noexcept {
+    return FRACLIT_VERSION_STRING;
+}
+
+} // namespace fraclit
