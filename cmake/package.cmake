@@ -11,6 +11,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 extended regular expression. This package holds the C++ library, its headers,
 CMake and pkg-config files, and the programs fraclit and fraclit-translate.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # fraclit_0.1.0_<arch>.deb
