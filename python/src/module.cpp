@@ -1,0 +1,448 @@
+// fraclit._core: the library's translations for Python. The package's
+// __init__.py re-exports these and adds the argument handling of
+// translate_array in Python.
+#include "batch.hpp"
+
+#include <fraclit/number.hpp>
+#include <fraclit/version.h>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace py = pybind11;
+using fraclit::Fraction;
+using fraclit_python::Mode;
+
+namespace {
+
+// ---- Texts: a str as its UTF-8, bytes as they are.
+
+void appendUtf8(std::string& out, uint32_t code) {
+    // Lone surrogates are encoded as any other code point: no literal holds
+    // them, so they only have to reach the library as bytes it rejects.
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xc0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xe0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3f)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+    } else {
+        out.push_back(static_cast<char>(0xf0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3f)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3f)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+    }
+}
+
+// Appends a str's text to `out` without asking Python for its UTF-8, which
+// would cache a copy on the object.
+void appendStr(std::string& out, PyObject* text) {
+    const Py_ssize_t length = PyUnicode_GET_LENGTH(text);
+    if (PyUnicode_IS_ASCII(text)) {
+        out.append(reinterpret_cast<const char*>(PyUnicode_1BYTE_DATA(text)),
+                   static_cast<std::size_t>(length));
+        return;
+    }
+    const int kind = PyUnicode_KIND(text);
+    const void* data = PyUnicode_DATA(text);
+    for (Py_ssize_t i = 0; i < length; ++i) {
+        appendUtf8(out, PyUnicode_READ(kind, data, i));
+    }
+}
+
+// The bytes of a str or bytes object: a view of the object's own buffer where
+// it has one (ASCII str, bytes), else of `scratch`. False for any other type.
+bool viewText(PyObject* text, std::string_view& view, std::string& scratch) {
+    if (PyUnicode_Check(text)) {
+        if (PyUnicode_IS_ASCII(text)) {
+            view = std::string_view(reinterpret_cast<const char*>(PyUnicode_1BYTE_DATA(text)),
+                                    static_cast<std::size_t>(PyUnicode_GET_LENGTH(text)));
+        } else {
+            appendStr(scratch, text);
+            view = scratch;
+        }
+        return true;
+    }
+    if (PyBytes_Check(text)) {
+        view = std::string_view(PyBytes_AS_STRING(text),
+                                static_cast<std::size_t>(PyBytes_GET_SIZE(text)));
+        return true;
+    }
+    return false;
+}
+
+[[noreturn]] void throwWrongType(const char* what, PyObject* object) {
+    throw py::type_error(std::string(what) + " must be str or bytes, not " +
+                         Py_TYPE(object)->tp_name);
+}
+
+// ---- Fractions, made without normalising again: the library's results are
+// already in lowest terms with the sign on the numerator.
+
+struct FractionMaker {
+    PyObject* type = nullptr;     // fractions.Fraction
+    PyObject* numerator = nullptr; // "_numerator", interned
+    PyObject* denominator = nullptr;
+    bool direct = false; // the slots can be filled in place of Fraction(n, d)
+};
+
+FractionMaker maker;
+
+PyObject* fractionFromInts(PyObject* numerator, PyObject* denominator) {
+    if (!maker.direct) {
+        return PyObject_CallFunctionObjArgs(maker.type, numerator, denominator, nullptr);
+    }
+    auto* type = reinterpret_cast<PyTypeObject*>(maker.type);
+    PyObject* result = type->tp_alloc(type, 0);
+    if (result == nullptr) {
+        return nullptr;
+    }
+    if (PyObject_SetAttr(result, maker.numerator, numerator) != 0 ||
+        PyObject_SetAttr(result, maker.denominator, denominator) != 0) {
+        Py_DECREF(result);
+        return nullptr;
+    }
+    return result;
+}
+
+py::object makeFraction(Fraction fraction) {
+    py::object numerator = py::reinterpret_steal<py::object>(PyLong_FromLongLong(fraction.numerator));
+    py::object denominator =
+        py::reinterpret_steal<py::object>(PyLong_FromUnsignedLongLong(fraction.denominator));
+    if (!numerator || !denominator) {
+        throw py::error_already_set();
+    }
+    PyObject* result = fractionFromInts(numerator.ptr(), denominator.ptr());
+    if (result == nullptr) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::object>(result);
+}
+
+// Fills Fraction's two slots directly where that gives a Fraction equal, in
+// every way the tests of fractions look at, to Fraction(n, d); otherwise every
+// result is made by calling Fraction.
+void setUpFractions() {
+    py::module_ fractions = py::module_::import("fractions");
+    maker.type = py::object(fractions.attr("Fraction")).release().ptr();
+    maker.numerator = PyUnicode_InternFromString("_numerator");
+    maker.denominator = PyUnicode_InternFromString("_denominator");
+    if (maker.numerator == nullptr || maker.denominator == nullptr) {
+        throw py::error_already_set();
+    }
+    py::object slots = py::getattr(py::handle(maker.type), "__slots__", py::none());
+    if (slots.is_none() || !py::isinstance<py::tuple>(slots) ||
+        !slots.contains("_numerator") || !slots.contains("_denominator")) {
+        return;
+    }
+    maker.direct = true;
+    try {
+        const py::object made = makeFraction({-3, 4});
+        const py::object called = py::handle(maker.type)(-3, 4);
+        maker.direct = made.equal(called) && py::hash(made) == py::hash(called) &&
+                       py::repr(made).equal(py::repr(called)) &&
+                       py::int_(-3).equal(made.attr("numerator")) &&
+                       py::int_(4).equal(made.attr("denominator"));
+    } catch (const py::error_already_set&) {
+        maker.direct = false;
+    }
+}
+
+// ---- Failures, raised as Python's own parsers raise them.
+
+// The text as repr() gives it, cut to 200 characters as int() cuts its own.
+std::string quoted(PyObject* text) {
+    py::object shown = py::reinterpret_borrow<py::object>(text);
+    const Py_ssize_t limit = 200;
+    if (PySequence_Size(text) > limit) {
+        shown = shown[py::slice(0, limit, 1)];
+        return py::repr(shown).cast<std::string>() + "...";
+    }
+    return py::repr(shown).cast<std::string>();
+}
+
+[[noreturn]] void throwFailure(PyObject* text, fraclit::NumberStatus status) {
+    switch (status) {
+    case fraclit::NumberStatus::outOfRange:
+        PyErr_SetString(PyExc_OverflowError, (quoted(text) + ": out of range").c_str());
+        break;
+    case fraclit::NumberStatus::noMemory:
+        PyErr_NoMemory();
+        break;
+    default:
+        PyErr_SetString(PyExc_ValueError, (quoted(text) + ": not a number literal").c_str());
+        break;
+    }
+    throw py::error_already_set();
+}
+
+uint64_t maxDenominatorOf(py::handle bound) {
+    py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(bound.ptr()));
+    if (!index) {
+        throw py::error_already_set();
+    }
+    if (index < py::int_(1)) {
+        throw py::value_error("max_denominator must be at least 1");
+    }
+    const unsigned long long value = PyLong_AsUnsignedLongLong(index.ptr());
+    if (PyErr_Occurred() != nullptr) {
+        PyErr_Clear();
+        PyErr_SetString(PyExc_OverflowError, "max_denominator must be below 2**64");
+        throw py::error_already_set();
+    }
+    return value;
+}
+
+// ---- One text.
+
+template <typename Translation>
+py::object translateText(py::handle text, Translation translation) {
+    std::string scratch;
+    std::string_view view;
+    if (!viewText(text.ptr(), view, scratch)) {
+        throwWrongType("text", text.ptr());
+    }
+    fraclit::NumberStatus status = fraclit::NumberStatus::invalid;
+    const Fraction fraction = translation(view, status);
+    if (status != fraclit::NumberStatus::ok) {
+        throwFailure(text.ptr(), status);
+    }
+    return makeFraction(fraction);
+}
+
+py::object translate(py::handle text) {
+    return translateText(text, [](std::string_view view, fraclit::NumberStatus& status) {
+        return fraclit::reduceFraction(fraclit::translateNumber(view, status));
+    });
+}
+
+py::object exact(py::handle text) {
+    return translateText(text, [](std::string_view view, fraclit::NumberStatus& status) {
+        return fraclit::translateExact(view, status);
+    });
+}
+
+py::object approximate(py::handle text, py::handle maxDenominator) {
+    const uint64_t bound = maxDenominatorOf(maxDenominator);
+    return translateText(text, [bound](std::string_view view, fraclit::NumberStatus& status) {
+        return fraclit::approximateNumber(view, bound, status);
+    });
+}
+
+// ---- Many texts: gathered into one buffer with offsets (Arrow's layout), then
+// translated without the GIL.
+
+struct Texts {
+    std::string data;
+    std::vector<int64_t> offsets{0};
+
+    void close() { offsets.push_back(static_cast<int64_t>(data.size())); }
+};
+
+void gatherObjects(PyObject* const* items, std::size_t count, Texts& texts) {
+    texts.offsets.reserve(count + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        PyObject* item = items[i];
+        if (PyUnicode_Check(item)) {
+            appendStr(texts.data, item);
+        } else if (PyBytes_Check(item)) {
+            texts.data.append(PyBytes_AS_STRING(item), static_cast<std::size_t>(PyBytes_GET_SIZE(item)));
+        } else {
+            throw py::type_error("texts[" + std::to_string(i) + "] must be str or bytes, not " +
+                                 Py_TYPE(item)->tp_name);
+        }
+        texts.close();
+    }
+}
+
+// numpy's fixed-width texts end at their first trailing NUL, as numpy reads
+// them; a NUL inside stays and makes the text invalid.
+template <typename Unit>
+std::size_t fixedLength(const Unit* item, std::size_t width) {
+    while (width > 0 && item[width - 1] == 0) {
+        --width;
+    }
+    return width;
+}
+
+void gatherBytes(const char* items, std::size_t count, std::size_t width, Texts& texts) {
+    texts.offsets.reserve(count + 1);
+    texts.data.reserve(count * width);
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* item = items + i * width;
+        texts.data.append(item, fixedLength(item, width));
+        texts.close();
+    }
+}
+
+void gatherCodePoints(const uint32_t* items, std::size_t count, std::size_t width, Texts& texts) {
+    texts.offsets.reserve(count + 1);
+    texts.data.reserve(count * width);
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t* item = items + i * width;
+        const std::size_t length = fixedLength(item, width);
+        for (std::size_t j = 0; j < length; ++j) {
+            appendUtf8(texts.data, item[j]);
+        }
+        texts.close();
+    }
+}
+
+struct Results {
+    py::array_t<int64_t> numerators;
+    py::array_t<uint64_t> denominators;
+    py::array_t<uint8_t> statuses;
+
+    explicit Results(std::size_t count)
+        : numerators(static_cast<py::ssize_t>(count)), denominators(static_cast<py::ssize_t>(count)),
+          statuses(static_cast<py::ssize_t>(count)) {}
+
+    py::tuple release() { return py::make_tuple(numerators, denominators, statuses); }
+};
+
+struct Outputs {
+    int64_t* numerators;
+    uint64_t* denominators;
+    uint8_t* statuses;
+};
+
+// Translates texts [begin, end) into the outputs, every pair in lowest terms.
+void translateRange(const Texts& texts, std::size_t begin, std::size_t end, Mode mode,
+                    uint64_t maxDenominator, Outputs out) {
+    constexpr std::size_t block = 1024;
+    Fraction fractions[block];
+    for (std::size_t start = begin; start < end; start += block) {
+        const std::size_t count = std::min(block, end - start);
+        fraclit_python::translateBatch(texts.data.data(), texts.offsets.data() + start, count, mode,
+                                       maxDenominator, fractions, out.statuses + start);
+        for (std::size_t i = 0; i < count; ++i) {
+            // Only the default translation leaves pairs unreduced.
+            const Fraction fraction =
+                mode == fraclit_python::modeDefault ? fraclit::reduceFraction(fractions[i]) : fractions[i];
+            out.numerators[start + i] = fraction.numerator;
+            out.denominators[start + i] = fraction.denominator;
+        }
+    }
+}
+
+// Splits a large batch over threads; a small one isn't worth starting them.
+void translateAll(const Texts& texts, Mode mode, uint64_t maxDenominator, Outputs out,
+                  unsigned threads) {
+    const std::size_t count = texts.offsets.size() - 1;
+    constexpr std::size_t leastPerThread = 16384;
+    const std::size_t useful = std::max<std::size_t>(1, count / leastPerThread);
+    const std::size_t parts = std::min<std::size_t>(std::max(1u, threads), useful);
+    if (parts == 1) {
+        translateRange(texts, 0, count, mode, maxDenominator, out);
+        return;
+    }
+    std::vector<std::thread> workers;
+    workers.reserve(parts - 1);
+    const std::size_t share = (count + parts - 1) / parts;
+    for (std::size_t part = 1; part < parts; ++part) {
+        const std::size_t begin = std::min(count, part * share);
+        const std::size_t end = std::min(count, begin + share);
+        workers.emplace_back(translateRange, std::cref(texts), begin, end, mode, maxDenominator, out);
+    }
+    translateRange(texts, 0, std::min(count, share), mode, maxDenominator, out);
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
+
+Mode modeOf(int mode) {
+    if (mode < fraclit_python::modeDefault || mode > fraclit_python::modeBounded) {
+        throw py::value_error("mode must be 0, 1 or 2");
+    }
+    return static_cast<Mode>(mode);
+}
+
+py::tuple translateGathered(const Texts& texts, Mode mode, uint64_t maxDenominator, unsigned threads) {
+    Results results(texts.offsets.size() - 1);
+    const Outputs out{results.numerators.mutable_data(), results.denominators.mutable_data(),
+                      results.statuses.mutable_data()};
+    {
+        py::gil_scoped_release unlocked;
+        translateAll(texts, mode, maxDenominator, out, threads);
+    }
+    return results.release();
+}
+
+// A list or tuple of str and bytes.
+py::tuple translateSequence(py::handle sequence, int mode, uint64_t maxDenominator, unsigned threads) {
+    if (!PyList_Check(sequence.ptr()) && !PyTuple_Check(sequence.ptr())) {
+        throw py::type_error("texts must be a list or a tuple");
+    }
+    Texts texts;
+    // A list can't change size while the GIL is held, as it is here.
+    gatherObjects(PySequence_Fast_ITEMS(sequence.ptr()),
+                  static_cast<std::size_t>(PySequence_Fast_GET_SIZE(sequence.ptr())), texts);
+    return translateGathered(texts, modeOf(mode), maxDenominator, threads);
+}
+
+// A one-dimensional, contiguous numpy array of dtype S, U or object.
+py::tuple translateNumpy(const py::array& array, int mode, uint64_t maxDenominator, unsigned threads) {
+    if (array.ndim() != 1 || !(array.flags() & py::array::c_style)) {
+        throw py::value_error("the array must be one-dimensional and contiguous");
+    }
+    const Mode checkedMode = modeOf(mode);
+    const std::size_t count = static_cast<std::size_t>(array.shape(0));
+    const std::size_t width = static_cast<std::size_t>(array.itemsize());
+    const char kind = array.dtype().kind();
+    Texts texts;
+    if (kind == 'O') {
+        gatherObjects(static_cast<PyObject* const*>(array.data()), count, texts);
+        return translateGathered(texts, checkedMode, maxDenominator, threads);
+    }
+    if (kind != 'S' && kind != 'U') {
+        throw py::type_error(std::string("texts must have dtype S, U or object, not ") +
+                             py::str(array.dtype()).cast<std::string>());
+    }
+    {
+        // numpy's own buffer, read without the GIL as numpy's own loops do.
+        py::gil_scoped_release unlocked;
+        if (kind == 'S') {
+            gatherBytes(static_cast<const char*>(array.data()), count, width, texts);
+        } else {
+            gatherCodePoints(static_cast<const uint32_t*>(array.data()), count, width / 4, texts);
+        }
+    }
+    return translateGathered(texts, checkedMode, maxDenominator, threads);
+}
+
+} // namespace
+
+PYBIND11_MODULE(_core, module) {
+    module.doc() = "The compiled part of fraclit; use the fraclit package instead.";
+    setUpFractions();
+    fraclit::initNumber();
+
+    module.def("translate", &translate, py::arg("text"),
+               "The continued-fraction translation of a literal, as a Fraction.");
+    module.def("exact", &exact, py::arg("text"), "The exact value of a literal, as a Fraction.");
+    module.def("approximate", &approximate, py::arg("text"), py::arg("max_denominator"),
+               "The closest Fraction with a denominator of at most max_denominator.");
+    module.def("translate_sequence", &translateSequence, py::arg("texts"), py::arg("mode"),
+               py::arg("max_denominator"), py::arg("threads"));
+    module.def("translate_numpy", &translateNumpy, py::arg("texts"), py::arg("mode"),
+               py::arg("max_denominator"), py::arg("threads"));
+    module.def("library_version", &fraclit::version);
+    module.attr("header_version") = FRACLIT_VERSION_STRING;
+    module.attr("fast_fractions") = maker.direct;
+
+    module.attr("OK") = static_cast<int>(fraclit_python::statusOk);
+    module.attr("INVALID") = static_cast<int>(fraclit_python::statusInvalid);
+    module.attr("OUT_OF_RANGE") = static_cast<int>(fraclit_python::statusOutOfRange);
+    module.attr("NO_MEMORY") = static_cast<int>(fraclit_python::statusNoMemory);
+}
