@@ -424,15 +424,45 @@ py::tuple translateNumpy(const py::array& array, int mode, uint64_t maxDenominat
 } // namespace
 
 PYBIND11_MODULE(_core, module) {
+    // Each docstring starts with its own signature, in Python's terms.
+    py::options options;
+    options.disable_function_signatures();
     module.doc() = "The compiled part of fraclit; use the fraclit package instead.";
     setUpFractions();
     fraclit::initNumber();
 
-    module.def("translate", &translate, py::arg("text"),
-               "The continued-fraction translation of a literal, as a Fraction.");
-    module.def("exact", &exact, py::arg("text"), "The exact value of a literal, as a Fraction.");
+    module.def("translate", &translate, py::arg("text"), R"(translate(text) -> Fraction
+
+The literal's mantissa read as the nearest double and approximated by
+continued fractions to a relative tolerance of 1e-10, then scaled exactly by
+10**exponent: translate("0.333333333") is Fraction(1, 3), translate("2.5e-2")
+is Fraction(1, 40). The Fraction is in lowest terms, as every Fraction is.
+
+text: str or bytes, surrounding whitespace allowed.
+Raises ValueError for a text that isn't a literal ("'1.2E3': not a number
+literal"), OverflowError for a value of 2**63 or more in magnitude or too small
+for a 64-bit denominator, MemoryError, TypeError for a text that is neither
+str nor bytes.)");
+    module.def("exact", &exact, py::arg("text"), R"(exact(text) -> Fraction
+
+The literal's exact decimal value, every digit counted: what Fraction(text)
+gives for the same literal, when it fits an int64 numerator over a uint64
+denominator. exact("0.333333333") is Fraction(333333333, 1000000000).
+
+Raises as translate does; OverflowError when the value in lowest terms
+doesn't fit ("1e19", "1e-20").)");
     module.def("approximate", &approximate, py::arg("text"), py::arg("max_denominator"),
-               "The closest Fraction with a denominator of at most max_denominator.");
+               R"(approximate(text, max_denominator) -> Fraction
+
+The fraction closest to the literal's exact value among those with a
+denominator from 1 to max_denominator: exactly
+Fraction(text).limit_denominator(max_denominator), ties included.
+approximate("3.14159265358979", 1000) is Fraction(355, 113).
+
+max_denominator: an int from 1 to 2**64 - 1 (ValueError below 1,
+OverflowError above).
+Raises as translate does; OverflowError when the closest numerator doesn't
+fit an int64.)");
     module.def("translate_sequence", &translateSequence, py::arg("texts"), py::arg("mode"),
                py::arg("max_denominator"), py::arg("threads"));
     module.def("translate_numpy", &translateNumpy, py::arg("texts"), py::arg("mode"),

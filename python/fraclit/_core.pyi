@@ -1,0 +1,25 @@
+from fractions import Fraction
+from typing import List, Tuple, Union
+
+import numpy as np
+import numpy.typing as npt
+
+Text = Union[str, bytes]
+
+OK: int
+INVALID: int
+OUT_OF_RANGE: int
+NO_MEMORY: int
+header_version: str
+fast_fractions: bool
+
+def translate(text: Text) -> Fraction: ...
+def exact(text: Text) -> Fraction: ...
+def approximate(text: Text, max_denominator: int) -> Fraction: ...
+def library_version() -> str: ...
+def translate_sequence(
+    texts: Union[List[Text], Tuple[Text, ...]], mode: int, max_denominator: int, threads: int
+) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.uint64], npt.NDArray[np.uint8]]: ...
+def translate_numpy(
+    texts: np.ndarray, mode: int, max_denominator: int, threads: int
+) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.uint64], npt.NDArray[np.uint8]]: ...

@@ -1,0 +1,200 @@
+"""The Python interface: results, failures and their messages, argument
+types, the constants, the version and the documentation."""
+
+import pydoc
+import re
+from fractions import Fraction
+
+import numpy as np
+import pytest
+
+import fraclit
+import fraclit.dask
+
+# text, translate, exact, approximate with a bound of 100
+VALUES = [
+    ("2.5e-2", Fraction(1, 40), Fraction(1, 40), Fraction(1, 40)),
+    ("0.333333333", Fraction(333333355, 1000000066), Fraction(333333333, 10**9), Fraction(1, 3)),
+    ("-0.75", Fraction(-3, 4), Fraction(-3, 4), Fraction(-3, 4)),
+    ("  12 \n", Fraction(12), Fraction(12), Fraction(12)),
+    (".5", Fraction(1, 2), Fraction(1, 2), Fraction(1, 2)),
+    ("0", Fraction(0), Fraction(0), Fraction(0)),
+    ("-0.0e5", Fraction(0), Fraction(0), Fraction(0)),
+    ("3.14159265358979", Fraction(208341, 66317), Fraction(314159265358979, 10**14), Fraction(311, 99)),
+    ("-9223372036854775808", Fraction(-(2**63)), Fraction(-(2**63)), Fraction(-(2**63))),
+    ("0.75e19", Fraction(75 * 10**17), Fraction(75 * 10**17), Fraction(75 * 10**17)),
+]
+
+
+@pytest.mark.parametrize("text, translated, exact, bounded", VALUES)
+def test_each_function_gives_its_fraction_for_str_and_bytes(text, translated, exact, bounded):
+    for given in (text, text.encode()):
+        assert fraclit.translate(given) == translated
+        assert fraclit.exact(given) == exact
+        assert fraclit.approximate(given, 100) == bounded
+
+
+@pytest.mark.parametrize("text", ["0.5", "-2.5e-2", "123456789.987654321", "0.75e19", "0.333333333"])
+def test_results_are_true_fractions_in_lowest_terms(text):
+    for result in (fraclit.translate(text), fraclit.exact(text), fraclit.approximate(text, 10**6)):
+        assert type(result) is Fraction
+        called = Fraction(result.numerator, result.denominator)
+        assert (result.numerator, result.denominator) == (called.numerator, called.denominator)
+        assert hash(result) == hash(called) and repr(result) == repr(called) and str(result) == str(called)
+        assert result + 1 - 1 == called and result * 2 == called * 2
+
+
+# text, the exception of translate, of exact, of approximate (bound 10), the message's reason
+FAILURES = [
+    ("1.2E3", ValueError, ValueError, ValueError, "not a number literal"),
+    ("", ValueError, ValueError, ValueError, "not a number literal"),
+    ("+5", ValueError, ValueError, ValueError, "not a number literal"),
+    ("1\x002", ValueError, ValueError, ValueError, "not a number literal"),
+    ("½", ValueError, ValueError, ValueError, "not a number literal"),
+    ("\ud800", ValueError, ValueError, ValueError, "not a number literal"),
+    ("1.2e20", OverflowError, OverflowError, OverflowError, "out of range"),
+    ("1e19", OverflowError, OverflowError, OverflowError, "out of range"),
+    ("6e-20", None, OverflowError, None, "out of range"),
+    ("1e-20", OverflowError, OverflowError, None, "out of range"),
+    ("0.30000000000000000001", None, OverflowError, None, "out of range"),
+]
+
+
+@pytest.mark.parametrize("text, on_translate, on_exact, on_approximate, reason", FAILURES)
+def test_failures_raise_as_pythons_parsers_do_quoting_the_text(text, on_translate, on_exact, on_approximate,
+                                                               reason):
+    calls = [(fraclit.translate, (), on_translate), (fraclit.exact, (), on_exact),
+             (fraclit.approximate, (10,), on_approximate)]
+    for function, extra, expected in calls:
+        if expected is None:
+            function(text, *extra)
+            continue
+        with pytest.raises(expected) as raised:
+            function(text, *extra)
+        assert str(raised.value) == f"{text!r}: {reason}"
+
+
+def test_a_long_text_is_quoted_cut_short():
+    text = "7" * 1000 + "x"
+    with pytest.raises(ValueError) as raised:
+        fraclit.exact(text)
+    assert str(raised.value) == repr("7" * 200) + "...: not a number literal"
+    with pytest.raises(ValueError) as raised:
+        fraclit.exact(text.encode())
+    assert str(raised.value).startswith("b'777")
+
+
+@pytest.mark.parametrize("wrong", [12, 1.5, None, bytearray(b"1"), memoryview(b"1"), ["1"], Fraction(1)])
+def test_a_text_that_is_neither_str_nor_bytes_is_a_type_error(wrong):
+    for call in (fraclit.translate, fraclit.exact, lambda text: fraclit.approximate(text, 10)):
+        with pytest.raises(TypeError, match="must be str or bytes"):
+            call(wrong)
+
+
+@pytest.mark.parametrize("bound, error", [(0, ValueError), (-1, ValueError), (2**64, OverflowError),
+                                          (1.5, TypeError), ("10", TypeError)])
+def test_max_denominator_out_of_its_range_or_type(bound, error):
+    with pytest.raises(error):
+        fraclit.approximate("0.5", bound)
+    with pytest.raises(error):
+        fraclit.translate_array(["0.5"], "bounded", bound)
+    with pytest.raises(TypeError):
+        fraclit.approximate("0.5", None)
+
+
+def test_max_denominator_takes_the_whole_uint64_range_and_any_integer():
+    assert fraclit.approximate("0.1", 2**64 - 1) == Fraction(1, 10)
+    assert fraclit.approximate("0.5", 1) == Fraction(0)
+    assert fraclit.approximate("-0.5", True) == Fraction(-1)
+    assert fraclit.approximate("3.14159265358979", np.uint16(1000)) == Fraction(355, 113)
+
+
+def test_status_constants_are_the_c_interfaces_numbers():
+    assert (fraclit.OK, fraclit.INVALID, fraclit.OUT_OF_RANGE, fraclit.NO_MEMORY) == (0, 1, 2, 3)
+    assert fraclit.MODES == {"default": 0, "exact": 1, "bounded": 2}
+
+
+def test_translate_array_gives_one_element_per_text_and_never_raises_for_a_text():
+    numerators, denominators, statuses = fraclit.translate_array(["1.5", "x", "1e30", b"-2.5e-2", ""])
+    assert numerators.dtype == np.int64 and denominators.dtype == np.uint64 and statuses.dtype == np.uint8
+    assert numerators.tolist() == [3, 0, 0, -1, 0]
+    assert denominators.tolist() == [2, 0, 0, 40, 0]
+    assert statuses.tolist() == [fraclit.OK, fraclit.INVALID, fraclit.OUT_OF_RANGE, fraclit.OK, fraclit.INVALID]
+
+
+@pytest.mark.parametrize("texts", [[], (), np.array([], dtype="S1"), np.array([], dtype="U1"),
+                                   np.array([], dtype=object)])
+def test_translate_array_of_nothing_gives_empty_arrays(texts):
+    results = fraclit.translate_array(texts)
+    assert [result.shape for result in results] == [(0,)] * 3
+
+
+def test_translate_array_keeps_the_shape_of_a_numpy_array_of_any_layout():
+    grid = np.array([["1", "2.5"], ["x", "-3e-1"]], dtype="U")
+    numerators, denominators, statuses = fraclit.translate_array(grid)
+    assert numerators.shape == (2, 2) and numerators.tolist() == [[1, 5], [0, -3]]
+    columns = fraclit.translate_array(grid.T)  # not C-contiguous
+    assert columns[0].tolist() == [[1, 0], [5, -3]]
+    stepped = np.array(["1", "junk", "2", "junk"], dtype="S")[::2]
+    assert fraclit.translate_array(stepped)[0].tolist() == [1, 2]
+    swapped = np.array(["0.5", "7"], dtype=">U3")
+    assert fraclit.translate_array(swapped)[0].tolist() == [1, 7]
+
+
+def test_translate_array_takes_other_iterables_and_array_likes():
+    assert fraclit.translate_array(iter(["1", "2"]))[0].tolist() == [1, 2]
+    assert fraclit.translate_array(text for text in ("3", b"4"))[0].tolist() == [3, 4]
+
+
+@pytest.mark.parametrize("texts, message", [
+    ("1.5", "not one str or bytes"), (b"1.5", "not one str or bytes"),
+    (["1", 2], r"texts\[1\] must be str or bytes, not int"),
+    (np.array(["1", None], dtype=object), r"texts\[1\] must be str or bytes, not NoneType"),
+    (np.array([1.5, 2.5]), "dtype S, U or object"),
+])
+def test_translate_array_refuses_what_holds_no_texts(texts, message):
+    with pytest.raises(TypeError, match=message):
+        fraclit.translate_array(texts)
+
+
+@pytest.mark.parametrize("mode, bound, message", [
+    ("fast", None, "mode must be one of"), ("bounded", None, "needs max_denominator"),
+    ("exact", 10, "for mode='bounded' only"), ("default", 10, "for mode='bounded' only"),
+])
+def test_translate_array_refuses_a_mode_and_bound_that_disagree(mode, bound, message):
+    with pytest.raises(ValueError, match=message):
+        fraclit.translate_array(["1"], mode, bound)
+
+
+def test_translate_array_threads_must_be_positive():
+    with pytest.raises(ValueError, match="threads"):
+        fraclit.translate_array(["1"], threads=0)
+
+
+def test_version_is_the_one_project_sets(source_dir):
+    found = re.search(r"project\(\s*fraclit\s+VERSION\s+(\d+\.\d+\.\d+)", (source_dir / "CMakeLists.txt").read_text())
+    assert fraclit.__version__ == found.group(1)
+    assert fraclit._core.header_version == fraclit.__version__
+
+
+def test_the_fractions_are_made_without_calling_fraction_again():
+    # The module checks at import that filling Fraction's slots gives what
+    # Fraction(n, d) gives; on this Python it must be the fast way.
+    assert fraclit._core.fast_fractions
+
+
+def test_help_reads_well():
+    page = pydoc.render_doc(fraclit, renderer=pydoc.plaintext)
+    for name in ("translate(text) -> Fraction", "exact(text) -> Fraction",
+                 "approximate(text, max_denominator) -> Fraction", "translate_array(texts", "lowest terms",
+                 "OUT_OF_RANGE"):
+        assert name in page, name
+    for function in (fraclit.translate, fraclit.exact, fraclit.approximate, fraclit.translate_array,
+                     fraclit.dask.translate_column):
+        assert len(function.__doc__) > 200
+
+
+def test_the_stubs_name_every_public_name(source_dir):
+    stub = (source_dir / "python" / "fraclit" / "__init__.pyi").read_text()
+    for name in fraclit.__all__:
+        assert re.search(rf"^(def )?{name}\b", stub, re.M), name
