@@ -1,0 +1,108 @@
+"""Reference counts and memory: failures and successes alike leave nothing
+behind, in the scalar calls and in translate_array."""
+
+import gc
+import os
+import sys
+import tracemalloc
+
+import numpy as np
+
+import fraclit
+
+PAGE = os.sysconf("SC_PAGE_SIZE")
+
+
+def resident_bytes():
+    with open("/proc/self/statm") as statm:
+        return int(statm.read().split()[1]) * PAGE
+
+
+# Successes and every kind of failure, of both text types.
+MIX = ["1.25", b"-3.5e-1", "x" * 40, b"1e30", "1.2E3", "0.30000000000000000001", 17, "\u00bd", "9" * 300, None]
+
+
+CALLS = [fraclit.translate, fraclit.exact, lambda text: fraclit.approximate(text, 1000)]
+
+
+def call_each(count):
+    # The three calls in turn, each text in turn (their counts are coprime).
+    for i in range(count):
+        try:
+            CALLS[i % 3](MIX[i % len(MIX)])
+        except (ValueError, OverflowError, TypeError):
+            pass
+
+
+def test_a_million_calls_with_failures_leave_the_resident_size_flat():
+    call_each(100_000)  # warm up: the allocator's pools, the exception machinery
+    gc.collect()
+    before = resident_bytes()
+    call_each(1_000_000)
+    gc.collect()
+    growth = resident_bytes() - before
+    # One leaked object per call would be tens of megabytes.
+    assert growth < 4 * 2**20, f"resident size grew by {growth} bytes"
+
+
+def test_calls_keep_the_reference_counts_of_their_arguments():
+    texts = ["1.25", b"2.5", "bad", b"1e30", 3.5, "\u00bd" * 3]
+    bound = 10**12 + 7
+    before = [sys.getrefcount(text) for text in texts] + [sys.getrefcount(bound)]
+    calls = [fraclit.translate, fraclit.exact, lambda text: fraclit.approximate(text, bound)]
+    for i in range(3000):
+        try:
+            calls[i % 3](texts[i % len(texts)])
+        except (ValueError, OverflowError, TypeError):
+            pass
+        fraclit.translate_array(texts[:2] + texts[-1:])
+        fraclit.translate_array(np.array(texts[:2] + texts[-1:], dtype=object))
+    after = [sys.getrefcount(text) for text in texts] + [sys.getrefcount(bound)]
+    assert after == before
+
+
+def array_inputs():
+    texts = [f"{i}.{i % 977}e-{i % 7}" if i % 5 else f"bad{i}" for i in range(20_000)]
+    return [texts, [text.encode() for text in texts], np.array(texts, dtype="U"),
+            np.array([text.encode() for text in texts], dtype="S"), np.array(texts, dtype=object)]
+
+
+def translate_all(inputs, rounds):
+    for _ in range(rounds):
+        for texts in inputs:
+            for mode, bound in (("default", None), ("exact", None), ("bounded", 1000)):
+                fraclit.translate_array(texts, mode, bound)
+        try:
+            fraclit.translate_array(["1", 2])
+        except TypeError:
+            pass
+
+
+def test_translate_array_leaks_nothing_under_tracemalloc():
+    inputs = array_inputs()
+    translate_all(inputs, 2)
+    tracemalloc.start()
+    try:
+        gc.collect()
+        before = tracemalloc.take_snapshot()
+        translate_all(inputs, 20)
+        gc.collect()
+        after = tracemalloc.take_snapshot()
+    finally:
+        tracemalloc.stop()
+    growth = sum(stat.size_diff for stat in after.compare_to(before, "filename"))
+    # 20 rounds of 15 calls on 20000 texts: a leaked result array alone would
+    # be 160 kB, a leaked element a few MB.
+    assert growth < 64 * 1024, f"traced memory grew by {growth} bytes"
+
+
+def test_translate_array_leaves_the_resident_size_flat():
+    # The buffers of the C++ side, which tracemalloc doesn't see.
+    inputs = array_inputs()
+    translate_all(inputs, 3)
+    gc.collect()
+    before = resident_bytes()
+    translate_all(inputs, 15)
+    gc.collect()
+    growth = resident_bytes() - before
+    assert growth < 4 * 2**20, f"resident size grew by {growth} bytes"
