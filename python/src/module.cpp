@@ -91,7 +91,7 @@ bool viewText(PyObject* text, std::string_view& view, std::string& scratch) {
 // already in lowest terms with the sign on the numerator.
 
 struct FractionMaker {
-    PyObject* type = nullptr;     // fractions.Fraction
+    PyObject* type = nullptr;      // fractions.Fraction
     PyObject* numerator = nullptr; // "_numerator", interned
     PyObject* denominator = nullptr;
     bool direct = false; // the slots can be filled in place of Fraction(n, d)
@@ -117,7 +117,8 @@ PyObject* fractionFromInts(PyObject* numerator, PyObject* denominator) {
 }
 
 py::object makeFraction(Fraction fraction) {
-    py::object numerator = py::reinterpret_steal<py::object>(PyLong_FromLongLong(fraction.numerator));
+    py::object numerator =
+        py::reinterpret_steal<py::object>(PyLong_FromLongLong(fraction.numerator));
     py::object denominator =
         py::reinterpret_steal<py::object>(PyLong_FromUnsignedLongLong(fraction.denominator));
     if (!numerator || !denominator) {
@@ -142,8 +143,8 @@ void setUpFractions() {
         throw py::error_already_set();
     }
     py::object slots = py::getattr(py::handle(maker.type), "__slots__", py::none());
-    if (slots.is_none() || !py::isinstance<py::tuple>(slots) ||
-        !slots.contains("_numerator") || !slots.contains("_denominator")) {
+    if (slots.is_none() || !py::isinstance<py::tuple>(slots) || !slots.contains("_numerator") ||
+        !slots.contains("_denominator")) {
         return;
     }
     maker.direct = true;
@@ -206,8 +207,7 @@ uint64_t maxDenominatorOf(py::handle bound) {
 
 // ---- One text.
 
-template <typename Translation>
-py::object translateText(py::handle text, Translation translation) {
+template <typename Translation> py::object translateText(py::handle text, Translation translation) {
     std::string scratch;
     std::string_view view;
     if (!viewText(text.ptr(), view, scratch)) {
@@ -257,7 +257,8 @@ void gatherObjects(PyObject* const* items, std::size_t count, Texts& texts) {
         if (PyUnicode_Check(item)) {
             appendStr(texts.data, item);
         } else if (PyBytes_Check(item)) {
-            texts.data.append(PyBytes_AS_STRING(item), static_cast<std::size_t>(PyBytes_GET_SIZE(item)));
+            texts.data.append(PyBytes_AS_STRING(item),
+                              static_cast<std::size_t>(PyBytes_GET_SIZE(item)));
         } else {
             throw py::type_error("texts[" + std::to_string(i) + "] must be str or bytes, not " +
                                  Py_TYPE(item)->tp_name);
@@ -268,8 +269,7 @@ void gatherObjects(PyObject* const* items, std::size_t count, Texts& texts) {
 
 // numpy's fixed-width texts end at their first trailing NUL, as numpy reads
 // them; a NUL inside stays and makes the text invalid.
-template <typename Unit>
-std::size_t fixedLength(const Unit* item, std::size_t width) {
+template <typename Unit> std::size_t fixedLength(const Unit* item, std::size_t width) {
     while (width > 0 && item[width - 1] == 0) {
         --width;
     }
@@ -305,8 +305,9 @@ struct Results {
     py::array_t<uint8_t> statuses;
 
     explicit Results(std::size_t count)
-        : numerators(static_cast<py::ssize_t>(count)), denominators(static_cast<py::ssize_t>(count)),
-          statuses(static_cast<py::ssize_t>(count)) {}
+        : numerators(static_cast<py::ssize_t>(count)),
+          denominators(static_cast<py::ssize_t>(count)), statuses(static_cast<py::ssize_t>(count)) {
+    }
 
     py::tuple release() { return py::make_tuple(numerators, denominators, statuses); }
 };
@@ -328,8 +329,9 @@ void translateRange(const Texts& texts, std::size_t begin, std::size_t end, Mode
                                        maxDenominator, fractions, out.statuses + start);
         for (std::size_t i = 0; i < count; ++i) {
             // Only the default translation leaves pairs unreduced.
-            const Fraction fraction =
-                mode == fraclit_python::modeDefault ? fraclit::reduceFraction(fractions[i]) : fractions[i];
+            const Fraction fraction = mode == fraclit_python::modeDefault
+                                          ? fraclit::reduceFraction(fractions[i])
+                                          : fractions[i];
             out.numerators[start + i] = fraction.numerator;
             out.denominators[start + i] = fraction.denominator;
         }
@@ -353,7 +355,8 @@ void translateAll(const Texts& texts, Mode mode, uint64_t maxDenominator, Output
     for (std::size_t part = 1; part < parts; ++part) {
         const std::size_t begin = std::min(count, part * share);
         const std::size_t end = std::min(count, begin + share);
-        workers.emplace_back(translateRange, std::cref(texts), begin, end, mode, maxDenominator, out);
+        workers.emplace_back(translateRange, std::cref(texts), begin, end, mode, maxDenominator,
+                             out);
     }
     translateRange(texts, 0, std::min(count, share), mode, maxDenominator, out);
     for (std::thread& worker : workers) {
@@ -368,7 +371,8 @@ Mode modeOf(int mode) {
     return static_cast<Mode>(mode);
 }
 
-py::tuple translateGathered(const Texts& texts, Mode mode, uint64_t maxDenominator, unsigned threads) {
+py::tuple translateGathered(const Texts& texts, Mode mode, uint64_t maxDenominator,
+                            unsigned threads) {
     Results results(texts.offsets.size() - 1);
     const Outputs out{results.numerators.mutable_data(), results.denominators.mutable_data(),
                       results.statuses.mutable_data()};
@@ -380,7 +384,8 @@ py::tuple translateGathered(const Texts& texts, Mode mode, uint64_t maxDenominat
 }
 
 // A list or tuple of str and bytes.
-py::tuple translateSequence(py::handle sequence, int mode, uint64_t maxDenominator, unsigned threads) {
+py::tuple translateSequence(py::handle sequence, int mode, uint64_t maxDenominator,
+                            unsigned threads) {
     if (!PyList_Check(sequence.ptr()) && !PyTuple_Check(sequence.ptr())) {
         throw py::type_error("texts must be a list or a tuple");
     }
@@ -392,7 +397,8 @@ py::tuple translateSequence(py::handle sequence, int mode, uint64_t maxDenominat
 }
 
 // A one-dimensional, contiguous numpy array of dtype S, U or object.
-py::tuple translateNumpy(const py::array& array, int mode, uint64_t maxDenominator, unsigned threads) {
+py::tuple translateNumpy(const py::array& array, int mode, uint64_t maxDenominator,
+                         unsigned threads) {
     if (array.ndim() != 1 || !(array.flags() & py::array::c_style)) {
         throw py::value_error("the array must be one-dimensional and contiguous");
     }

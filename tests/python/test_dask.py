@@ -5,6 +5,9 @@ the single-process translation row for row."""
 import logging
 import os
 import random
+import re
+import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -94,3 +97,16 @@ def test_translate_column_checks_its_arguments_before_anything_runs():
         fraclit.dask.translate_column(bag, "bounded")
     with pytest.raises(TypeError, match="Dask Series or Bag"):
         fraclit.dask.translate_column(["1", "2"])
+
+
+def test_the_readme_recipe_runs(source_dir, tmp_path):
+    text = (source_dir / "README.md").read_text()
+    section = text[text.index("\n## More than one machine\n"):]
+    recipe = re.search(r"```python\n(.*?)```", section, re.S).group(1)
+    for part in range(2):
+        (tmp_path / f"values-{part}.txt").write_text("".join(f"{part}.{i}\n" for i in range(1000)) + "1.2E3\n")
+    done = subprocess.run([sys.executable, "-c", recipe], cwd=tmp_path, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True, check=False, timeout=120)
+    assert done.returncode == 0, done.stdout[-4000:]
+    assert re.search(r"^0\s+2000$", done.stdout, re.M) and re.search(r"^1\s+2$", done.stdout, re.M)
+    assert done.stdout.rstrip().endswith("2002")
