@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The fraclit Python package: the binding and the library's own sources,
 compiled together, with the version taken from CMakeLists.txt's project()."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """fraclit's Python module against fractions.Fraction, per text.
 
 Usage: python3 bench/python_bench.py [count]   (10^6 texts by default)
@@ -5,7 +6,7 @@ Usage: python3 bench/python_bench.py [count]   (10^6 texts by default)
 Prints nanoseconds per text, best of three, for:
 - translate_array over a numpy S array, a numpy U array and a list of str
   (mode exact, the same value Fraction(s) gives; and the default mode), on
-  one thread and on every core the process may use;
+  one thread, on two and on every core the process may use;
 - [Fraction(s) for s in texts], the reference;
 - fraclit.exact(s) and fraclit.translate(s) in a Python loop, and how much of
   that is making the Fraction (Fraction(n, d, _normalize=False) of the same
@@ -13,6 +14,7 @@ Prints nanoseconds per text, best of three, for:
 The texts are fresh typical literals (the shapes of bench/translate_cli.sh).
 """
 
+import os
 import random
 import sys
 import time
@@ -70,8 +72,8 @@ def main():
     rows = []
     reference = best_ns(lambda: [Fraction(s) for s in texts], COUNT)
     rows.append(("[Fraction(s) for s in texts]", reference))
-    for threads in (1, None):
-        label = "1 thread" if threads == 1 else "all cores"
+    for threads in (1, 2, None):
+        label = {1: "1 thread", 2: "2 threads", None: f"{len(os.sched_getaffinity(0))} threads"}[threads]
         for mode in ("exact", "default"):
             for name, data in (("numpy S", as_bytes), ("numpy U", as_unicode), ("list of str", texts)):
                 ns = best_ns(lambda: fraclit.translate_array(data, mode, threads=threads), COUNT)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 from fractions import Fraction
 from typing import Any, Dict, Optional, Tuple, Union
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """translate_array over the partitions of a Dask collection.
 
 Each worker translates its own partitions, so the module must be installed

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 from typing import Any, Dict, Optional
 
 COLUMNS: Dict[str, type]

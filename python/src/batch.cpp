@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "batch.hpp"
 
 #include <string_view>

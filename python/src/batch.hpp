@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch translation in the C interface's shape: texts in Arrow's layout
 // (one buffer, count + 1 offsets), one mode, one result and status each.
 #ifndef FRACLIT_PYTHON_BATCH_HPP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fraclit._core: the library's translations for Python. The package's
 // __init__.py re-exports these and adds the argument handling of
 // translate_array in Python.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Shared by the Python tests: a skip fails under CI=true (CI installs every
 package these tests need, so a skip there hides a missing one), and the
 paths ctest passes in."""

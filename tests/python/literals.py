@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Generated literals for the Python tests: the shapes every translation must
 get right (long mantissas, every exponent range, the 64-bit edges) and texts
 that are not literals."""

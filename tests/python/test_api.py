@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The Python interface: results, failures and their messages, argument
 types, the constants, the version and the documentation."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """fraclit.dask on a real distributed.LocalCluster of two worker processes:
 a file of 10^6 lines, split into partitions, translated on the workers, equals
 the single-process translation row for row."""

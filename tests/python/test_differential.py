@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Differential tests on a generated corpus: exact against Fraction(text),
 approximate against limit_denominator, translate against the C++ library
 (through fraclit-translate), and translate_array against the scalar calls

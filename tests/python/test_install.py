@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Installing as a Python user does, offline: the README's install line in a
 fresh virtual environment over a copy of the tree, its example run there,
 then a wheel and an sdist made from the same tree."""

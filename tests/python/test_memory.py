@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reference counts and memory: failures and successes alike leave nothing
 behind, in the scalar calls and in translate_array."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Properties over literals drawn from the grammar (hypothesis), and over any
 text at all."""
 

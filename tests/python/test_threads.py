@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """translate_array lets other Python threads run while it translates, and
 gives the same results from many threads at once."""
 
