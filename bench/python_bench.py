@@ -10,7 +10,7 @@ Prints nanoseconds per text, best of three, for:
 - [Fraction(s) for s in texts], the reference;
 - fraclit.exact(s) and fraclit.translate(s) in a Python loop, and how much of
   that is making the Fraction (Fraction(n, d, _normalize=False) of the same
-  pairs, and the module's own way of making it).
+  pairs, and the module's own way of making it, call included).
 The texts are fresh typical literals (the shapes of bench/translate_cli.sh).
 """
 
@@ -85,6 +85,7 @@ def main():
     translate_loop = best_ns(lambda: [fraclit.translate(s) for s in loop_texts], loop)
     pairs = [(f.numerator, f.denominator) for f in (fraclit.exact(s) for s in loop_texts)]
     make_python = best_ns(lambda: [Fraction(n, d, _normalize=False) for n, d in pairs], loop)
+    make_ours = best_ns(lambda: [fraclit._core._fraction_of(n, d) for n, d in pairs], loop)
     one = "1"
     call_floor = best_ns(lambda: [fraclit.exact(one) for _ in loop_texts], loop)
     empty_loop = best_ns(lambda: [None for _ in loop_texts], loop)
@@ -96,6 +97,8 @@ def main():
     print(f"{'fraclit.exact(s) in a loop':55} {exact_loop:9.1f}  {fraction_loop / exact_loop:6.1f} x faster")
     print(f"{'fraclit.translate(s) in a loop':55} {translate_loop:9.1f}  {fraction_loop / translate_loop:6.1f} x faster")
     print(f"{'Fraction(n, d, _normalize=False) of the same pairs':55} {make_python:9.1f}")
+    print(f"{'the module making the same Fractions (call + Fraction)':55} {make_ours:9.1f}  "
+          f"{100 * make_ours / exact_loop:4.0f} % of fraclit.exact(s)")
     print(f"{'fraclit.exact(one) in a loop (call + Fraction)':55} {call_floor:9.1f}")
     print(f"{'the loop alone':55} {empty_loop:9.1f}")
 

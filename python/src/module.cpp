@@ -475,6 +475,10 @@ fit an int64.)");
     module.def("translate_numpy", &translateNumpy, py::arg("texts"), py::arg("mode"),
                py::arg("max_denominator"), py::arg("threads"));
     module.def("library_version", &fraclit::version);
+    // The scalar calls' way of making their Fraction, alone, for the benchmark.
+    module.def("_fraction_of", [](int64_t numerator, uint64_t denominator) {
+        return makeFraction({numerator, denominator});
+    });
     module.attr("header_version") = FRACLIT_VERSION_STRING;
     module.attr("fast_fractions") = maker.direct;
 
