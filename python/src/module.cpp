@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -132,9 +131,10 @@ py::object makeFraction(Fraction fraction) {
     return py::reinterpret_steal<py::object>(result);
 }
 
-// Fills Fraction's two slots directly where that gives a Fraction equal, in
-// every way the tests of fractions look at, to Fraction(n, d); otherwise every
-// result is made by calling Fraction.
+// Fills Fraction's two slots directly (as Python 3.12's _from_coprime_ints
+// does) where this Python's Fraction has them and the result matches
+// Fraction(n, d) in value, hash, repr and parts; otherwise every result is
+// made by calling Fraction.
 void setUpFractions() {
     py::module_ fractions = py::module_::import("fractions");
     maker.type = py::object(fractions.attr("Fraction")).release().ptr();
@@ -293,7 +293,16 @@ void gatherCodePoints(const uint32_t* items, std::size_t count, std::size_t widt
     for (std::size_t i = 0; i < count; ++i) {
         const uint32_t* item = items + i * width;
         const std::size_t length = fixedLength(item, width);
-        for (std::size_t j = 0; j < length; ++j) {
+        // ASCII, as literals are, a byte per code point; the rest as UTF-8.
+        const std::size_t start = texts.data.size();
+        texts.data.resize(start + length);
+        char* out = texts.data.data() + start;
+        std::size_t j = 0;
+        for (; j < length && item[j] < 0x80; ++j) {
+            out[j] = static_cast<char>(item[j]);
+        }
+        texts.data.resize(start + j);
+        for (; j < length; ++j) {
             appendUtf8(texts.data, item[j]);
         }
         texts.close();
