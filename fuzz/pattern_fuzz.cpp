@@ -24,12 +24,12 @@
 //   - an escape inside an interval: glibc reads "{1\,}" as "{1,}", POSIX
 //     leaves it undefined and the engine refuses it as a bad interval.
 //
-// The first two, and the questions libc doesn't answer, are judged by RE2
+// The anchor cases, and the questions libc doesn't answer, are judged by RE2
 // instead (POSIX syntax, longest match, Latin-1, "^" and "$" at the ends of
 // the text only, "." matching a newline), which follows POSIX there. RE2 runs
 // in this process: it is linear in time and bounded in memory. It judges
-// only patterns it reads as POSIX does (see re2Syntax); the rest stay
-// uncompared, as before.
+// only patterns it reads as POSIX does (see re2Syntax); the rest are left
+// uncompared.
 #include "fuzz_check.hpp"
 
 #include "pattern.hpp"
