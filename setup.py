@@ -47,10 +47,15 @@ ParallelCompile("FRACLIT_BUILD_JOBS", default=2).install()
 library_sources = sorted(str(path.relative_to(ROOT)) for path in (ROOT / "src").glob("*.cpp"))
 binding_sources = sorted(str(path.relative_to(ROOT)) for path in (ROOT / "python" / "src").glob("*.cpp"))
 
+# A changed header or version rebuilds the module.
+headers = sorted(str(path.relative_to(ROOT)) for pattern in ("include/fraclit/*", "src/*.hpp", "python/src/*.hpp")
+                 for path in ROOT.glob(pattern))
+
 core = Pybind11Extension(
     "fraclit._core",
     binding_sources + library_sources,
     include_dirs=["include", "src"],
+    depends=headers + ["CMakeLists.txt"],
     cxx_std=20,
     # The continued fraction rounds every operation by itself: no fused
     # multiply-add anywhere in the library.

@@ -16,7 +16,7 @@ inf or nan. A text is a str or bytes.
 Each scalar function returns a fractions.Fraction, which is always in lowest
 terms, and raises ValueError for a text that isn't a literal, OverflowError
 for a value that doesn't fit an int64 numerator over a uint64 denominator,
-MemoryError and TypeError for a text that is neither str nor bytes.
+MemoryError, and TypeError for a text that is neither str nor bytes.
 translate_array raises for none of its texts: it reports each one's status
 (OK, INVALID, OUT_OF_RANGE, NO_MEMORY). fraclit.dask maps it over the
 partitions of a Dask collection.

@@ -451,8 +451,9 @@ PYBIND11_MODULE(_core, module) {
 
 The literal's mantissa read as the nearest double and approximated by
 continued fractions to a relative tolerance of 1e-10, then scaled exactly by
-10**exponent: translate("0.333333333") is Fraction(1, 3), translate("2.5e-2")
-is Fraction(1, 40). The Fraction is in lowest terms, as every Fraction is.
+10**exponent: translate("2.5e-2") is Fraction(1, 40), translate("0.333333333")
+is Fraction(333333355, 1000000066). The Fraction is in lowest terms, as every
+Fraction is.
 
 text: str or bytes, surrounding whitespace allowed.
 Raises ValueError for a text that isn't a literal ("'1.2E3': not a number

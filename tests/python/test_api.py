@@ -199,3 +199,13 @@ def test_the_stubs_name_every_public_name(source_dir):
     stub = (source_dir / "python" / "fraclit" / "__init__.pyi").read_text()
     for name in fraclit.__all__:
         assert re.search(rf"^(def )?{name}\b", stub, re.M), name
+
+
+def test_the_docstrings_examples_hold():
+    examples = 0
+    for function in (fraclit.translate, fraclit.exact, fraclit.approximate):
+        for call, result in re.findall(r"(\w+\(\"[^\"]*\"(?:, \d+)?\)) is (Fraction\([-\d, ]+\))",
+                                       " ".join(function.__doc__.split())):
+            assert eval(f"fraclit.{call}") == eval(result), call
+            examples += 1
+    assert examples >= 4
