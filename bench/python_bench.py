@@ -11,9 +11,11 @@ Prints nanoseconds per text, best of three, for:
 - fraclit.exact(s) and fraclit.translate(s) in a Python loop, and how much of
   that is making the Fraction (Fraction(n, d, _normalize=False) of the same
   pairs, and the module's own way of making it, call included).
+Timings run with the cyclic garbage collector off, as timeit runs them.
 The texts are fresh typical literals (the shapes of bench/translate_cli.sh).
 """
 
+import gc
 import os
 import random
 import sys
@@ -53,9 +55,16 @@ def typical_literals(count, seed):
 def best_ns(run, count, repeats=3):
     best = None
     for _ in range(repeats):
-        start = time.perf_counter_ns()
-        run()
-        elapsed = (time.perf_counter_ns() - start) / count
+        # As timeit does: no cyclic collection inside the timing, which would
+        # otherwise walk every Fraction kept so far, again and again.
+        gc.collect()
+        gc.disable()
+        try:
+            start = time.perf_counter_ns()
+            run()
+            elapsed = (time.perf_counter_ns() - start) / count
+        finally:
+            gc.enable()
         best = elapsed if best is None else min(best, elapsed)
     return best
 
