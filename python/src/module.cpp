@@ -355,20 +355,25 @@ void translateAll(const Texts& texts, Mode mode, uint64_t maxDenominator, Output
     constexpr std::size_t leastPerThread = 16384;
     const std::size_t useful = std::max<std::size_t>(1, count / leastPerThread);
     const std::size_t parts = std::min<std::size_t>(std::max(1u, threads), useful);
-    if (parts == 1) {
-        translateRange(texts, 0, count, mode, maxDenominator, out);
-        return;
-    }
-    std::vector<std::thread> workers;
-    workers.reserve(parts - 1);
     const std::size_t share = (count + parts - 1) / parts;
-    for (std::size_t part = 1; part < parts; ++part) {
+    const auto translatePart = [&](std::size_t part) {
         const std::size_t begin = std::min(count, part * share);
-        const std::size_t end = std::min(count, begin + share);
-        workers.emplace_back(translateRange, std::cref(texts), begin, end, mode, maxDenominator,
-                             out);
+        translateRange(texts, begin, std::min(count, begin + share), mode, maxDenominator, out);
+    };
+    // Part 0 is this thread's, and so is every part no thread could be
+    // started for: fewer threads only make it slower.
+    std::vector<std::thread> workers;
+    try {
+        workers.reserve(parts - 1);
+        for (std::size_t part = 1; part < parts; ++part) {
+            workers.emplace_back(translatePart, part);
+        }
+    } catch (const std::exception&) {
     }
-    translateRange(texts, 0, std::min(count, share), mode, maxDenominator, out);
+    translatePart(0);
+    for (std::size_t part = workers.size() + 1; part < parts; ++part) {
+        translatePart(part);
+    }
     for (std::thread& worker : workers) {
         worker.join();
     }
