@@ -45,5 +45,5 @@ def translate_program():
 
 @pytest.fixture(scope="session")
 def source_dir():
-    """The source tree's root."""
-    return _path_from("FRACLIT_SOURCE_DIR")
+    """The source tree's root, two folders above this one."""
+    return Path(__file__).resolve().parents[2]
