@@ -3,6 +3,7 @@
 fresh virtual environment over a copy of the tree, its example run there,
 then a wheel and an sdist made from the same tree."""
 
+import json
 import os
 import re
 import shutil
@@ -104,3 +105,20 @@ def test_an_sdist_holds_what_the_build_needs(installed, tree):
             "include/fraclit/number.hpp", "src/number.cpp", "python/src/module.cpp",
             "python/fraclit/__init__.py", "python/fraclit/py.typed"} <= names
 
+
+
+def test_the_pip_built_module_translates_as_this_builds(installed, tmp_path):
+    # The same sources built two ways (setup.py's flags, CMake's) give the
+    # same results, bit for bit, in every mode.
+    import fraclit
+    from literals import corpus
+
+    texts = corpus(3000, seed=5)
+    (tmp_path / "texts.json").write_text(json.dumps(texts))
+    script = ("import json, fraclit; texts = json.load(open('texts.json')); "
+              "print(json.dumps([[a.tolist() for a in fraclit.translate_array(texts, mode, bound)] "
+              "for mode, bound in (('default', None), ('exact', None), ('bounded', 12345))]))")
+    theirs = json.loads(run([str(installed), "-c", script], cwd=tmp_path))
+    ours = [[a.tolist() for a in fraclit.translate_array(texts, mode, bound)]
+            for mode, bound in (("default", None), ("exact", None), ("bounded", 12345))]
+    assert theirs == ours
