@@ -22,8 +22,8 @@ translate_array raises for none of its texts: it reports each one's status
 partitions of a Dask collection.
 """
 
+import operator
 import os
-from fractions import Fraction
 from typing import Any, Optional, Tuple
 
 import numpy as np
@@ -52,7 +52,7 @@ def _checked_bound(mode: str, max_denominator: Optional[int]) -> Tuple[int, int]
         return MODES[mode], 0
     if max_denominator is None:
         raise ValueError("mode='bounded' needs max_denominator")
-    bound = int(_index(max_denominator))
+    bound = operator.index(max_denominator)
     if bound < 1:
         raise ValueError("max_denominator must be at least 1")
     if bound >= 2**64:
@@ -60,18 +60,14 @@ def _checked_bound(mode: str, max_denominator: Optional[int]) -> Tuple[int, int]
     return MODES[mode], bound
 
 
-def _index(value: Any) -> int:
-    import operator
-    return operator.index(value)
-
-
 def _threads(threads: Optional[int]) -> int:
     if threads is None:
         return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 1
-    threads = _index(threads)
+    threads = operator.index(threads)
     if threads < 1:
         raise ValueError("threads must be at least 1")
-    return threads
+    # More than one per 16384 texts are never started anyway.
+    return min(threads, 2**16)
 
 
 def translate_array(texts: Any, mode: str = "default", max_denominator: Optional[int] = None,
