@@ -2,6 +2,7 @@
 """The Python interface: results, failures and their messages, argument
 types, the constants, the version and the documentation."""
 
+import ast
 import pydoc
 import re
 from fractions import Fraction
@@ -195,10 +196,18 @@ def test_help_reads_well():
         assert len(function.__doc__) > 200
 
 
+def stub_names(path):
+    tree = ast.parse(path.read_text(), str(path))
+    return {node.name if isinstance(node, ast.FunctionDef) else node.target.id
+            for node in tree.body if isinstance(node, (ast.FunctionDef, ast.AnnAssign))}
+
+
 def test_the_stubs_name_every_public_name(source_dir):
-    stub = (source_dir / "python" / "fraclit" / "__init__.pyi").read_text()
-    for name in fraclit.__all__:
-        assert re.search(rf"^(def )?{name}\b", stub, re.M), name
+    package = source_dir / "python" / "fraclit"
+    assert set(fraclit.__all__) <= stub_names(package / "__init__.pyi")
+    compiled = {name for name in dir(fraclit._core) if not name.startswith("__")}
+    assert compiled == stub_names(package / "_core.pyi")
+    assert {"translate_column", "COLUMNS"} <= stub_names(package / "dask.pyi")
 
 
 def test_the_docstrings_examples_hold():
