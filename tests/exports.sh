@@ -8,7 +8,10 @@ library=$1
 expected=$({ printf 'fraclit::%s\n' WHITE_SPACE approximateNumber cleanupNumber cloneString createTable \
     destroyTable doubleToFraction gcd hashCode initNumber insert lookup reduceFraction remove \
     simplifyFraction statusName stripString translateExact translateNumber translateNumbers \
-    version; printf '%s\n' fraclit_version; } | sort -u)
+    version
+    printf 'fraclit_%s\n' approximate double_to_fraction reduce status_name table_create \
+    table_destroy table_insert table_lookup table_remove translate translate_batch \
+    translate_exact version; } | sort -u)
 # Demangled names without their parameter lists, one per overload set.
 exported=$(nm -D --defined-only --demangle "$library" | awk '{ $1 = ""; $2 = ""; print }' |
     sed 's/^ *//; s/(.*//' | sort -u)
