@@ -10,7 +10,20 @@
 #
 # Needs: README, C_COMPILER, INCLUDE_DIR, GENERATED_INCLUDE_DIR, LIBRARY,
 # SHARED (ON or OFF), PYTHON, WORK_DIR.
-file(STRINGS ${README} lines ENCODING UTF-8)
+# A CMake list can't hold a line with ';' or an unbalanced '[' as one
+# element, so both stand as markers until a block is written out.
+file(READ ${README} content)
+string(REPLACE ";" "@semicolon@" content "${content}")
+string(REPLACE "[" "@open@" content "${content}")
+string(REPLACE "]" "@close@" content "${content}")
+string(REPLACE "\n" ";" lines "${content}")
+
+function(write_block path text)
+    string(REPLACE "@semicolon@" ";" text "${text}")
+    string(REPLACE "@open@" "[" text "${text}")
+    string(REPLACE "@close@" "]" text "${text}")
+    file(WRITE ${path} "${text}")
+endfunction()
 
 set(language "")
 set(blocks_c 0)
@@ -21,7 +34,7 @@ set(flags -std=c99 -Wall -Wextra -Werror -pedantic -I${INCLUDE_DIR} -I${GENERATE
 function(run_c_block body index)
     set(source ${WORK_DIR}/readme_c_${index}.c)
     if(body MATCHES "int main\\(")
-        file(WRITE ${source} "${body}")
+        write_block(${source} "${body}")
         set(static_needs "")
         if(NOT SHARED)
             set(static_needs -lstdc++ -lm)
@@ -37,7 +50,7 @@ function(run_c_block body index)
             message(FATAL_ERROR "the README's C program ${index} ran with status ${ran}")
         endif()
     else()
-        file(WRITE ${source} "#include <fraclit/fraclit.h>\n${body}")
+        write_block(${source} "#include <fraclit/fraclit.h>\n${body}")
         execute_process(COMMAND ${C_COMPILER} ${flags} -c ${source} -o ${source}.o
                         RESULT_VARIABLE compiled)
         if(NOT compiled EQUAL 0)
@@ -48,7 +61,7 @@ endfunction()
 
 function(run_python_block body index)
     set(script ${WORK_DIR}/readme_python_${index}.py)
-    file(WRITE ${script} "${body}")
+    write_block(${script} "${body}")
     execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${library_dir}
                             ${PYTHON} ${script}
                     RESULT_VARIABLE ran)
