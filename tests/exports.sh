@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
 # The shared library exports exactly the public interface: every function and
 # variable the installed headers declare, and nothing else (no internal
-# stage, no pattern engine, no standard-library instantiation).
-# Usage: exports.sh <libfraclit.so>
+# stage, no pattern engine, no standard-library instantiation). Given the
+# static library instead, checks that it defines every name of the interface
+# (it holds the internal ones too, which only the shared library hides).
+# Usage: exports.sh <libfraclit.so | libfraclit.a>
 set -euo pipefail
 library=$1
 expected=$({ printf 'fraclit::%s\n' WHITE_SPACE approximateNumber cleanupNumber cloneString createTable \
     destroyTable doubleToFraction gcd hashCode initNumber insert lookup reduceFraction remove \
     simplifyFraction statusName stripString translateExact translateNumber translateNumbers \
-    version; printf '%s\n' fraclit_version; } | sort -u)
+    version
+    printf 'fraclit_%s\n' approximate double_to_fraction reduce status_name table_create \
+    table_destroy table_insert table_lookup table_remove translate translate_batch \
+    translate_exact version; } | sort -u)
+if [[ $library == *.a ]]; then
+    defined=$(nm --defined-only --demangle "$library" | awk '$2 ~ /^[TDBR]$/ { $1 = ""; $2 = ""; print }' |
+        sed 's/^ *//; s/(.*//' | sort -u)
+    missing=$(comm -23 <(echo "$expected") <(echo "$defined"))
+    if [[ -n $missing ]]; then
+        printf 'not defined in the static library:\n%s\n' "$missing" >&2
+        exit 1
+    fi
+    echo "$(wc -l <<< "$expected") public names defined in the static library"
+    exit 0
+fi
+
 # Demangled names without their parameter lists, one per overload set.
 exported=$(nm -D --defined-only --demangle "$library" | awk '{ $1 = ""; $2 = ""; print }' |
     sed 's/^ *//; s/(.*//' | sort -u)

@@ -2,8 +2,7 @@
 // fraclit._core: the library's translations for Python. The package's
 // __init__.py re-exports these and adds the argument handling of
 // translate_array in Python.
-#include "batch.hpp"
-
+#include <fraclit/fraclit.h>
 #include <fraclit/number.hpp>
 #include <fraclit/version.h>
 
@@ -19,7 +18,7 @@
 
 namespace py = pybind11;
 using fraclit::Fraction;
-using fraclit_python::Mode;
+using Mode = fraclit_mode;
 
 namespace {
 
@@ -242,7 +241,7 @@ py::object approximate(py::handle text, py::handle maxDenominator) {
 }
 
 // ---- Many texts: gathered into one buffer with offsets (Arrow's layout), then
-// translated without the GIL.
+// translated by the C interface's batch call without the GIL.
 
 struct Texts {
     std::string data;
@@ -332,16 +331,15 @@ struct Outputs {
 void translateRange(const Texts& texts, std::size_t begin, std::size_t end, Mode mode,
                     uint64_t maxDenominator, Outputs out) {
     constexpr std::size_t block = 1024;
-    Fraction fractions[block];
+    fraclit_fraction fractions[block];
     for (std::size_t start = begin; start < end; start += block) {
         const std::size_t count = std::min(block, end - start);
-        fraclit_python::translateBatch(texts.data.data(), texts.offsets.data() + start, count, mode,
-                                       maxDenominator, fractions, out.statuses + start);
+        fraclit_translate_batch(texts.data.data(), texts.offsets.data() + start, count, mode,
+                                maxDenominator, fractions, out.statuses + start);
         for (std::size_t i = 0; i < count; ++i) {
             // Only the default translation leaves pairs unreduced.
-            const Fraction fraction = mode == fraclit_python::modeDefault
-                                          ? fraclit::reduceFraction(fractions[i])
-                                          : fractions[i];
+            const fraclit_fraction fraction =
+                mode == FRACLIT_MODE_DEFAULT ? fraclit_reduce(fractions[i]) : fractions[i];
             out.numerators[start + i] = fraction.numerator;
             out.denominators[start + i] = fraction.denominator;
         }
@@ -380,7 +378,7 @@ void translateAll(const Texts& texts, Mode mode, uint64_t maxDenominator, Output
 }
 
 Mode modeOf(int mode) {
-    if (mode < fraclit_python::modeDefault || mode > fraclit_python::modeBounded) {
+    if (mode < FRACLIT_MODE_DEFAULT || mode > FRACLIT_MODE_BOUNDED) {
         throw py::value_error("mode must be 0, 1 or 2");
     }
     return static_cast<Mode>(mode);
@@ -497,8 +495,8 @@ fit an int64.)");
     module.attr("header_version") = FRACLIT_VERSION_STRING;
     module.attr("fast_fractions") = maker.direct;
 
-    module.attr("OK") = static_cast<int>(fraclit_python::statusOk);
-    module.attr("INVALID") = static_cast<int>(fraclit_python::statusInvalid);
-    module.attr("OUT_OF_RANGE") = static_cast<int>(fraclit_python::statusOutOfRange);
-    module.attr("NO_MEMORY") = static_cast<int>(fraclit_python::statusNoMemory);
+    module.attr("OK") = static_cast<int>(FRACLIT_OK);
+    module.attr("INVALID") = static_cast<int>(FRACLIT_INVALID);
+    module.attr("OUT_OF_RANGE") = static_cast<int>(FRACLIT_OUT_OF_RANGE);
+    module.attr("NO_MEMORY") = static_cast<int>(FRACLIT_NO_MEMORY);
 }

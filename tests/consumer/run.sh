@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs a fraclit build into a temporary prefix and builds the consumer
-# against it three ways: find_package, pkg-config and add_subdirectory.
+# Installs a fraclit build into a temporary prefix and builds the consumers
+# against it three ways: find_package, pkg-config and add_subdirectory; the
+# C++ one (tests/consumer) and the C one (tests/consumer_c, C99 alone).
 # Usage: run.sh <fraclit build dir> <fraclit source dir>
 set -euo pipefail
 build=$1
@@ -8,9 +9,9 @@ source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-expected=$'50/4\ntable ok'
+# check <program> [expected output]: the C++ consumer's output by default.
 check() {
-    local output
+    local output expected=${2:-$'50/4\ntable ok'}
     output=$("$1")
     if [[ "$output" != "$expected" ]]; then
         printf '%s printed [%s], expected [%s]\n' "$1" "$output" "$expected" >&2
@@ -18,13 +19,14 @@ check() {
     fi
     echo "$1: ok"
 }
+c_expected=$'50/4\nc ok'
 
 cmake --install "$build" --prefix "$work/prefix" > /dev/null
 # lib, lib64 or a multiarch folder: whatever the build's GNUInstallDirs chose.
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 pkgconfig="$work/prefix/${libdir:-lib}/pkgconfig"
 for installed in bin/fraclit include/fraclit/number.hpp include/fraclit/string.hpp \
-                 include/fraclit/hashmap.hpp; do
+                 include/fraclit/hashmap.hpp include/fraclit/fraclit.h include/fraclit/version.h; do
     [[ -e "$work/prefix/$installed" ]] || { echo "not installed: $installed" >&2; exit 1; }
 done
 
@@ -55,6 +57,26 @@ CPP
         "$work/prefix/${libdir:-lib}/libfraclit.a" -o "$work/plugin.so"
     echo "libfraclit.a links into a shared object"
 fi
+
+# The C consumer: a project of C alone through the CMake package, and the C
+# compiler through pkg-config, whose --static adds what a static libfraclit
+# needs (the C++ runtime). The shared library needs nothing more.
+cmake -S "$source/tests/consumer_c" -B "$work/c-with-package" -DCMAKE_PREFIX_PATH="$work/prefix" \
+      > /dev/null
+cmake --build "$work/c-with-package" > /dev/null
+check "$work/c-with-package/app" "$c_expected"
+
+static=()
+[[ -e "$work/prefix/${libdir:-lib}/libfraclit.so" ]] || static=(--static)
+cc -std=c99 -Wall -Wextra -Werror -pedantic "$source/tests/consumer_c/app.c" \
+    $(PKG_CONFIG_PATH="$pkgconfig" pkg-config --cflags --libs "${static[@]}" fraclit) \
+    -Wl,-rpath,"$work/prefix/${libdir:-lib}" -o "$work/c-with-pkg-config"
+check "$work/c-with-pkg-config" "$c_expected"
+
+cmake -S "$source/tests/consumer_c" -B "$work/c-with-subdirectory" \
+      -DFRACLIT_SOURCE_DIR="$source" > /dev/null
+cmake --build "$work/c-with-subdirectory" > /dev/null
+check "$work/c-with-subdirectory/app" "$c_expected"
 
 cmake -S "$source/tests/consumer" -B "$work/with-subdirectory" \
       -DFRACLIT_SOURCE_DIR="$source" > /dev/null

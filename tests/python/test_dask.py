@@ -103,7 +103,7 @@ def test_translate_column_checks_its_arguments_before_anything_runs():
 def test_the_readme_recipe_runs(source_dir, tmp_path):
     text = (source_dir / "README.md").read_text()
     section = text[text.index("\n## More than one machine\n"):]
-    recipe = re.search(r"```python\n(.*?)```", section, re.S).group(1)
+    recipe = re.search(r"```py\n(.*?)```", section, re.S).group(1)
     for part in range(2):
         (tmp_path / f"values-{part}.txt").write_text("".join(f"{part}.{i}\n" for i in range(1000)) + "1.2E3\n")
     done = subprocess.run([sys.executable, "-c", recipe], cwd=tmp_path, stdout=subprocess.PIPE,

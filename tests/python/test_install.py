@@ -66,7 +66,7 @@ def installed(source_dir, tree):
 
 
 def test_the_readme_example_prints_what_its_comments_say(source_dir, installed, tmp_path):
-    example = blocks(readme_section(source_dir, "Python"), "python")[0]
+    example = blocks(readme_section(source_dir, "Python"), "py")[0]
     expected = [line.split("# ", 1)[1].strip() for line in example.splitlines() if line.startswith("print(")]
     printed = run([str(installed), "-c", example], cwd=tmp_path)
     assert [line.strip() for line in printed.splitlines()] == expected

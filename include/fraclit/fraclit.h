@@ -1,0 +1,184 @@
+/* SPDX-License-Identifier: MIT */
+/* fraclit's C interface: decimal number literals to fractions, over texts
+ * given as a pointer and a length, one at a time or many in one buffer; the
+ * integer-keyed hash table; the version. Valid C99 and C++, with only C types,
+ * so any language that reaches C (ctypes, cffi, cgo, Rust) can use it.
+ *
+ * The functions are the C faces of the C++ ones in <fraclit/number.hpp> and
+ * <fraclit/hashmap.hpp>, which give the literal syntax and the full contracts;
+ * each is summarised here. No function fails by anything but its result: none
+ * throws, none ends the process, none writes to standard error.
+ *
+ * Texts: a text is exactly `length` bytes from `text` and needs no NUL at its
+ * end; nothing past it is read. A NUL byte inside makes it invalid, as does a
+ * NULL `text`.
+ *
+ * Threads: every translation may run from many threads at once. The first one
+ * compiles the literal pattern (the others wait for it); after that a
+ * translation takes no lock and allocates nothing. A table is used from one
+ * thread at a time. */
+#ifndef FRACLIT_FRACLIT_H
+#define FRACLIT_FRACLIT_H
+
+#include <fraclit/export.h>
+#include <fraclit/version.h>
+
+#include <stddef.h>
+#include <stdint.h>
+
+/* C++ callers see that nothing throws. */
+#ifdef __cplusplus
+#define FRACLIT_NOEXCEPT noexcept
+#else
+#define FRACLIT_NOEXCEPT
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A numerator over a denominator. A denominator of 0 means "no value": every
+ * failure gives exactly {0, 0}. A valid fraction is not necessarily in lowest
+ * terms ("2.5e-2" gives {5, 200} from fraclit_translate). The same layout as
+ * fraclit::Fraction. */
+typedef struct fraclit_fraction {
+    int64_t numerator;
+    uint64_t denominator;
+} fraclit_fraction;
+
+/* What a translation gave; the values are fixed and never change. */
+typedef enum fraclit_status {
+    FRACLIT_OK = 0,           /* the fraction holds the literal's value */
+    FRACLIT_INVALID = 1,      /* the text is not a literal (or is NULL) */
+    FRACLIT_OUT_OF_RANGE = 2, /* a literal whose value doesn't fit the fraction */
+    FRACLIT_NO_MEMORY = 3     /* the pattern wasn't compiled and couldn't be */
+} fraclit_status;
+
+/* Which translation fraclit_translate_batch makes; the values are fixed. */
+typedef enum fraclit_mode {
+    FRACLIT_MODE_DEFAULT = 0, /* fraclit_translate */
+    FRACLIT_MODE_EXACT = 1,   /* fraclit_translate_exact */
+    FRACLIT_MODE_BOUNDED = 2  /* fraclit_approximate with max_denominator */
+} fraclit_mode;
+
+/* Translates a literal as fraclit::translateNumber does: the mantissa read as
+ * the nearest double, its continued-fraction convergent within a relative
+ * 1e-10, the exponent applied exactly where that fits.
+ *
+ * Success: FRACLIT_OK, *result the fraction, not reduced ("-1.25e1" gives
+ *   {-50, 4}, "9.99999999e12" gives {9999999990000, 1}); the denominator is
+ *   never 0.
+ * Failure (*result is always {0, 0}):
+ *   FRACLIT_INVALID:      `text` is NULL, or its `length` bytes are not a
+ *                         literal (a NUL among them, "1E5", "+1", "");
+ *   FRACLIT_OUT_OF_RANGE: the value, rounded to a double, is 2^63 or more in
+ *                         magnitude ("1.2e20"), or nonzero and too small for a
+ *                         64-bit denominator ("5e-20");
+ *   FRACLIT_NO_MEMORY:    the pattern wasn't compiled yet and compiling it ran
+ *                         out of memory; a later call tries again.
+ * Never: reads past text[length - 1], allocates once the pattern is compiled,
+ *   or depends on the locale. A NULL `result` is allowed: only the status is
+ *   given. */
+FRACLIT_EXPORT fraclit_status fraclit_translate(const char* text, size_t length,
+                                                fraclit_fraction* result) FRACLIT_NOEXCEPT;
+
+/* Translates a literal into its exact decimal value in lowest terms, the sign
+ * on the numerator, as fraclit::translateExact does ("0.333333333" gives
+ * {333333333, 1000000000}, "-2.5e-2" gives {-1, 40}, zero {0, 1}).
+ * Failure (*result is always {0, 0}): FRACLIT_INVALID as fraclit_translate;
+ *   FRACLIT_OUT_OF_RANGE when the lowest terms don't fit int64 over uint64
+ *   ("0.30000000000000000001", "1e19", "1e-20"); FRACLIT_NO_MEMORY as
+ *   fraclit_translate.
+ * Never: as fraclit_translate; it never rounds. */
+FRACLIT_EXPORT fraclit_status fraclit_translate_exact(const char* text, size_t length,
+                                                      fraclit_fraction* result) FRACLIT_NOEXCEPT;
+
+/* The fraction closest to the literal's exact value with a denominator from 1
+ * to `max_denominator`, in lowest terms: what Python's
+ * Fraction(text).limit_denominator(max_denominator) gives, ties included
+ * ("3.14159265358979" with 1000 gives {355, 113}), as fraclit::approximateNumber
+ * does.
+ * Failure (*result is always {0, 0}): FRACLIT_INVALID as fraclit_translate, or
+ *   a `max_denominator` of 0; FRACLIT_OUT_OF_RANGE when the numerator doesn't
+ *   fit int64; FRACLIT_NO_MEMORY as fraclit_translate.
+ * Never: as fraclit_translate; a huge exponent costs nothing. */
+FRACLIT_EXPORT fraclit_status fraclit_approximate(const char* text, size_t length,
+                                                  uint64_t max_denominator,
+                                                  fraclit_fraction* result) FRACLIT_NOEXCEPT;
+
+/* Translates `count` texts held the way Apache Arrow holds a string array:
+ * text i is the bytes data[offsets[i]] up to, not including,
+ * data[offsets[i + 1]]. `mode` picks the translation (`max_denominator` is read
+ * only for FRACLIT_MODE_BOUNDED); results[i] and statuses[i] (a fraclit_status
+ * value) are what that function gives for text i.
+ *
+ * Result: how many texts gave FRACLIT_OK.
+ * Per text, FRACLIT_INVALID with {0, 0}: offsets[i] negative or above
+ *   offsets[i + 1], a NULL `data` under a text that isn't empty, or a `mode`
+ *   outside fraclit_mode (then every text is invalid).
+ * Needs: `offsets` holding count + 1 values, `results` and `statuses` count
+ *   elements each, and `data` every byte the offsets reach. With a `count` of
+ *   0 nothing is read or written; a NULL `offsets`, `results` or `statuses`
+ *   gives 0 and writes nothing.
+ * Never: allocates or locks (once the pattern is compiled), so callers can
+ *   split one batch over their own threads, each with its own slice of
+ *   `offsets`, `results` and `statuses`. */
+FRACLIT_EXPORT size_t fraclit_translate_batch(const char* data, const int64_t* offsets,
+                                              size_t count, fraclit_mode mode,
+                                              uint64_t max_denominator, fraclit_fraction* results,
+                                              uint8_t* statuses) FRACLIT_NOEXCEPT;
+
+/* `fraction` in lowest terms with the sign on the numerator; zero gives
+ * {0, 1} and {0, 0} (no value) is given back as it is ({-50, 4} gives
+ * {-25, 2}). Never traps or overflows, for any pair. */
+FRACLIT_EXPORT fraclit_fraction fraclit_reduce(fraclit_fraction fraction) FRACLIT_NOEXCEPT;
+
+/* The status's name, as the C++ statusName gives it: "ok", "invalid",
+ * "outOfRange", "noMemory"; "unknown" for any other value. Never NULL; the
+ * text is static. */
+FRACLIT_EXPORT const char* fraclit_status_name(fraclit_status status) FRACLIT_NOEXCEPT;
+
+/* The first continued-fraction convergent of `input` within a relative
+ * tolerance of 1e-10, in double arithmetic, as fraclit::doubleToFraction:
+ * 1.2 gives 6 and 5, -0.5 gives -1 and 2, 0 gives 0 and 1. Stores 0 and 0 when
+ * it doesn't fit (a magnitude of 2^63 or more, infinity, NaN, or a magnitude
+ * too small for a 64-bit denominator). Both pointers must be valid. */
+FRACLIT_EXPORT void fraclit_double_to_fraction(double input, int64_t* numerator,
+                                               uint64_t* denominator) FRACLIT_NOEXCEPT;
+
+/* A chained hash table from int32_t keys to caller-owned payloads, with a
+ * bucket count fixed at creation. The table owns its entries, never a
+ * payload. Opaque: reach it only through these functions. */
+typedef struct fraclit_table fraclit_table;
+
+/* An empty table of `size` buckets, to release with fraclit_table_destroy;
+ * NULL when `size` is below 1 or memory runs out (nothing is left
+ * allocated). */
+FRACLIT_EXPORT fraclit_table* fraclit_table_create(int32_t size) FRACLIT_NOEXCEPT;
+
+/* Stores `payload` under `key`, replacing an existing key's payload (the old
+ * one is dropped, not released). A NULL payload may be stored, but lookup
+ * can't tell it from an absent key.
+ * Result: 1 once stored; 0 when a new entry can't be allocated (the table is
+ * unchanged) or `table` is NULL. */
+FRACLIT_EXPORT int fraclit_table_insert(fraclit_table* table, int32_t key,
+                                        void* payload) FRACLIT_NOEXCEPT;
+
+/* The payload stored under `key`; NULL when the key is absent or `table` is
+ * NULL. */
+FRACLIT_EXPORT void* fraclit_table_lookup(const fraclit_table* table, int32_t key) FRACLIT_NOEXCEPT;
+
+/* Removes the entry of `key`, never its payload.
+ * Result: 1 when an entry was removed, 0 when the key was absent or `table`
+ * is NULL. */
+FRACLIT_EXPORT int fraclit_table_remove(fraclit_table* table, int32_t key) FRACLIT_NOEXCEPT;
+
+/* Releases every entry and the table, never a payload. Does nothing for NULL.
+ * The table must not be used afterwards. */
+FRACLIT_EXPORT void fraclit_table_destroy(fraclit_table* table) FRACLIT_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
