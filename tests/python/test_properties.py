@@ -4,11 +4,18 @@ text at all."""
 
 from fractions import Fraction
 
-from hypothesis import given, settings
+import tempfile
+from pathlib import Path
+
+from hypothesis import configuration, given, settings
 from hypothesis import strategies as st
 
 import fraclit
 from literals import fits
+
+# No example database, and hypothesis's own files (a character table) in the
+# temporary folder: the run leaves nothing behind in the tree it runs from.
+configuration.set_hypothesis_home_dir(str(Path(tempfile.gettempdir()) / "fraclit-hypothesis"))
 
 DIGITS = st.text("0123456789", min_size=1, max_size=25)
 WHITESPACE = st.text(" \t\n\r\f\v", max_size=2)
@@ -39,7 +46,6 @@ def outcome(function, text, *extra):
     return fraclit.OK, value
 
 
-# No example database: the run leaves nothing behind in the tree it runs in.
 common = settings(max_examples=400, deadline=None, database=None)
 
 
