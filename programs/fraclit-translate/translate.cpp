@@ -197,7 +197,7 @@ bool Run::collectFields(const Line& line) {
             while (start < text.size() && isBlank(text[start])) {
                 ++start;
             }
-            if (start == text.size()) {
+            if (start >= text.size()) {
                 break;
             }
         } else if (start > text.size()) {
@@ -338,7 +338,7 @@ bool Run::diagnose(std::size_t number, std::size_t field, std::string_view text,
             message.put(": not a number literal");
             struct stat file {};
             const bool namesFile = field == 0 && where_[0] == 'a' && text.find('\0') == text.npos &&
-                                   stat(text.data(), &file) == 0;
+                                   stat(text.data(), &file) == 0 && !S_ISDIR(file.st_mode);
             if (namesFile) {
                 message.put(" (to translate a file, give it on standard input: ");
                 message.put(PROGRAM);
