@@ -9,8 +9,11 @@ set(CPACK_PACKAGE_DESCRIPTION
     "fraclit turns the text of a decimal number literal into a fraction of a signed
 64-bit numerator over an unsigned 64-bit denominator, validated by a POSIX
 extended regular expression. This package holds the C++ library, its headers,
-CMake and pkg-config files, and the programs fraclit and fraclit-translate.")
+CMake and pkg-config files, and the programs fraclit and fraclit-translate.
+License: MIT.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # fraclit_0.1.0_<arch>.deb

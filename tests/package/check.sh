@@ -12,7 +12,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Errors fail; the accepted warnings are explained in cmake/package.cmake.
-lintian --fail-on error "$deb"
+# No tag may be about the licence or the copyright file.
+lintian_output=$(lintian --fail-on error "$deb" 2>&1) || { echo "$lintian_output" >&2; exit 1; }
+echo "$lintian_output"
+if grep -Ei 'licen[cs]e|copyright' <<< "$lintian_output"; then
+    echo "lintian has a licence or copyright tag" >&2
+    exit 1
+fi
+dpkg-deb -I "$deb" | grep -q 'License: MIT' || { echo "the .deb's control doesn't name MIT" >&2; exit 1; }
 
 dpkg-deb -x "$deb" "$work/root"
 for installed in usr/bin/fraclit usr/bin/fraclit-translate usr/include/fraclit/number.hpp \
@@ -26,6 +33,8 @@ cmake --build "$work/consumer" > /dev/null
 output=$("$work/consumer/app")
 [[ "$output" == $'50/4\ntable ok' ]] || { echo "consumer printed [$output]" >&2; exit 1; }
 echo "the unpacked .deb serves the consumer"
+grep -q '^License: MIT$' "$work/root/usr/share/doc/fraclit/copyright" ||
+    { echo "the unpacked copyright file doesn't name MIT" >&2; exit 1; }
 
 listing=$(tar -tzf "$archive")
 for member in bin/fraclit-translate include/fraclit/number.hpp share/man/man1/fraclit.1.gz \
