@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """approximateNumber against Python's Fraction(literal).limit_denominator(bound),
 through fraclit-translate --max-denominator: generated literals (long
 mantissas, 60 fraction digits and more, ties, every exponent range, the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """fraclit-translate end to end: the real binary, its output, diagnostics and
 exit status, for a table of arguments and standard inputs.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """fraclit-translate under a limit on its address space (setrlimit
 RLIMIT_AS, as `ulimit -v` sets it), from standard input and from arguments:
 at every limit the run either completes (status 0, all output) or stops with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A growable array of trivially copyable items whose growth tells failure by
 // its result instead of throwing: running out of memory is a diagnostic of
 // the program, never an exception.

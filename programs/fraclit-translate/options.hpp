@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fraclit-translate's command line: options parsed with getopt_long, the
 // literals among the arguments kept in order.
 #ifndef FRACLIT_TRANSLATE_OPTIONS_HPP

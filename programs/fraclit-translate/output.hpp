@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fraclit-translate's standard output: a large buffer sent with write(2), and
 // the formats of one translated literal.
 #ifndef FRACLIT_TRANSLATE_OUTPUT_HPP

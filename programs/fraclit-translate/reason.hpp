@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fraclit-translate's diagnostics: the input quoted, and the reason a text
 // the library refused is not a literal. The library alone decides what is a
 // literal; these only explain a refusal after the fact.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "translate.hpp"
 
 #include "array.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver of fraclit-translate, split from its main so that it can be
 // tested.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's driver, split from main so that its printing can be tested.
 //
 //   fraclit [--help | --version]
