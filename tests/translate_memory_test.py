@@ -5,7 +5,10 @@ at every limit the run either completes (status 0, all output) or stops with
 every line before the failure written, one diagnostic "out of memory" and
 status 1. Never status 0 with lines missing, never a signal.
 
-Usage: translate_memory_test.py <path of fraclit-translate> [sanitized]
+The same for fraclit (the built-in literal): its report, or "Out of memory",
+status 1 either way.
+
+Usage: translate_memory_test.py <path of fraclit-translate> <path of fraclit> [sanitized]
 A sanitized build reserves terabytes of shadow memory and can't run under
 such a limit: it skips (status 77).
 """
@@ -18,7 +21,8 @@ import sys
 import tempfile
 
 PROGRAM = sys.argv[1]
-if len(sys.argv) > 2 and sys.argv[2] == "sanitized":
+BUILT_IN = sys.argv[2]
+if len(sys.argv) > 3 and sys.argv[3] == "sanitized":
     print("skipped: a sanitized build can't run under an address-space limit")
     sys.exit(77)
 
@@ -27,10 +31,10 @@ failures = []
 DIAGNOSTIC = re.compile(rb"fraclit-translate: (?:(?:line|argument) (\d+): )?out of memory\n")
 
 
-def run(arguments, stdin, limit):
+def run(arguments, stdin, limit, program=PROGRAM):
     def limited():
         resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-    return subprocess.run([PROGRAM, *arguments], stdin=stdin, stdout=subprocess.PIPE,
+    return subprocess.run([program, *arguments], stdin=stdin, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, preexec_fn=limited, check=False)
 
 
@@ -84,6 +88,16 @@ for limit in range(1 * MIB, 64 * MIB, MIB // 2):
     judge(f"arguments, {limit / MIB} MiB", result, expected)
 if 0 not in outcomes:
     failures.append(f"arguments: never completed: {sorted(outcomes)}")
+
+# fraclit: its report, or out of memory, never a signal.
+reports = {(b"Number out of range\n", b""), (b"", b"Out of memory\n"), (b"", b"fraclit: out of memory\n")}
+for limit in range(1 * MIB, 32 * MIB, MIB // 2):
+    result = run([], subprocess.DEVNULL, limit, BUILT_IN)
+    if result.returncode == 127 and b"error while loading shared libraries" in result.stderr:
+        continue
+    if result.returncode != 1 or (result.stdout, result.stderr) not in reports:
+        failures.append(f"fraclit, {limit / MIB} MiB: status {result.returncode}, "
+                        f"{result.stdout!r}, {result.stderr[:200]!r}")
 
 for failure in failures[:20]:
     print(failure)

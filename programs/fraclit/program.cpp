@@ -116,8 +116,8 @@ int runProgram(int argc, char** argv, FILE* out, FILE* err) {
             return usageError(err, "unexpected argument '%s'", argv[optind]);
         }
     }
-    // The pattern stays compiled until the process ends; nothing to tear down.
-    initNumber();
+    // The translation compiles the pattern itself, and tells a failure to
+    // allocate it as noMemory; it stays compiled until the process ends.
     NumberStatus status{};
     const Fraction fraction = translateNumber(BUILT_IN_LITERAL, status);
     return reportTranslation(fraction, status, out, err);
