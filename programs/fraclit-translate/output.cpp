@@ -2,7 +2,7 @@
 #include "output.hpp"
 
 #include <cerrno>
-#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 
 #include <unistd.h>
@@ -58,9 +58,75 @@ void Output::putLarge(const char* bytes, std::size_t count) noexcept {
 
 namespace {
 
-template <typename Integer> void putInteger(Output& out, Integer value) {
-    char* start = out.reserve();
-    out.commit(std::to_chars(start, start + Output::SMALL, value).ptr);
+// Decimal digits two at a time, written from the end: the one formatting a
+// line can't do without, so it is kept short.
+constexpr char DIGIT_PAIRS[] = "00010203040506070809101112131415161718192021222324"
+                               "25262728293031323334353637383940414243444546474849"
+                               "50515253545556575859606162636465666768697071727374"
+                               "75767778798081828384858687888990919293949596979899";
+
+unsigned digitCount(uint64_t value) {
+    static constexpr uint64_t POWERS[] = {1ULL,
+                                          10ULL,
+                                          100ULL,
+                                          1000ULL,
+                                          10000ULL,
+                                          100000ULL,
+                                          1000000ULL,
+                                          10000000ULL,
+                                          100000000ULL,
+                                          1000000000ULL,
+                                          10000000000ULL,
+                                          100000000000ULL,
+                                          1000000000000ULL,
+                                          10000000000000ULL,
+                                          100000000000000ULL,
+                                          1000000000000000ULL,
+                                          10000000000000000ULL,
+                                          100000000000000000ULL,
+                                          1000000000000000000ULL,
+                                          10000000000000000000ULL};
+    // log10 from the bit length (1233 / 4096 is just above log10(2)), then
+    // one comparison to correct it.
+    const auto bits = static_cast<unsigned>(64 - __builtin_clzll(value | 1));
+    const unsigned estimate = (bits * 1233) >> 12;
+    return estimate + (value >= POWERS[estimate] ? 1 : 0);
+}
+
+char* putUnsigned(char* out, uint64_t value) {
+    const unsigned count = value < 10 ? 1 : digitCount(value);
+    char* end = out + count;
+    char* at = end;
+    while (value >= 100) {
+        const auto pair = static_cast<unsigned>(value % 100) * 2;
+        value /= 100;
+        at -= 2;
+        at[0] = DIGIT_PAIRS[pair];
+        at[1] = DIGIT_PAIRS[pair + 1];
+    }
+    if (value >= 10) {
+        at[-2] = DIGIT_PAIRS[value * 2];
+        at[-1] = DIGIT_PAIRS[value * 2 + 1];
+    } else {
+        at[-1] = static_cast<char>('0' + value);
+    }
+    return end;
+}
+
+char* putSigned(char* out, int64_t value) {
+    if (value < 0) {
+        *out++ = '-';
+        return putUnsigned(out, 0 - static_cast<uint64_t>(value));
+    }
+    return putUnsigned(out, static_cast<uint64_t>(value));
+}
+
+void putInteger(Output& out, int64_t value) {
+    out.commit(putSigned(out.reserve(), value));
+}
+
+void putInteger(Output& out, uint64_t value) {
+    out.commit(putUnsigned(out.reserve(), value));
 }
 
 // Runs of bytes that need no escape go out in one piece each.
@@ -195,9 +261,9 @@ void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexce
         return;
     }
     char* end = out.reserve();
-    end = std::to_chars(end, end + 20, fraction.numerator).ptr;
+    end = putSigned(end, fraction.numerator);
     *end++ = '/';
-    end = std::to_chars(end, end + 20, fraction.denominator).ptr;
+    end = putUnsigned(end, fraction.denominator);
     out.commit(end);
 }
 
