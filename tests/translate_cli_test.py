@@ -295,6 +295,11 @@ CASES = [
     ("--field, a quoted field keeps its quotes", ["--field=2", "-d,"],
      b'"a","1.5"\n"b","x"\n', b'"a","3/2"\n"b","x"\n',
      P + b"line 2, field 2: 'x': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
+    ("--field, a delimiter inside quotes", ["--field=2-3", "-d,"], b'a,"1,299.00",1.5\n"x,""y""",2,3\n',
+     b'a,"1,299.00",3/2\n"x,""y""",2/1,3/1\n', P + b"line 1, field 2: '1,299.00': " + NOT +
+     b": ',' is not allowed (write digits without grouping)\n", 1),
+    ("--field, an unclosed quote runs to the line's end", ["--field=2", "-d,"], b'"a,1.5\n',
+     b'"a,1.5\n', b"", 0),
     ("--field, a failing field is left as it was", ["--field=2", "-d,"],
      b"a,1.2.3\nb,1.2E3\nc,1.2e20\n", b"a,1.2.3\nb,1.2E3\nc,1.2e20\n",
      P + b"line 1, field 2: '1.2.3': " + NOT + b": unexpected characters after the number\n" +

@@ -46,8 +46,9 @@ const char* const HELP_TEXT =
     "An argument that starts with '-' and a digit or '.' is a literal; '--' ends\n"
     "the options. A literal that fails is written as invalid or out-of-range in\n"
     "its place (a field is left as it was). Exit status: 0 if every literal\n"
-    "translated (always with --invalid=warn or ignore), 1 if one failed or on a\n"
-    "read or write error, a closed pipe or out of memory, 2 for a usage error.\n";
+    "translated (with --invalid=warn or ignore, also if some failed), 1 if one\n"
+    "failed, on a read or write error, a closed pipe or out of memory, 2 for a\n"
+    "usage error.\n";
 
 namespace {
 

@@ -55,6 +55,27 @@ Field makeField(std::size_t number, std::size_t offset, std::string_view text) {
     return {number, offset, text.size(), false};
 }
 
+// Where the double-quoted text starting at `start` ends (after its closing
+// quote; "" inside stands for one quote), as RFC 4180 quotes a CSV field; the
+// end of the line when it isn't closed, `start` when it isn't quoted.
+std::size_t skipQuoted(std::string_view text, std::size_t start) {
+    if (start >= text.size() || text[start] != '"') {
+        return start;
+    }
+    std::size_t at = start + 1;
+    while (at < text.size()) {
+        if (text[at] == '"') {
+            if (at + 1 < text.size() && text[at + 1] == '"') {
+                at += 2;
+                continue;
+            }
+            return at + 1;
+        }
+        ++at;
+    }
+    return text.size();
+}
+
 // Whether field `number` is among `fields`, walking `next` along them as
 // the numbers grow.
 bool chosen(const Array<FieldRange>& fields, std::size_t& next, std::size_t number) {
@@ -210,8 +231,10 @@ bool Run::collectFields(const Line& line) {
                 ++end;
             }
         } else {
+            // A delimiter inside double quotes doesn't end the field.
+            const std::size_t unquoted = skipQuoted(text, start);
             const void* found =
-                std::memchr(text.data() + start, options_.delimiter, text.size() - start);
+                std::memchr(text.data() + unquoted, options_.delimiter, text.size() - unquoted);
             end = found != nullptr
                       ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
                       : text.size();
