@@ -91,6 +91,35 @@ def run_as_coprocess(arguments, stdin):
     return answers, err, process.returncode
 
 
+def run_on_terminal(arguments, stdin):
+    """Standard output a terminal: each line of `stdin` written alone, its
+    answer read from the terminal before the next is written."""
+    import pty
+    import termios
+    controller, terminal = pty.openpty()
+    attributes = termios.tcgetattr(terminal)
+    attributes[1] &= ~termios.ONLCR  # no CR added before each newline
+    termios.tcsetattr(terminal, termios.TCSANOW, attributes)
+    process = subprocess.Popen([PROGRAM, *arguments], stdin=subprocess.PIPE, stdout=terminal,
+                               stderr=subprocess.PIPE)
+    os.close(terminal)
+    answers = b""
+    for line in stdin.splitlines(keepends=True):
+        process.stdin.write(line)
+        process.stdin.flush()
+        answer = b""
+        while not answer.endswith(b"\n") and wait_readable(controller, 10):
+            answer += os.read(controller, 4096)
+        answers += answer if answer else b"(no answer)\n"
+        if not answer:
+            break
+    process.stdin.close()
+    err = process.stderr.read()
+    process.wait()
+    os.close(controller)
+    return answers, err, process.returncode
+
+
 def wait_readable(descriptor, seconds):
     import select
     readable, _, _ = select.select([descriptor], [], [], seconds)
@@ -356,6 +385,8 @@ CASES = [
      b"3/2\ninvalid\n5/2\n", None, 1, run_as_coprocess),
     ("a co-process, fields", ["--line-buffered", "--field=2", "-d,", "-q"], b"a,1.5\nb,2\n",
      b"a,3/2\nb,2/1\n", b"", 0, run_as_coprocess),
+    ("a terminal is line-buffered by default", [], b"1.5\n2.5\n", b"3/2\n5/2\n", b"", 0,
+     run_on_terminal),
     ("| head -n 1", ["-q"], b"1.5\n" * 2_000_000, b"3/2\n", b"", 1, run_into_head),
     ("| head -n 1, diagnostics on", [], b"1.5\n" * 2_000_000, b"3/2\n", b"", 1, run_into_head),
     ("a closed pipe", [], b"1.5\n" * 1_000_000, b"", b"", 1, run_into_closed_pipe),
