@@ -2,7 +2,7 @@
 // library's regcomp/regexec (REG_EXTENDED, C locale) as the oracle. The oracle
 // runs in a process of its own (pattern_oracle.cpp): glibc's compiler can take
 // minutes or gigabytes on a short pattern, and a question it doesn't answer
-// within its deadline is left out of the comparison, as is one it runs out of
+// within its deadline is left to the second oracle, as is one it runs out of
 // memory on. The engine compiles and matches every input regardless.
 //
 // Input: the first byte gives the pattern's length; the pattern is that many
@@ -19,14 +19,23 @@
 //   - an anchor next to a part that can match a newline: glibc lets "$" match
 //     just before a newline and "^" just after one ("a$\n" matches "a\n",
 //     ".^" matches "\na"), as if REG_NEWLINE were set. Without it POSIX makes
-//     the newline an ordinary byte, so texts holding one aren't compared for
-//     patterns with an anchor;
+//     the newline an ordinary byte, so texts holding one aren't compared with
+//     libc for patterns with an anchor;
 //   - an escape inside an interval: glibc reads "{1\,}" as "{1,}", POSIX
 //     leaves it undefined and the engine refuses it as a bad interval.
+//
+// The anchor cases, and the questions libc doesn't answer, are judged by RE2
+// instead (POSIX syntax, longest match, Latin-1, "^" and "$" at the ends of
+// the text only, "." matching a newline), which follows POSIX there. RE2 runs
+// in this process: it is linear in time and bounded in memory. It judges
+// only patterns it reads as POSIX does (see re2Syntax); the rest are left
+// uncompared.
 #include "fuzz_check.hpp"
 
 #include "pattern.hpp"
 #include "pattern_oracle.hpp"
+
+#include <re2/re2.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -139,6 +148,99 @@ bool hasStartAnchorInRepeatedGroup(const std::string& p) {
         }
     }
     return false;
+}
+
+bool isAsciiAlnum(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The pattern, which the engine compiled, in RE2's syntax with the meaning
+// POSIX gives it; false where RE2 can't be told the same thing. Rewritten:
+//   - "\c" for a letter, digit or non-ASCII byte c is c itself (RE2 reads
+//     "\n", "\d", "\x41", "\0" as escapes, and refuses "\" before a
+//     non-ASCII byte); before any other byte the escape is kept;
+//   - a ")" with no open group is literal in the C library and the engine,
+//     and an error in RE2, so it is escaped;
+//   - "{,n}" is "{0,n}": RE2 takes it for literal text.
+// Left to libc:
+//   - a backslash inside brackets: POSIX makes it literal, RE2 an escape;
+//   - collating elements [.x.] and equivalence classes [=x=], which RE2
+//     lacks: it would read their bytes as members of the bracket.
+// POSIX classes and intervals pass unchanged: RE2 has the same classes, and
+// the engine's counts (255 at most) are within RE2's (1000).
+bool re2Syntax(const std::string& posix, std::string* re2) {
+    re2->clear();
+    int depth = 0;
+    for (std::size_t i = 0; i < posix.size();) {
+        const char c = posix[i];
+        if (c == '\\') {
+            if (i + 1 == posix.size()) {
+                return false;
+            }
+            const auto escaped = static_cast<unsigned char>(posix[i + 1]);
+            if (escaped < 0x80 && !isAsciiAlnum(escaped)) {
+                *re2 += '\\';
+            }
+            *re2 += posix[i + 1];
+            i += 2;
+        } else if (c == '[') {
+            const std::size_t end = std::min(skipBracket(posix, i + 1), posix.size());
+            const std::string bracket = posix.substr(i, end - i);
+            if (bracket.find('\\') != std::string::npos ||
+                bracket.find("[.", 1) != std::string::npos ||
+                bracket.find("[=", 1) != std::string::npos) {
+                return false;
+            }
+            *re2 += bracket;
+            i = end;
+        } else {
+            if (c == '(') {
+                ++depth;
+            } else if (c == ')' && depth == 0) {
+                *re2 += '\\';
+            } else if (c == ')') {
+                --depth;
+            }
+            *re2 += c;
+            if (c == '{' && i + 1 < posix.size() && posix[i + 1] == ',') {
+                *re2 += '0';
+            }
+            ++i;
+        }
+    }
+    return true;
+}
+
+// RE2's memory for one pattern, its automata included; a pattern that needs
+// more isn't judged by it.
+constexpr int64_t RE2_MEMORY_BYTES = 64 << 20;
+
+// RE2's answer for each text (1 for a match anywhere, 0 for none), or false
+// when it can't judge the pattern.
+bool askRe2(const std::string& pattern, const std::vector<std::string>& texts,
+            std::string* matches) {
+    std::string translated;
+    if (!re2Syntax(pattern, &translated)) {
+        return false;
+    }
+    RE2::Options options;
+    options.set_posix_syntax(true);
+    options.set_longest_match(true);
+    options.set_encoding(RE2::Options::EncodingLatin1);
+    options.set_one_line(true); // "^" and "$" at the ends of the text only
+    options.set_dot_nl(true);   // without REG_NEWLINE a newline is ordinary
+    options.set_never_nl(false);
+    options.set_max_mem(RE2_MEMORY_BYTES);
+    options.set_log_errors(false);
+    const RE2 re2(translated, options);
+    if (!re2.ok()) {
+        return false;
+    }
+    matches->clear();
+    for (const std::string& text : texts) {
+        *matches += RE2::PartialMatch(text, re2) ? 1 : 0;
+    }
+    return true;
 }
 
 // A question to the oracle process that isn't answered by then is dropped.
@@ -304,28 +406,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     std::string theirs;
     const Verdict verdict = askOracle(pattern, texts, &theirs);
-    if (verdict == Verdict::noAnswer) {
-        return 0;
-    }
     if (verdict == Verdict::refused) {
         FUZZ_CHECK(code != 0);
         return 0;
     }
     if (code != 0) {
-        FUZZ_CHECK(isSizeRefusal(code) || isOutsidePosix(code) ||
+        FUZZ_CHECK(verdict == Verdict::noAnswer || isSizeRefusal(code) || isOutsidePosix(code) ||
                    (code == fraclit::PATTERN_BAD_INTERVAL && hasEscapeInInterval(pattern)));
         return 0;
     }
     const bool repeatedStart = hasStartAnchorInRepeatedGroup(pattern);
     const bool anchored = hasAnchor(pattern);
+    std::string second;
+    bool askedRe2 = false;
+    bool re2Judges = false;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const bool comparable =
-            !repeatedStart && !(anchored && texts[i].find('\n') != std::string::npos);
-        if (comparable && ours[i] != theirs[i]) {
-            std::fprintf(stderr, "pattern [%s] text [%s]: engine %d, libc %d\n", pattern.c_str(),
-                         texts[i].c_str(), ours[i], theirs[i]);
+        const bool libcJudges = verdict == Verdict::compiled && !repeatedStart &&
+                                !(anchored && texts[i].find('\n') != std::string::npos);
+        if (!libcJudges && !askedRe2) {
+            re2Judges = askRe2(pattern, texts, &second);
+            askedRe2 = true;
         }
-        FUZZ_CHECK(!comparable || ours[i] == theirs[i]);
+        if (!libcJudges && !re2Judges) {
+            continue;
+        }
+        const char expected = libcJudges ? theirs[i] : second[i];
+        if (ours[i] != expected) {
+            std::fprintf(stderr, "pattern [%s] text [%s]: engine %d, %s %d\n", pattern.c_str(),
+                         texts[i].c_str(), ours[i], libcJudges ? "libc" : "RE2", expected);
+        }
+        FUZZ_CHECK(ours[i] == expected);
     }
     return 0;
 }

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <regex.h>
+
+#ifdef FRACLIT_HAVE_RE2
+#include <re2/re2.h>
+#endif
 
 namespace fraclit {
 namespace {
@@ -153,6 +158,32 @@ TEST_P(FollowsPosix, WhereGlibcDeparts) {
     const Compiled engine(c.pattern.c_str());
     ASSERT_EQ(engine.code(), 0);
     EXPECT_EQ(engine.matches(c.text), c.matches);
+}
+
+// RE2 follows POSIX there (POSIX syntax, Latin-1, "^" and "$" at the ends of
+// the text only, "." matching a newline): a second witness for the answers
+// reasoned by hand. Built without RE2 this skips, except in CI, where
+// libre2-dev is installed and its absence is a failure.
+TEST_P(FollowsPosix, AsRe2Answers) {
+#ifdef FRACLIT_HAVE_RE2
+    const PosixCase& c = GetParam();
+    RE2::Options options;
+    options.set_posix_syntax(true);
+    options.set_longest_match(true);
+    options.set_encoding(RE2::Options::EncodingLatin1);
+    options.set_one_line(true);
+    options.set_dot_nl(true);
+    options.set_log_errors(false);
+    const RE2 re2(c.pattern, options);
+    ASSERT_TRUE(re2.ok()) << re2.error();
+    EXPECT_EQ(RE2::PartialMatch(c.text, re2), c.matches);
+#else
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::strcmp(ci, "true") == 0) {
+        FAIL() << "built without RE2 (libre2-dev)";
+    }
+    GTEST_SKIP() << "built without RE2 (libre2-dev)";
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
