@@ -10,6 +10,7 @@
 #include <fraclit/version.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -34,13 +35,12 @@ struct Line {
     bool carriageReturn;
 };
 
-// A chosen field of a line: where it stands in the line and, when it was in
-// double quotes, that the quotes are not part of the literal.
+// A chosen field of a line: where its literal stands in the line (inside the
+// quotes of a quoted field, which stay in the output as they are).
 struct Field {
     std::size_t number; // counted from 1
     std::size_t offset;
     std::size_t length;
-    bool quoted;
 };
 
 bool isBlank(char c) {
@@ -50,9 +50,9 @@ bool isBlank(char c) {
 // A field in double quotes is translated without them.
 Field makeField(std::size_t number, std::size_t offset, std::string_view text) {
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-        return {number, offset + 1, text.size() - 2, true};
+        return {number, offset + 1, text.size() - 2};
     }
-    return {number, offset, text.size(), false};
+    return {number, offset, text.size()};
 }
 
 // Where the double-quoted text starting at `start` ends (after its closing
@@ -361,8 +361,9 @@ bool Run::diagnose(std::size_t number, std::size_t field, std::string_view text,
         } else {
             message.put(": not a number literal");
             struct stat file {};
-            const bool namesFile = field == 0 && where_[0] == 'a' && text.find('\0') == text.npos &&
-                                   stat(text.data(), &file) == 0 && !S_ISDIR(file.st_mode);
+            const bool namesFile = field == 0 && std::strcmp(where_, "argument") == 0 &&
+                                   text.find('\0') == text.npos && stat(text.data(), &file) == 0 &&
+                                   !S_ISDIR(file.st_mode);
             if (namesFile) {
                 message.put(" (to translate a file, give it on standard input: ");
                 message.put(PROGRAM);
