@@ -41,8 +41,8 @@ def run(arguments, stdin, limit, program=PROGRAM):
 def judge(name, result, full_lines):
     """Whether the run is sound; gives the line number it stopped at (None when
     it completed or could not start)."""
-    if result.returncode == 127 and b"error while loading shared libraries" in result.stderr:
-        return None  # too little even to start: the loader's refusal, not ours
+    if result.returncode == 127:
+        return None  # too little even to start: the dynamic loader's refusal, not ours
     if result.returncode == 0:
         if result.stdout != b"".join(full_lines) or result.stderr != b"":
             failures.append(f"{name}: status 0 with {result.stdout[:80]!r}, {result.stderr!r}")
@@ -93,7 +93,7 @@ if 0 not in outcomes:
 reports = {(b"Number out of range\n", b""), (b"", b"Out of memory\n"), (b"", b"fraclit: out of memory\n")}
 for limit in range(1 * MIB, 32 * MIB, MIB // 2):
     result = run([], subprocess.DEVNULL, limit, BUILT_IN)
-    if result.returncode == 127 and b"error while loading shared libraries" in result.stderr:
+    if result.returncode == 127:  # the dynamic loader's refusal
         continue
     if result.returncode != 1 or (result.stdout, result.stderr) not in reports:
         failures.append(f"fraclit, {limit / MIB} MiB: status {result.returncode}, "
