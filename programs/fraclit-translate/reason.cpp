@@ -11,7 +11,7 @@
 namespace fraclit {
 
 void Message::put(std::string_view text) noexcept {
-    const std::size_t room = sizeof buffer_ - length_;
+    const std::size_t room = sizeof buffer_ - 1 - length_; // 1 for endLine()
     const std::size_t count = text.size() < room ? text.size() : room;
     std::memcpy(buffer_ + length_, text.data(), count);
     length_ += count;

@@ -11,10 +11,11 @@
 namespace fraclit {
 
 // One diagnostic line, built in place and written in one piece; text past
-// its capacity is cut off.
+// its capacity is cut off, but the line always ends.
 class Message {
 public:
     void put(std::string_view text) noexcept;
+    void endLine() noexcept { buffer_[length_++] = '\n'; } // room kept for it
     void put(char byte) noexcept { put(std::string_view(&byte, 1)); }
     void putNumber(unsigned long long value) noexcept;
     std::string_view text() const noexcept { return {buffer_, length_}; }

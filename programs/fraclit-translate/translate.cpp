@@ -113,7 +113,8 @@ public:
     void outOfMemory(std::size_t number) {
         Message message;
         startMessage(message, number, 0);
-        message.put(": out of memory\n");
+        message.put(": out of memory");
+        message.endLine();
         write(message);
         resourceFailed_ = true;
     }
@@ -374,7 +375,7 @@ bool Run::diagnose(std::size_t number, std::size_t field, std::string_view text,
                 putReason(message, text, field != 0 ? "field" : where_);
             }
         }
-        message.put('\n');
+        message.endLine();
         write(message);
     }
     return options_.invalid != InvalidMode::abort;
