@@ -71,12 +71,16 @@ def run_into_head(arguments, stdin):
     return out, err, process.returncode
 
 
-def run_as_coprocess(arguments, stdin):
+def run_as_coprocess(arguments, stdin, header=False):
     """Each line of `stdin` written alone, its answer read before the next is
-    written; a missing answer shows as "(no answer)"."""
+    written (and with `header`, a header line read before anything is
+    written); a missing answer shows as "(no answer)"."""
     process = subprocess.Popen([PROGRAM, *arguments], stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     answers = b""
+    if header:
+        ready = wait_readable(process.stdout.fileno(), 10)
+        answers += process.stdout.readline() if ready else b"(no header)\n"
     for line in stdin.splitlines(keepends=True):
         process.stdin.write(line)
         process.stdin.flush()
@@ -383,6 +387,9 @@ CASES = [
     # Pipelines.
     ("a co-process, --line-buffered", ["--line-buffered"], b"1.5\nx\n2.5\n",
      b"3/2\ninvalid\n5/2\n", None, 1, run_as_coprocess),
+    ("a co-process, tsv: the header before any input", ["--line-buffered", "-f", "tsv"],
+     b"\n1.5\n", b"literal\tnumerator\tdenominator\tstatus\n\t\t\tinvalid\n1.5\t3\t2\tok\n", None,
+     1, lambda arguments, stdin: run_as_coprocess(arguments, stdin, header=True)),
     ("a co-process, fields", ["--line-buffered", "--field=2", "-d,", "-q"], b"a,1.5\nb,2\n",
      b"a,3/2\nb,2/1\n", b"", 0, run_as_coprocess),
     ("a terminal is line-buffered by default", [], b"1.5\n2.5\n", b"3/2\n5/2\n", b"", 0,

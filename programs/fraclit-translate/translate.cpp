@@ -529,6 +529,9 @@ int runTranslate(int argc, char** argv, int in, int out, std::FILE* err) noexcep
     }
     if (options.output.format == OutputFormat::tsv && options.tsvHeader) {
         writeTsvHeader(output, options.output.terminator);
+        if (options.lineBuffered) {
+            output.flush(); // a co-process may read it before writing anything
+        }
     }
     const int readError = literals.size() > 0 ? (translateArguments(run, literals), 0)
                                               : translateInput(run, in, options.output.terminator);
