@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """approximateNumber against Python's Fraction(literal).limit_denominator(bound),
 through fraclit-translate --max-denominator: generated literals (long
 mantissas, 60 fraction digits and more, ties, every exponent range, the
@@ -20,7 +21,7 @@ def digits(count):
 
 
 def literal():
-    shape = random.randrange(9)
+    shape = random.randrange(11)
     sign = "-" if random.randrange(2) == 0 else ""
     if shape == 0:  # typical
         text = digits(random.randint(1, 5)) + "." + digits(random.randint(1, 12))
@@ -42,6 +43,9 @@ def literal():
         text = digits(random.randint(1, 25)) + "e" + str(random.randint(-45, 20))
     elif shape == 6:  # tiny and huge
         text = "1e" + random.choice(["-21", "-20", "-19", "-999999999", "19", "999999999"])
+    elif shape in (9, 10):  # whole parts near 2^63 and 2^64, with a long fraction
+        edge = random.choice([2**63, 2**64, 10**19 - 1])
+        text = str(edge + random.randint(-2**20, 2**20)) + "." + digits(random.randint(1, 30))
     elif shape == 7:  # zero
         text = "0." + "0" * random.randint(1, 80)
     else:  # integers
@@ -68,12 +72,24 @@ def expected(text, bound):
     return result if -2**63 <= result.numerator < 2**63 else None
 
 
-BOUNDS = [1, 2, 3, 7, 10, 113, 1000, 99991, 10**6, 2**32, 10**12, 2**53, 10**18, 2**63,
-          2**64 - 1, 333333332, 33102, 1000000065]
+def bounds():
+    """Fixed bounds, then bounds drawn from the whole range: 1, small, near
+    2^32, near 2^63 and up to 2^64 - 1."""
+    yield from [1, 2, 3, 7, 10, 113, 1000, 99991, 10**6, 2**32, 10**12, 2**53, 10**18, 2**63,
+                2**64 - 1, 333333332, 33102, 1000000065]
+    for _ in range(3):
+        yield random.randint(1, 50)
+        yield 2**32 + random.randint(-1000, 1000)
+        yield 2**63 + random.randint(-10**6, 10**6)
+        yield 2**64 - 1 - random.randint(0, 10**6)
+
+
 failures = []
 total = 0
-for bound in BOUNDS:
+for bound in bounds():
     corpus = [literal() for _ in range(1500)]
+    # A whole part near 10^19 whose closest fraction has a denominator near 2^64.
+    corpus.append("9999999999999999999.00299467109786117708")
     run = subprocess.run([PROGRAM, f"--max-denominator={bound}", "--format=tsv", "--no-header",
                           "--quiet"], input="\n".join(corpus).encode() + b"\n",
                          stdout=subprocess.PIPE, check=False)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """translateExact against Python's fractions module, through
 fraclit-translate --exact: a generated corpus of literals (long mantissas,
 every exponent range, the 64-bit edges), each compared with Fraction(literal).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs the program and checks its standard output, standard error and exit
 # status, byte for byte.
 execute_process(COMMAND ${PROGRAM}

@@ -1,21 +1,26 @@
+# SPDX-License-Identifier: MIT
 """fraclit-translate end to end: the real binary, its output, diagnostics and
 exit status, for a table of arguments and standard inputs.
 
-Usage: translate_cli_test.py <path of fraclit-translate>
+Usage: translate_cli_test.py <path of fraclit-translate> <its manual page> <README.md>
 """
 
 import json
 import os
+import re
 import subprocess
 import sys
+import time
 
 PROGRAM = sys.argv[1]
+MANUAL = sys.argv[2]
+README = sys.argv[3]
 failures = []
 
-
-def run(arguments, stdin=b"", stdout=subprocess.PIPE):
-    return subprocess.run([PROGRAM, *arguments], input=stdin, stdout=stdout,
-                          stderr=subprocess.PIPE, check=False)
+P = b"fraclit-translate: "
+USAGE = b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n"
+TRY = USAGE + b"Try 'fraclit-translate --help' for more information.\n"
+NOT = b"not a number literal"
 
 
 def check(name, condition, detail=""):
@@ -23,143 +28,439 @@ def check(name, condition, detail=""):
         failures.append(f"{name}: {detail}")
 
 
-# (name, arguments, standard input) -> (standard output, standard error, status)
+# How a case is run, beside the ordinary way (arguments and standard input
+# through pipes).
+def run_ordinary(arguments, stdin):
+    result = subprocess.run([PROGRAM, *arguments], input=stdin, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, check=False)
+    return result.stdout, result.stderr, result.returncode
+
+
+def run_to_full_disk(arguments, stdin):
+    with open("/dev/full", "wb") as full:
+        result = subprocess.run([PROGRAM, *arguments], input=stdin, stdout=full,
+                                stderr=subprocess.PIPE, check=False)
+    return b"", result.stderr, result.returncode
+
+
+def run_from_directory(arguments, stdin):
+    directory = os.open("/", os.O_RDONLY)
+    result = subprocess.run([PROGRAM, *arguments], stdin=directory, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, check=False)
+    os.close(directory)
+    return result.stdout, result.stderr, result.returncode
+
+
+def run_into_closed_pipe(arguments, stdin):
+    process = subprocess.Popen([PROGRAM, *arguments], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    process.stdout.close()
+    _, err = process.communicate(stdin)
+    return b"", err, process.returncode
+
+
+def run_into_head(arguments, stdin):
+    """`fraclit-translate ... | head -n 1`: what head printed, the program's
+    standard error and status."""
+    process = subprocess.Popen([PROGRAM, *arguments], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    head = subprocess.Popen(["head", "-n", "1"], stdin=process.stdout, stdout=subprocess.PIPE)
+    process.stdout.close()
+    _, err = process.communicate(stdin)
+    out, _ = head.communicate()
+    return out, err, process.returncode
+
+
+def run_as_coprocess(arguments, stdin, header=False):
+    """Each line of `stdin` written alone, its answer read before the next is
+    written (and with `header`, a header line read before anything is
+    written); a missing answer shows as "(no answer)"."""
+    process = subprocess.Popen([PROGRAM, *arguments], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    answers = b""
+    if header:
+        ready = wait_readable(process.stdout.fileno(), 10)
+        answers += process.stdout.readline() if ready else b"(no header)\n"
+    for line in stdin.splitlines(keepends=True):
+        process.stdin.write(line)
+        process.stdin.flush()
+        ready = wait_readable(process.stdout.fileno(), 10)
+        answers += process.stdout.readline() if ready else b"(no answer)\n"
+        if not ready:
+            break
+    process.stdin.close()
+    answers += process.stdout.read()
+    err = process.stderr.read()
+    process.wait()
+    return answers, err, process.returncode
+
+
+def run_on_terminal(arguments, stdin):
+    """Standard output a terminal: each line of `stdin` written alone, its
+    answer read from the terminal before the next is written."""
+    import pty
+    import termios
+    controller, terminal = pty.openpty()
+    attributes = termios.tcgetattr(terminal)
+    attributes[1] &= ~termios.ONLCR  # no CR added before each newline
+    termios.tcsetattr(terminal, termios.TCSANOW, attributes)
+    process = subprocess.Popen([PROGRAM, *arguments], stdin=subprocess.PIPE, stdout=terminal,
+                               stderr=subprocess.PIPE)
+    os.close(terminal)
+    answers = b""
+    for line in stdin.splitlines(keepends=True):
+        process.stdin.write(line)
+        process.stdin.flush()
+        answer = b""
+        while not answer.endswith(b"\n") and wait_readable(controller, 10):
+            answer += os.read(controller, 4096)
+        answers += answer if answer else b"(no answer)\n"
+        if not answer:
+            break
+    process.stdin.close()
+    err = process.stderr.read()
+    process.wait()
+    os.close(controller)
+    return answers, err, process.returncode
+
+
+def wait_readable(descriptor, seconds):
+    import select
+    readable, _, _ = select.select([descriptor], [], [], seconds)
+    return bool(readable)
+
+
+def json_lines(expected):
+    """A check of standard output as JSON Lines: each line strictly UTF-8 and
+    parsed by Python's json, equal to the expected records."""
+    def check_output(out):
+        try:
+            records = [json.loads(line.decode("utf-8", errors="strict"))
+                       for line in out.split(b"\n")[:-1]]
+        except (UnicodeDecodeError, ValueError) as error:
+            return f"not JSON Lines: {error}"
+        return None if records == expected else f"records {records!r}, expected {expected!r}"
+    return check_output
+
+
+def replaced(raw):
+    """The JSON literal of invalid UTF-8, as Python's own decoder replaces it."""
+    return raw.decode("utf-8", errors="replace")
+
+
+ILL_FORMED = [b"\xe2\x82", b"\xff\xfe", b"\xed\xa0\x80", b"\xf0\x9f\x98", b"a\xc3(b",
+              b"\xf4\x90\x80\x80", b"\xe0\x80\xaf", b"\xc0\xaf", b"\xf0\x9f\x98\x80\x80",
+              b"\xe2\x82\xac\xe2"]
+
+BIG = b"1" * 70
+
+# (name, arguments, standard input, standard output, standard error, status[, how])
+# Standard output may be a function giving None when the output is right, else
+# what is wrong.
 CASES = [
+    # Arguments and lines, the plain format.
     ("arguments, plain", ["1.25", "-1.25e1", ".5", "12"], b"",
      b"5/4\n-50/4\n1/2\n12/1\n", b"", 0),
     ("a negative literal is not an option", ["-1.5", "-.5"], b"", b"-3/2\n-1/2\n", b"", 0),
     ("-- ends the options", ["--", "--reduce", "2"], b"", b"invalid\n2/1\n",
-     b"fraclit-translate: argument 1: invalid number literal\n", 1),
-    ("failures keep their place", ["1", "abc", "1.2e20", "2"], b"",
-     b"1/1\ninvalid\nout of range\n2/1\n",
-     b"fraclit-translate: argument 2: invalid number literal\n"
-     b"fraclit-translate: argument 3: number out of range\n", 1),
+     P + b"argument 1: '--reduce': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
+    ("failures keep their place, one spelling per status", ["1", "abc", "1.2e20", "2"], b"",
+     b"1/1\ninvalid\nout-of-range\n2/1\n",
+     P + b"argument 2: 'abc': " + NOT + b": a literal starts with a digit, '-' or '.'\n" +
+     P + b"argument 3: '1.2e20': out of range: the value doesn't fit a 64-bit fraction\n", 1),
     ("--quiet", ["-q", "abc"], b"", b"invalid\n", b"", 1),
     ("--reduce", ["--reduce", "-1.25e1", "2.5e-2", "0", "2e-19", "-0"], b"",
      b"-25/2\n1/40\n0/1\n1/5000000000000000000\n0/1\n", b"", 0),
     ("standard input", [], b"1.25\n  -3.5  \n\n7", b"5/4\n-7/2\ninvalid\n7/1\n",
-     b"fraclit-translate: line 3: invalid number literal\n", 1),
+     P + b"line 3: '': " + NOT + b": the line is empty\n", 1),
     ("a CRLF file", [], b"1.25\r\n2\r\n", b"5/4\n2/1\n", b"", 0),
     ("a NUL byte makes its line invalid", [], b"1\x002\n3\n", b"invalid\n3/1\n",
-     b"fraclit-translate: line 1: invalid number literal\n", 1),
+     P + b"line 1: '1\\x002': " + NOT + b": a NUL byte is not allowed\n", 1),
     # Every byte value; the newline among them splits the first line in two.
-    ("binary junk", [], bytes(range(256)) + b"\n\xff\xfe\n", b"invalid\ninvalid\ninvalid\n",
-     b"fraclit-translate: line 1: invalid number literal\n"
-     b"fraclit-translate: line 2: invalid number literal\n"
-     b"fraclit-translate: line 3: invalid number literal\n", 1),
+    ("binary junk", ["-q"], bytes(range(256)) + b"\n\xff\xfe\n", b"invalid\ninvalid\ninvalid\n",
+     b"", 1),
+    ("a long text is quoted in part", [BIG.decode()], b"", b"out-of-range\n",
+     P + b"argument 1: '" + b"1" * 60 + b"' (and 10 more bytes): out of range: the value "
+     b"doesn't fit a 64-bit fraction\n", 1),
+    ("control bytes and invalid UTF-8 are escaped in the quote", [], b"a\tb\x01\\\xe2\x82\xac\xff\n",
+     b"invalid\n",
+     P + b"line 1: 'a\\tb\\x01\\\\\xe2\x82\xac\\xff': " + NOT +
+     b": a byte that isn't ASCII is not allowed (only the ASCII digits, '-', '.' and 'e' make a "
+     b"literal)\n", 1),
+    # The reason a text is not a literal.
+    ("reason: upper-case E", [], b"1\n2\n3\n4\n1.2E3\n", b"1/1\n2/1\n3/1\n4/1\ninvalid\n",
+     P + b"line 5: '1.2E3': " + NOT + b": the exponent marker is a lower-case 'e'\n", 1),
+    ("reason: a comma", [], b"1\n2\n1,299.00\n", b"1/1\n2/1\ninvalid\n",
+     P + b"line 3: '1,299.00': " + NOT + b": ',' is not allowed (write digits without grouping)\n",
+     1),
+    ("reason: a leading plus", ["+5"], b"", b"invalid\n",
+     P + b"argument 1: '+5': " + NOT + b": a leading '+' is not allowed (write the number "
+     b"without it)\n", 1),
+    ("reason: a full stop without digits", ["1.", "."], b"", b"invalid\ninvalid\n",
+     P + b"argument 1: '1.': " + NOT + b": a full stop needs digits after it (drop it, or "
+     b"write a 0 after it)\n" +
+     P + b"argument 2: '.': " + NOT + b": a full stop needs digits after it\n", 1),
+    ("reason: an empty argument, only spaces", ["", "  "], b"", b"invalid\ninvalid\n",
+     P + b"argument 1: '': " + NOT + b": the argument is empty\n" +
+     P + b"argument 2: '  ': " + NOT + b": the argument holds only spaces\n", 1),
+    ("reason: inner spaces", ["1 000"], b"", b"invalid\n",
+     P + b"argument 1: '1 000': " + NOT + b": spaces inside the number are not allowed\n", 1),
+    ("reason: inf and nan", [], b"inf\n-Infinity\nNaN\n", b"invalid\ninvalid\ninvalid\n",
+     P + b"line 1: 'inf': " + NOT + b": infinity and NaN have no fraction\n" +
+     P + b"line 2: '-Infinity': " + NOT + b": infinity and NaN have no fraction\n" +
+     P + b"line 3: 'NaN': " + NOT + b": infinity and NaN have no fraction\n", 1),
+    ("reason: hexadecimal", ["0x1F"], b"", b"invalid\n",
+     P + b"argument 1: '0x1F': " + NOT + b": hexadecimal is not read (write the value in "
+     b"decimal digits)\n", 1),
+    ("reason: trailing characters", ["12abc", "1.2.3"], b"", b"invalid\ninvalid\n",
+     P + b"argument 1: '12abc': " + NOT + b": unexpected characters after the number\n" +
+     P + b"argument 2: '1.2.3': " + NOT + b": unexpected characters after the number\n", 1),
+    ("reason: a byte that isn't ASCII", [], "\uff11\uff12\n".encode(), b"invalid\n",
+     P + "line 1: '\uff11\uff12': ".encode() + NOT + b": a byte that isn't ASCII is not allowed "
+     b"(only the ASCII digits, '-', '.' and 'e' make a literal)\n", 1),
+    ("reason: an exponent without digits", ["1e", "1e+"], b"", b"invalid\ninvalid\n",
+     P + b"argument 1: '1e': " + NOT + b": the exponent needs digits after the 'e'\n" +
+     P + b"argument 2: '1e+': " + NOT + b": the exponent needs digits after the 'e'\n", 1),
+    ("an argument that names a file", [MANUAL], b"", b"invalid\n",
+     P + b"argument 1: '" + MANUAL.encode()[:60] + b"'" +
+     (b" (and %d more bytes)" % (len(MANUAL) - 60) if len(MANUAL) > 60 else b"") +
+     b": " + NOT + b" (to translate a file, give it on standard input: fraclit-translate < " +
+     MANUAL.encode() + b")\n", 1),
+    # The formats.
     ("tsv", ["--format=tsv", "1.5", "a\tb\\c", "1e99"], b"",
      b"literal\tnumerator\tdenominator\tstatus\n1.5\t3\t2\tok\na\\tb\\\\c\t\t\tinvalid\n"
-     b"1e99\t\t\tout-of-range\n",
-     b"fraclit-translate: argument 2: invalid number literal\n"
-     b"fraclit-translate: argument 3: number out of range\n", 1),
+     b"1e99\t\t\tout-of-range\n", None, 1),
     ("tsv without header", ["-f", "tsv", "--no-header", "-r", "0.5e1"], b"",
      b"0.5e1\t5\t1\tok\n", b"", 0),
     ("tsv, a CRLF line", ["--format", "tsv", "--no-header"], b"2\r\n", b"2\t2\t1\tok\n", b"", 0),
+    ("tsv, a last line ending in CR", ["--format=tsv", "--no-header"], b"2\r\n3\r",
+     b"2\t2\t1\tok\n3\t3\t1\tok\n", b"", 0),
+    ("json, a last line ending in CR", ["--format=json"], b"x\r",
+     json_lines([{"literal": "x", "status": "invalid", "numerator": None, "denominator": None}]),
+     None, 1),
     ("plain named", ["--format=plain", "3"], b"", b"3/1\n", b"", 0),
+    ("json, any bytes read back", ["--format=json", "--reduce", "-q"],
+     b"-1.25e1\n2e-19\n1.2e20\ncaf\xc3\xa9\na\"b\\c\x01\x1f\n\xf0\x9f\x98\x80\n9.99999999e12\n",
+     json_lines([
+         {"literal": "-1.25e1", "status": "ok", "numerator": -25, "denominator": 2},
+         {"literal": "2e-19", "status": "ok", "numerator": 1, "denominator": 5000000000000000000},
+         {"literal": "1.2e20", "status": "out-of-range", "numerator": None, "denominator": None},
+         {"literal": "caf\u00e9", "status": "invalid", "numerator": None, "denominator": None},
+         {"literal": "a\"b\\c\x01\x1f", "status": "invalid", "numerator": None,
+          "denominator": None},
+         {"literal": "\U0001f600", "status": "invalid", "numerator": None, "denominator": None},
+         {"literal": "9.99999999e12", "status": "ok", "numerator": 9999999990000,
+          "denominator": 1}]), b"", 1),
+    ("json, one U+FFFD per maximal subpart, as Python replaces",
+     ["--format=json", "-q"], b"\n".join(ILL_FORMED) + b"\n",
+     json_lines([{"literal": replaced(raw), "status": "invalid", "numerator": None,
+                  "denominator": None} for raw in ILL_FORMED]), b"", 1),
+    ("json, the largest denominators stay exact", ["--format=json", "1e-19"], b"",
+     json_lines([{"literal": "1e-19", "status": "ok", "numerator": 1,
+                  "denominator": 10**19}]), b"", 0),
+    ("--json-numbers=string", ["--format=json", "--json-numbers=string", "--exact",
+                               "0.23796462709189137", "x"], b"",
+     json_lines([{"literal": "0.23796462709189137", "status": "ok",
+                  "numerator": "23796462709189137", "denominator": "100000000000000000"},
+                 {"literal": "x", "status": "invalid", "numerator": None,
+                  "denominator": None}]), None, 1),
+    ("--json-numbers=number", ["--format=json", "--json-numbers=number", "-r", "0.5"], b"",
+     b'{"literal":"0.5","status":"ok","numerator":1,"denominator":2}\n', b"", 0),
+    ("--json-numbers of another type", ["--json-numbers=float"], b"", b"",
+     P + b"unknown type 'float' for --json-numbers (number or string)\n" + USAGE, 2),
+    # The translations.
     ("--exact", ["--exact", "0.333333333", "-2.5e-2", "1e-20"], b"",
-     b"333333333/1000000000\n-1/40\nout of range\n",
-     b"fraclit-translate: argument 3: number out of range\n", 1),
-    ("--exact with --reduce changes nothing", ["--exact", "--reduce", "0.50"], b"", b"1/2\n", b"", 0),
+     b"333333333/1000000000\n-1/40\nout-of-range\n",
+     P + b"argument 3: '1e-20': out of range: its lowest terms don't fit a 64-bit fraction\n", 1),
+    ("--exact with --reduce changes nothing", ["--exact", "--reduce", "0.50"], b"", b"1/2\n", b"",
+     0),
     ("--max-denominator", ["--max-denominator", "1000", "3.14159265358979", "-0.5", "1e999"], b"",
-     b"355/113\n-1/2\nout of range\n",
-     b"fraclit-translate: argument 3: number out of range\n", 1),
+     b"355/113\n-1/2\nout-of-range\n",
+     P + b"argument 3: '1e999': out of range: the closest fraction's numerator doesn't fit 64 "
+     b"bits\n", 1),
     ("--max-denominator=1, ties", ["--max-denominator=1", "-r", "0.5", "-0.5"], b"",
      b"0/1\n-1/1\n", b"", 0),
+    ("the modes side by side: default", ["0.065529", "19.99", "0.333333333", "3.14159265358979"],
+     b"", b"17468/266569\n1999/100\n333333355/1000000066\n208341/66317\n", b"", 0),
     ("--max-denominator of 0", ["--max-denominator=0", "1"], b"", b"",
-     b"fraclit-translate: invalid bound '0' (1 to 18446744073709551615)\n"
-     b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n", 2),
+     P + b"invalid bound '0' (1 to 18446744073709551615)\n" + USAGE, 2),
     ("--max-denominator past 64 bits", ["--max-denominator=18446744073709551616", "1"], b"", b"",
-     b"fraclit-translate: invalid bound '18446744073709551616' (1 to 18446744073709551615)\n"
-     b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n", 2),
+     P + b"invalid bound '18446744073709551616' (1 to 18446744073709551615)\n" + USAGE, 2),
     ("--max-denominator not a number", ["--max-denominator=12x", "1"], b"", b"",
-     b"fraclit-translate: invalid bound '12x' (1 to 18446744073709551615)\n"
-     b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n", 2),
+     P + b"invalid bound '12x' (1 to 18446744073709551615)\n" + USAGE, 2),
     ("--exact and --max-denominator", ["--exact", "--max-denominator=3", "1"], b"", b"",
-     b"fraclit-translate: --exact and --max-denominator exclude each other\n"
-     b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n", 2),
-    ("unknown option", ["--bogus"], b"", b"",
-     b"fraclit-translate: unknown option '--bogus'\n"
-     b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n"
-     b"Try 'fraclit-translate --help' for more information.\n", 2),
-    ("unknown short option", ["-x", "1"], b"", b"",
-     b"fraclit-translate: unknown option '-x'\n"
-     b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n"
-     b"Try 'fraclit-translate --help' for more information.\n", 2),
+     P + b"--exact and --max-denominator exclude each other\n" + USAGE, 2),
+    # Option errors in getopt_long's words.
+    ("unknown option", ["--bogus"], b"", b"", P + b"unrecognized option '--bogus'\n" + TRY, 2),
+    ("unknown short option", ["-x", "1"], b"", b"", P + b"invalid option -- 'x'\n" + TRY, 2),
+    ("an option needs its value", ["1", "--max-denominator"], b"", b"",
+     P + b"option '--max-denominator' requires an argument\n" + TRY, 2),
+    ("an abbreviated option needs its value", ["--form"], b"", b"",
+     P + b"option '--format' requires an argument\n" + TRY, 2),
+    ("a short option needs its value", ["-f"], b"", b"",
+     P + b"option requires an argument -- 'f'\n" + TRY, 2),
+    ("an option takes no value", ["--reduce=yes", "1"], b"", b"",
+     P + b"option '--reduce' doesn't allow an argument\n" + TRY, 2),
+    ("--exact takes no value", ["--exact=1", "1"], b"", b"",
+     P + b"option '--exact' doesn't allow an argument\n" + TRY, 2),
+    ("an ambiguous abbreviation", ["--f=1", "1"], b"", b"",
+     P + b"option '--f' is ambiguous; possibilities: '--format' '--field'\n" + TRY, 2),
     ("bad format", ["--format=xml", "1"], b"", b"",
-     b"fraclit-translate: unknown format 'xml' (plain, tsv or json)\n"
-     b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n", 2),
-    ("format without a value", ["--format"], b"", b"",
-     b"fraclit-translate: option '--format' needs a value\n"
-     b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n"
-     b"Try 'fraclit-translate --help' for more information.\n", 2),
+     P + b"unknown format 'xml' (plain, tsv or json)\n" + USAGE, 2),
+    # Fields.
+    ("--field=N, blanks kept", ["--field=2"], b"  a\t 1.5   x \n", b"  a\t 3/2   x \n", b"", 0),
+    ("--field=N-", ["--field=2-", "-d,"], b"a,1.5,.5,-2\n", b"a,3/2,1/2,-2/1\n", b"", 0),
+    ("--field=N-M", ["--field=2-3", "-d,"], b"1,1.5,.5,2\n", b"1,3/2,1/2,2\n", b"", 0),
+    ("--field=-M", ["--field=-2", "-d", ","], b"1,1.5,.5\n", b"1/1,3/2,.5\n", b"", 0),
+    ("--field=-", ["--field=-"], b"1 2 3\n", b"1/1 2/1 3/1\n", b"", 0),
+    ("--field list, out of order", ["--field=3,1", "-d;"], b"1;2;3;4\n", b"1/1;2;3/1;4\n", b"",
+     0),
+    ("--field, overlapping ranges", ["--field=1-2,2-3", "-d:"], b"1:2:3:4\n", b"1/1:2/1:3/1:4\n",
+     b"", 0),
+    ("--field with --exact and --reduce", ["--field=2", "--exact", "-d,"],
+     b"id,0.065529\nx,0.50\n", b"id,65529/1000000\nx,1/2\n", b"", 0),
+    ("--field with --max-denominator", ["--field=1", "--max-denominator=1000"],
+     b"3.14159265358979 pi\n", b"355/113 pi\n", b"", 0),
+    ("--field, a short line passes through", ["--field=3", "-d,"], b"1,2\n1,2,3\n\n",
+     b"1,2\n1,2,3/1\n\n", b"", 0),
+    ("--field, empty fields count", ["--field=2", "-d,"], b",1.5,\n1,,2\n",
+     b",3/2,\n1,,2\n", P + b"line 2, field 2: '': " + NOT + b": the field is empty\n", 1),
+    ("--field, a quoted field keeps its quotes", ["--field=2", "-d,"],
+     b'"a","1.5"\n"b","x"\n', b'"a","3/2"\n"b","x"\n',
+     P + b"line 2, field 2: 'x': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
+    ("--field, a delimiter inside quotes", ["--field=2-3", "-d,"], b'a,"1,299.00",1.5\n"x,""y""",2,3\n',
+     b'a,"1,299.00",3/2\n"x,""y""",2/1,3/1\n', P + b"line 1, field 2: '1,299.00': " + NOT +
+     b": ',' is not allowed (write digits without grouping)\n", 1),
+    ("--field, an unclosed quote runs to the line's end", ["--field=2", "-d,"], b'"a,1.5\n',
+     b'"a,1.5\n', b"", 0),
+    ("--field, a failing field is left as it was", ["--field=2", "-d,"],
+     b"a,1.2.3\nb,1.2E3\nc,1.2e20\n", b"a,1.2.3\nb,1.2E3\nc,1.2e20\n",
+     P + b"line 1, field 2: '1.2.3': " + NOT + b": unexpected characters after the number\n" +
+     P + b"line 2, field 2: '1.2E3': " + NOT + b": the exponent marker is a lower-case 'e'\n" +
+     P + b"line 3, field 2: '1.2e20': out of range: the value doesn't fit a 64-bit fraction\n", 1),
+    ("--field, a CRLF line keeps its CR", ["--field=2", "-d,"], b"a,1.5\r\nb,2\r\n",
+     b"a,3/2\r\nb,2/1\r\n", b"", 0),
+    ("--field of arguments", ["--field=2", "-d,", "a,1.5"], b"", b"a,3/2\n", b"", 0),
+    ("--field with tsv", ["--field=1", "--format=tsv"], b"", b"",
+     P + b"--field goes with the plain format only\n" + USAGE, 2),
+    ("--delimiter without --field", ["-d,", "1"], b"", b"",
+     P + b"--delimiter needs --field\n" + USAGE, 2),
+    ("--delimiter of two bytes", ["--field=1", "--delimiter=ab"], b"", b"",
+     P + b"the delimiter must be a single byte, not 'ab'\n" + USAGE, 2),
+    ("--field=0", ["--field=0"], b"", b"",
+     P + b"invalid field list '0' (N, N-, N-M or -M, fields counted from 1, separated by "
+     b"commas)\n" + USAGE, 2),
+    ("--field, a decreasing range", ["--field=3-2"], b"", b"",
+     P + b"invalid field list '3-2' (N, N-, N-M or -M, fields counted from 1, separated by "
+     b"commas)\n" + USAGE, 2),
+    # --header.
+    ("--header", ["--header"], b"price\n19.99\n", b"price\n1999/100\n", b"", 0),
+    ("--header=2 with fields", ["--header=2", "--field=2", "-d,"], b"a,b\nc,d\ne,1.5\n",
+     b"a,b\nc,d\ne,3/2\n", b"", 0),
+    ("--header, the line numbers count it", ["--header"], b"price\nx\n", b"price\ninvalid\n",
+     P + b"line 2: 'x': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
+    ("--header in tsv: the tsv header first", ["--header", "-f", "tsv"], b"price\n2\n",
+     b"literal\tnumerator\tdenominator\tstatus\nprice\n2\t2\t1\tok\n", b"", 0),
+    ("--header in json: left out", ["--header", "-f", "json"], b"price\n2\n",
+     b'{"literal":"2","status":"ok","numerator":2,"denominator":1}\n', b"", 0),
+    ("--header=0", ["--header=0"], b"", b"",
+     P + b"invalid header line count '0' (1 or more)\n" + USAGE, 2),
+    # --invalid.
+    ("--invalid=fail", ["--invalid=fail", "1", "x", "2"], b"", b"1/1\ninvalid\n2/1\n",
+     P + b"argument 2: 'x': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
+    ("--invalid=abort", ["--invalid=abort"], b"1\nx\n2\n", b"1/1\n",
+     P + b"line 2: 'x': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
+    ("--invalid=abort with fields", ["--invalid=abort", "--field=2", "-d,"], b"a,1\nb,x\nc,2\n",
+     b"a,1/1\n", P + b"line 2, field 2: 'x': " + NOT +
+     b": a literal starts with a digit, '-' or '.'\n", 1),
+    ("--invalid=warn", ["--invalid=warn", "1", "1e99"], b"", b"1/1\nout-of-range\n",
+     P + b"argument 2: '1e99': out of range: the value doesn't fit a 64-bit fraction\n", 0),
+    ("--invalid=ignore", ["--invalid=ignore", "1", "x"], b"", b"1/1\ninvalid\n", b"", 0),
+    ("--invalid=warn --quiet", ["--invalid=warn", "-q", "x"], b"", b"invalid\n", b"", 0),
+    ("--invalid of another mode", ["--invalid=skip"], b"", b"",
+     P + b"unknown mode 'skip' for --invalid (abort, fail, warn or ignore)\n" + USAGE, 2),
+    # -z.
+    ("-z", ["-z"], b"1.5\x00x\n\x002", b"3/2\x00invalid\x002/1\x00",
+     P + b"line 2: 'x\\n': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
+    ("-z with tsv", ["--zero-terminated", "-f", "tsv"], b"1\x00",
+     b"literal\tnumerator\tdenominator\tstatus\x001\t1\t1\tok\x00", b"", 0),
+    # Pipelines.
+    ("a co-process, --line-buffered", ["--line-buffered"], b"1.5\nx\n2.5\n",
+     b"3/2\ninvalid\n5/2\n", None, 1, run_as_coprocess),
+    ("a co-process, tsv: the header before any input", ["--line-buffered", "-f", "tsv"],
+     b"\n1.5\n", b"literal\tnumerator\tdenominator\tstatus\n\t\t\tinvalid\n1.5\t3\t2\tok\n", None,
+     1, lambda arguments, stdin: run_as_coprocess(arguments, stdin, header=True)),
+    ("a co-process, fields", ["--line-buffered", "--field=2", "-d,", "-q"], b"a,1.5\nb,2\n",
+     b"a,3/2\nb,2/1\n", b"", 0, run_as_coprocess),
+    ("a terminal is line-buffered by default", [], b"1.5\n2.5\n", b"3/2\n5/2\n", b"", 0,
+     run_on_terminal),
+    ("| head -n 1", ["-q"], b"1.5\n" * 2_000_000, b"3/2\n", b"", 1, run_into_head),
+    ("| head -n 1, diagnostics on", [], b"1.5\n" * 2_000_000, b"3/2\n", b"", 1, run_into_head),
+    ("a closed pipe", [], b"1.5\n" * 1_000_000, b"", b"", 1, run_into_closed_pipe),
+    ("a full disk", ["1", "2"], b"", b"",
+     P + b"write error: No space left on device\n", 1, run_to_full_disk),
+    ("--help to a full disk", ["--help"], b"", b"",
+     P + b"write error: No space left on device\n", 1, run_to_full_disk),
+    ("--version to a full disk", ["--version"], b"", b"",
+     P + b"write error: No space left on device\n", 1, run_to_full_disk),
+    ("a read error", [], b"", b"", P + b"read error: Is a directory\n", 1, run_from_directory),
     ("--version", ["--version"], b"", b"fraclit-translate 0.2.0\n", b"", 0),
+    # A ten-million-byte line: read whole, never cut into pieces.
+    ("long lines", ["-q"], b"0." + b"0" * 10_000_000 + b"5e10000001\n" + b"1" * 10_000_000 +
+     b"x\n2\n", b"5/1\ninvalid\n2/1\n", b"", 1),
+    ("many lines, many blocks", [], b"".join(b"%d\n" % i for i in range(300_000)),
+     b"".join(b"%d/1\n" % i for i in range(300_000)), b"", 0),
 ]
 
-for name, arguments, stdin, out, err, status in CASES:
-    result = run(arguments, stdin)
-    check(name, result.stdout == out, f"stdout {result.stdout!r}, expected {out!r}")
-    check(name, result.stderr == err, f"stderr {result.stderr!r}, expected {err!r}")
-    check(name, result.returncode == status, f"status {result.returncode}, expected {status}")
+for case in CASES:
+    name, arguments, stdin, out, err, status = case[:6]
+    how = case[6] if len(case) > 6 else run_ordinary
+    got_out, got_err, got_status = how(arguments, stdin)
+    if callable(out):
+        problem = out(got_out)
+        check(name, problem is None, problem)
+    else:
+        check(name, got_out == out, f"stdout {got_out[:300]!r}, expected {out[:300]!r}")
+    if err is not None:
+        check(name, got_err == err, f"stderr {got_err!r}, expected {err!r}")
+    check(name, got_status == status, f"status {got_status}, expected {status}")
 
-# --help: the usage on standard output, status 0.
-result = run(["--help"])
-check("--help", result.returncode == 0 and result.stdout.startswith(
-    b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n") and b"--format" in result.stdout
-      and result.stderr == b"", repr(result))
+# --help: the usage on standard output, status 0; and the same options as the
+# manual page lists.
+out, err, status = run_ordinary(["--help"], b"")
+check("--help", status == 0 and out.startswith(USAGE) and err == b"", repr((out, err, status)))
+help_options = set(re.findall(rb"^  (?:(-\w), )?\s*(--[a-z-]+)", out, re.M))
+help_options = {option for pair in help_options for option in pair if option}
+with open(MANUAL, "rb") as page:
+    manual = page.read()
+section = manual.split(b".SH OPTIONS", 1)[1].split(b"\n.SH ", 1)[0]
+tags = re.findall(rb"^\.TP\n(.*)$", section, re.M)
+manual_options = {option.replace(b"\\-", b"-") for tag in tags
+                  for option in re.findall(rb"(?:\\-){1,2}[a-z](?:[a-z]|\\-)*", tag)}
+check("--help and the manual page list the same options", help_options == manual_options,
+      f"only in --help: {sorted(help_options - manual_options)}, "
+      f"only in the manual: {sorted(manual_options - help_options)}")
 
-# JSON Lines, read back with a real parser, whatever bytes the input holds.
-lines = [b"-1.25e1", b"2e-19", b"1.2e20", b"caf\xc3\xa9", b"\xff\xfe bad", b"a\"b\\c\x01\x1f",
-         b"\xed\xa0\x80", b"\xf0\x9f\x98\x80", b"9.99999999e12"]
-result = run(["--format=json", "--reduce", "-q"], b"\n".join(lines) + b"\n")
-check("json status", result.returncode == 1, str(result.returncode))
-records = []
-for raw in result.stdout.split(b"\n")[:-1]:
-    try:
-        records.append(json.loads(raw.decode("utf-8", errors="strict")))
-    except (UnicodeDecodeError, ValueError) as error:
-        failures.append(f"json line {raw!r}: {error}")
-expected = [
-    ("-1.25e1", "ok", -25, 2), ("2e-19", "ok", 1, 5000000000000000000),
-    ("1.2e20", "out-of-range", None, None), ("caf\u00e9", "invalid", None, None),
-    ("\ufffd\ufffd bad", "invalid", None, None), ("a\"b\\c\x01\x1f", "invalid", None, None),
-    ("\ufffd\ufffd\ufffd", "invalid", None, None), ("\U0001f600", "invalid", None, None),
-    ("9.99999999e12", "ok", 9999999990000, 1),
-]
-check("json count", len(records) == len(expected), str(records))
-for record, (literal, status, numerator, denominator) in zip(records, expected):
-    check("json record", record == {"literal": literal, "status": status,
-                                    "numerator": numerator, "denominator": denominator},
-          f"{record!r}")
-# The largest denominators stay exact integers.
-result = run(["--format=json", "1e-19"])
-check("json exact", json.loads(result.stdout)["denominator"] == 10**19, repr(result.stdout))
-
-# A ten-million-byte line: read whole, never cut into pieces.
-long_line = b"0." + b"0" * 10_000_000 + b"5e10000001"
-result = run([], long_line + b"\n" + b"1" * 10_000_000 + b"x\n2\n")
-check("long lines", result.stdout == b"5/1\ninvalid\n2/1\n", repr(result.stdout[:80]))
-
-# A full disk: reported once, status 1.
-with open("/dev/full", "wb") as full:
-    result = run(["1", "2"], stdout=full)
-check("/dev/full", result.returncode == 1 and result.stderr ==
-      b"fraclit-translate: write error: No space left on device\n", repr(result))
-
-# A read error (standard input is a directory): reported once, status 1.
-directory = os.open("/", os.O_RDONLY)
-result = subprocess.run([PROGRAM], stdin=directory, stdout=subprocess.PIPE,
-                        stderr=subprocess.PIPE, check=False)
-os.close(directory)
-check("read error", result.returncode == 1 and result.stdout == b"" and result.stderr ==
-      b"fraclit-translate: read error: Is a directory\n", repr(result))
-
-# A closed pipe: the reader goes away early.
-process = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE)
-process.stdout.close()
-_, err = process.communicate(b"1.5\n" * 1_000_000)
-check("closed pipe", process.returncode == 1 and err ==
-      b"fraclit-translate: write error: Broken pipe\n", f"{process.returncode} {err!r}")
+# The README's console examples of the program, run as written: standard
+# output, then standard error.
+with open(README, encoding="utf-8") as readme:
+    text = readme.read()
+section = text.split("## fraclit-translate:", 1)[1].split("\n## ", 1)[0]
+examples = 0
+for block in re.findall(r"```console\n(.*?)```", section, re.S):
+    for example in re.split(r"^\$ ", block, flags=re.M)[1:]:
+        lines = example.split("\n")
+        command = lines.pop(0)
+        while lines and lines[0].startswith("> "):
+            command += "\n" + lines.pop(0)[2:]
+        command = command.replace("./build/default/fraclit-translate", PROGRAM)
+        result = subprocess.run(["bash", "-c", command], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, check=False)
+        expected = "\n".join(lines).encode()
+        check(f"README example {command[:40]!r}", result.stdout + result.stderr == expected,
+              f"gives {result.stdout + result.stderr!r}, README says {expected!r}")
+        examples += 1
+check("README examples", examples > 0, "none found")
 
 for failure in failures:
     print(failure)

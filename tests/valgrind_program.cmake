@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs the program under valgrind's memcheck and requires no error and no
 # definitely lost byte. The compiled pattern, kept until the process ends on
 # purpose, shows as still reachable, which is allowed. The program's own exit

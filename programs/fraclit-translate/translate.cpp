@@ -1,526 +1,558 @@
+// SPDX-License-Identifier: MIT
 #include "translate.hpp"
 
+#include "array.hpp"
+#include "options.hpp"
+#include "output.hpp"
+#include "reason.hpp"
+
+#include <fraclit/number.hpp>
+#include <fraclit/version.h>
+
 #include <cerrno>
-#include <charconv>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
-#include <getopt.h>
-
-#include <fraclit/version.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fraclit {
 namespace {
 
 constexpr const char* PROGRAM = "fraclit-translate";
 
-constexpr const char* USAGE = "Usage: fraclit-translate [OPTION]... [LITERAL]...\n";
+// Input is read, and output sent, this many bytes at a time.
+constexpr std::size_t BLOCK = std::size_t{1} << 20;
 
-constexpr const char* HELP =
-    "Translate decimal number literals into fractions, one line each.\n"
-    "With no LITERAL, read standard input, one literal per line.\n"
-    "\n"
-    "  -f, --format=FORMAT  plain (numerator/denominator, the default), tsv or json\n"
-    "                       (JSON Lines)\n"
-    "      --no-header      leave out the tsv header line\n"
-    "  -r, --reduce         lowest terms, sign on the numerator\n"
-    "      --exact          the literal's exact value, every digit counted, in\n"
-    "                       lowest terms (out of range when that doesn't fit)\n"
-    "      --max-denominator=N  the fraction closest to the exact value with a\n"
-    "                       denominator of at most N (1 to 18446744073709551615)\n"
-    "  -q, --quiet          no diagnostics on standard error\n"
-    "      --help           display this help and exit\n"
-    "      --version        output version information and exit\n"
-    "\n"
-    "An argument that starts with '-' and a digit or '.' is a literal; '--' ends\n"
-    "the options. Exit status: 0 if every literal translated, 1 if any failed or\n"
-    "on a read or write error, 2 for a usage error.\n";
+// The most lines translated together.
+constexpr std::size_t BATCH = 4096;
 
-struct Options {
-    OutputFormat format = OutputFormat::plain;
-    bool header = true;
-    bool reduce = false;
-    bool exact = false;
-    uint64_t maxDenominator = 0; // 0: no bound given
-    bool quiet = false;
+// One line of input, its line ending (and a carriage return before it) left
+// out; `carriageReturn` says whether there was one, for field mode to keep it.
+struct Line {
+    std::string_view text;
+    bool carriageReturn;
 };
 
-// Buffered output through the stream's own buffer, without its lock: one
-// thread writes.
-void put(std::FILE* out, std::string_view text) {
-    fwrite_unlocked(text.data(), 1, text.size(), out);
+// A chosen field of a line: where its literal stands in the line (inside the
+// quotes of a quoted field, which stay in the output as they are).
+struct Field {
+    std::size_t number; // counted from 1
+    std::size_t offset;
+    std::size_t length;
+};
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
 }
 
-void putChar(std::FILE* out, char c) {
-    fputc_unlocked(c, out);
+// A field in double quotes is translated without them.
+Field makeField(std::size_t number, std::size_t offset, std::string_view text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+        return {number, offset + 1, text.size() - 2};
+    }
+    return {number, offset, text.size()};
 }
 
-template <typename Integer> void putInteger(std::FILE* out, Integer value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    put(out, std::string_view(digits, static_cast<std::size_t>(end - digits)));
-}
-
-void putTsvField(std::FILE* out, const char* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-        switch (text[i]) {
-        case '\t':
-            put(out, "\\t");
-            break;
-        case '\n':
-            put(out, "\\n");
-            break;
-        case '\r':
-            put(out, "\\r");
-            break;
-        case '\\':
-            put(out, "\\\\");
-            break;
-        case '\0':
-            put(out, "\\0");
-            break;
-        default:
-            putChar(out, text[i]);
-        }
+// Where the double-quoted text starting at `start` ends (after its closing
+// quote; "" inside stands for one quote), as RFC 4180 quotes a CSV field; the
+// end of the line when it isn't closed, `start` when it isn't quoted.
+std::size_t skipQuoted(std::string_view text, std::size_t start) {
+    if (start >= text.size() || text[start] != '"') {
+        return start;
     }
-}
-
-// The length of the well-formed UTF-8 sequence at `text`, or 0 when the byte
-// there starts none (overlong forms, surrogates and values past U+10FFFF are
-// not well formed).
-std::size_t utf8SequenceLength(const unsigned char* text, std::size_t available) {
-    const unsigned char lead = text[0];
-    if (lead < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xbf; // the range of the second byte
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        low = lead == 0xe0 ? 0xa0 : 0x80;
-        high = lead == 0xed ? 0x9f : 0xbf;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        low = lead == 0xf0 ? 0x90 : 0x80;
-        high = lead == 0xf4 ? 0x8f : 0xbf;
-    } else {
-        return 0;
-    }
-    if (available < length || text[1] < low || text[1] > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (text[i] < 0x80 || text[i] > 0xbf) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-void putJsonString(std::FILE* out, const char* text, std::size_t length) {
-    static constexpr char HEX[] = "0123456789abcdef";
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    putChar(out, '"');
-    for (std::size_t i = 0; i < length;) {
-        const unsigned char c = bytes[i];
-        if (c == '"' || c == '\\') {
-            putChar(out, '\\');
-            putChar(out, static_cast<char>(c));
-            ++i;
-        } else if (c < 0x20) {
-            const char escape[] = {'\\', 'u', '0', '0', HEX[c >> 4], HEX[c & 15]};
-            put(out, std::string_view(escape, sizeof escape));
-            ++i;
-        } else {
-            const std::size_t sequence = utf8SequenceLength(bytes + i, length - i);
-            if (sequence == 0) {
-                put(out, "\xef\xbf\xbd"); // U+FFFD for a byte that isn't UTF-8
-                ++i;
-            } else {
-                put(out, std::string_view(text + i, sequence));
-                i += sequence;
+    std::size_t at = start + 1;
+    while (at < text.size()) {
+        if (text[at] == '"') {
+            if (at + 1 < text.size() && text[at + 1] == '"') {
+                at += 2;
+                continue;
             }
+            return at + 1;
         }
+        ++at;
     }
-    putChar(out, '"');
+    return text.size();
 }
 
-const char* plainFailure(NumberStatus status) {
-    switch (status) {
-    case NumberStatus::outOfRange:
-        return "out of range";
-    case NumberStatus::noMemory:
-        return "out of memory";
-    default:
-        return "invalid";
+// Whether field `number` is among `fields`, walking `next` along them as
+// the numbers grow.
+bool chosen(const Array<FieldRange>& fields, std::size_t& next, std::size_t number) {
+    while (next < fields.size() && fields[next].last < number) {
+        ++next;
     }
+    return next < fields.size() && fields[next].first <= number;
 }
 
-const char* diagnostic(NumberStatus status) {
-    switch (status) {
-    case NumberStatus::outOfRange:
-        return "number out of range";
-    case NumberStatus::noMemory:
-        return "out of memory";
-    default:
-        return "invalid number literal";
-    }
-}
-
-bool looksLikeNegativeLiteral(const char* argument) {
-    return argument[0] == '-' && ((argument[1] >= '0' && argument[1] <= '9') || argument[1] == '.');
-}
-
-// Whether the option argument `argument` (it starts with '-') takes the next
-// argument as its value: "--format" or "--max-denominator" (or an
-// abbreviation) without "=", or a cluster of short options ending in 'f'.
-bool takesNextArgument(const char* argument) {
-    if (argument[1] == '-') {
-        const std::string_view name = argument + 2;
-        const auto abbreviates = [name](std::string_view option) {
-            return option.substr(0, name.size()) == name;
-        };
-        return !name.empty() && name.find('=') == std::string_view::npos &&
-               (abbreviates("format") || abbreviates("max-denominator"));
-    }
-    for (const char* flag = argument + 1; *flag != '\0'; ++flag) {
-        if (*flag == 'f') {
-            return flag[1] == '\0';
-        }
-        if (*flag != 'r' && *flag != 'q') {
-            return false;
-        }
-    }
-    return false;
-}
-
-// Splits the arguments into options (with their values) for getopt_long and
-// literals, keeping each group in order.
-void splitArguments(int argc, char** argv, std::vector<char*>& options,
-                    std::vector<const char*>& literals) {
-    options.push_back(argv[0]);
-    bool onlyLiterals = false;
-    for (int i = 1; i < argc; ++i) {
-        char* argument = argv[i];
-        if (onlyLiterals || argument[0] != '-' || argument[1] == '\0' ||
-            looksLikeNegativeLiteral(argument)) {
-            literals.push_back(argument);
-        } else if (std::strcmp(argument, "--") == 0) {
-            onlyLiterals = true;
-        } else {
-            options.push_back(argument);
-            if (takesNextArgument(argument) && i + 1 < argc) {
-                options.push_back(argv[++i]);
-            }
-        }
-    }
-    options.push_back(nullptr);
-}
-
-enum class Parsed { run, exitOk, usageError };
-
-Parsed parseOptions(std::vector<char*>& arguments, Options& options, std::FILE* out,
-                    std::FILE* err) {
-    enum { NO_HEADER = 256, EXACT, MAX_DENOMINATOR, HELP_OPTION, VERSION_OPTION };
-    static const option LONG_OPTIONS[] = {
-        {"format", required_argument, nullptr, 'f'},
-        {"no-header", no_argument, nullptr, NO_HEADER},
-        {"reduce", no_argument, nullptr, 'r'},
-        {"exact", no_argument, nullptr, EXACT},
-        {"max-denominator", required_argument, nullptr, MAX_DENOMINATOR},
-        {"quiet", no_argument, nullptr, 'q'},
-        {"help", no_argument, nullptr, HELP_OPTION},
-        {"version", no_argument, nullptr, VERSION_OPTION},
-        {nullptr, 0, nullptr, 0},
-    };
-    const int count = static_cast<int>(arguments.size()) - 1;
-    optind = 0; // a full restart of getopt, so the driver can run more than once
-    opterr = 0; // its messages would not start with the program's name
-    for (;;) {
-        const int chosen = getopt_long(count, arguments.data(), "+f:rq", LONG_OPTIONS, nullptr);
-        if (chosen == -1) {
-            break;
-        }
-        switch (chosen) {
-        case 'f':
-            if (std::strcmp(optarg, "plain") == 0) {
-                options.format = OutputFormat::plain;
-            } else if (std::strcmp(optarg, "tsv") == 0) {
-                options.format = OutputFormat::tsv;
-            } else if (std::strcmp(optarg, "json") == 0) {
-                options.format = OutputFormat::json;
-            } else {
-                std::fprintf(err, "%s: unknown format '%s' (plain, tsv or json)\n%s", PROGRAM,
-                             optarg, USAGE);
-                return Parsed::usageError;
-            }
-            break;
-        case NO_HEADER:
-            options.header = false;
-            break;
-        case 'r':
-            options.reduce = true;
-            break;
-        case EXACT:
-            options.exact = true;
-            break;
-        case MAX_DENOMINATOR: {
-            const char* end = optarg + std::strlen(optarg);
-            const auto [stop, error] = std::from_chars(optarg, end, options.maxDenominator);
-            if (error != std::errc{} || stop != end || options.maxDenominator == 0) {
-                std::fprintf(err, "%s: invalid bound '%s' (1 to 18446744073709551615)\n%s", PROGRAM,
-                             optarg, USAGE);
-                return Parsed::usageError;
-            }
-            break;
-        }
-        case 'q':
-            options.quiet = true;
-            break;
-        case HELP_OPTION:
-            std::fprintf(out, "%s%s", USAGE, HELP);
-            return Parsed::exitOk;
-        case VERSION_OPTION:
-            std::fprintf(out, "%s %s\n", PROGRAM, fraclit::version());
-            return Parsed::exitOk;
-        default: {
-            // getopt's own messages are off: they wouldn't start with the name.
-            const char* given = arguments[static_cast<std::size_t>(optind - 1)];
-            if (optopt == 'f') {
-                std::fprintf(err, "%s: option '%s' needs a value\n", PROGRAM, given);
-            } else if (optopt > 0 && optopt < 256 && std::strchr("rq", optopt) == nullptr) {
-                std::fprintf(err, "%s: unknown option '-%c'\n", PROGRAM, optopt);
-            } else {
-                std::fprintf(err, "%s: unknown option '%s'\n", PROGRAM, given);
-            }
-            std::fprintf(err, "%sTry 'fraclit-translate --help' for more information.\n", USAGE);
-            return Parsed::usageError;
-        }
-        }
-    }
-    if (options.exact && options.maxDenominator != 0) {
-        std::fprintf(err, "%s: --exact and --max-denominator exclude each other\n%s", PROGRAM,
-                     USAGE);
-        return Parsed::usageError;
-    }
-    if (optind < count) {
-        std::fprintf(err, "%s: unexpected argument '%s'\n%s", PROGRAM,
-                     arguments[static_cast<std::size_t>(optind)], USAGE);
-        return Parsed::usageError;
-    }
-    return Parsed::run;
-}
-
-// Translates one literal and writes its line; gives whether it translated.
-// `where` and `number` name it in a diagnostic ("line 3", "argument 2").
-class Translator {
+// One run of the program over its lines: translation, output and
+// diagnostics, and what ended it.
+class Run {
 public:
-    Translator(const Options& options, std::FILE* out, std::FILE* err)
-        : options_(options), out_(out), err_(err) {}
+    Run(const Options& options, Output& out, std::FILE* err, const char* where)
+        : options_(options), out_(out), err_(err), where_(where) {}
 
-    bool start() {
-        if (options_.format == OutputFormat::tsv && options_.header) {
-            return writeTsvHeader(out_);
-        }
-        return true;
+    [[nodiscard]] bool allocate() {
+        return lines_.reserve(BATCH) && literals_.reserve(BATCH) && results_.reserve(BATCH) &&
+               statuses_.reserve(BATCH);
     }
 
-    // Gives false once the output can't be written.
-    bool translate(const char* text, std::size_t length, const char* where, std::size_t number) {
-        TranslatedLiteral literal{text, length, {0, 0}, NumberStatus::invalid};
-        // A NUL inside a line would cut the text short: such a line is not a
-        // literal, whatever comes before the NUL.
-        if (std::memchr(text, '\0', length) == nullptr) {
-            literal.fraction = translate(text, literal.status);
-            // The exact and the bounded forms are in lowest terms already.
-            if (literal.status == NumberStatus::ok && options_.reduce) {
-                literal.fraction = reduceFraction(literal.fraction);
-            }
-        }
-        if (literal.status != NumberStatus::ok) {
-            anyFailed_ = true;
-            if (!options_.quiet) {
-                std::fprintf(err_, "%s: %s %zu: %s\n", PROGRAM, where, number,
-                             diagnostic(literal.status));
-            }
-        }
-        if (!writeTranslation(out_, options_.format, literal)) {
-            writeErrno_ = errno;
+    // Lines are collected here until process() takes them.
+    [[nodiscard]] bool add(Line line) {
+        if (!lines_.push(line)) {
+            outOfMemory(nextLine_ + lines_.size());
             return false;
         }
-        return true;
+        return lines_.size() < BATCH || process();
     }
 
+    // Translates and writes the collected lines; false when the run stops.
+    [[nodiscard]] bool process();
+
+    // Says that line `number` couldn't be held, and stops.
+    void outOfMemory(std::size_t number) {
+        Message message;
+        startMessage(message, number, 0);
+        message.put(": out of memory");
+        message.endLine();
+        write(message);
+        resourceFailed_ = true;
+    }
+
+    std::size_t nextLine() const { return nextLine_ + lines_.size(); }
     bool anyFailed() const { return anyFailed_; }
-
-    Fraction translate(const char* text, NumberStatus& status) const {
-        if (options_.exact) {
-            return translateExact(text, status);
-        }
-        if (options_.maxDenominator != 0) {
-            return approximateNumber(text, options_.maxDenominator, status);
-        }
-        return translateNumber(text, status);
-    }
-    int writeErrno() const { return writeErrno_; }
+    bool resourceFailed() const { return resourceFailed_; }
 
 private:
+    bool passHeader(const Line& line);
+    bool collectFields(const Line& line);
+    void translateCollected();
+    bool writeWholeLine(const Line& line, std::size_t number, std::size_t index);
+    bool writeFieldLine(const Line& line, std::size_t number, std::size_t from, std::size_t to);
+    bool endLine();
+    bool diagnose(std::size_t number, std::size_t field, std::string_view text,
+                  NumberStatus status);
+    void startMessage(Message& message, std::size_t number, std::size_t field) const;
+    void write(const Message& message) const {
+        const std::string_view text = message.text();
+        std::fwrite(text.data(), 1, text.size(), err_);
+    }
+
     const Options& options_;
-    std::FILE* out_;
+    Output& out_;
     std::FILE* err_;
+    const char* where_; // "line" or "argument"
+    std::size_t nextLine_ = 1;
+    Array<Line> lines_;
+    Array<std::string_view> literals_;
+    Array<Fraction> results_;
+    Array<NumberStatus> statuses_;
+    Array<Field> fields_;
+    Array<std::size_t> fieldsEnd_; // per line, the end of its fields in fields_
     bool anyFailed_ = false;
-    int writeErrno_ = 0;
+    bool resourceFailed_ = false;
 };
 
-// Reads `in` line by line into one growing buffer: no fixed limit, and no
-// allocation once the buffer holds the longest line so far.
-bool translateLines(Translator& translator, std::FILE* in, bool& writeFailed, int& readError) {
-    char* line = nullptr;
-    std::size_t capacity = 0;
-    std::size_t number = 0;
-    for (;;) {
-        errno = 0;
-        const ssize_t read = getline(&line, &capacity, in);
-        if (read < 0) {
-            readError = std::ferror(in) ? (errno != 0 ? errno : EIO) : 0;
-            break;
-        }
-        auto length = static_cast<std::size_t>(read);
-        // The line ending isn't part of the literal: a newline, and the
-        // carriage return before it in a CRLF file.
-        if (length > 0 && line[length - 1] == '\n') {
-            line[--length] = '\0';
-            if (length > 0 && line[length - 1] == '\r') {
-                line[--length] = '\0';
-            }
-        }
-        if (!translator.translate(line, length, "line", ++number)) {
-            writeFailed = true;
-            break;
+bool Run::process() {
+    const std::size_t count = lines_.size();
+    const std::size_t first = nextLine_;
+    literals_.clear();
+    fields_.clear();
+    fieldsEnd_.clear();
+    std::size_t headers = 0;
+    while (headers < count && first + headers <= options_.headerLines) {
+        ++headers;
+    }
+    for (std::size_t i = headers; i < count; ++i) {
+        const bool collected =
+            options_.fieldMode() ? collectFields(lines_[i]) : literals_.push(lines_[i].text);
+        if (!collected) {
+            outOfMemory(first + i);
+            return false;
         }
     }
-    std::free(line);
-    return !writeFailed && readError == 0;
+    if (!results_.reserve(literals_.size()) || !statuses_.reserve(literals_.size())) {
+        outOfMemory(first + headers);
+        return false;
+    }
+    translateCollected();
+
+    bool going = true;
+    std::size_t fieldsFrom = 0;
+    for (std::size_t i = 0; i < count && going; ++i) {
+        const std::size_t number = first + i;
+        if (i < headers) {
+            going = passHeader(lines_[i]);
+        } else if (options_.fieldMode()) {
+            const std::size_t fieldsTo = fieldsEnd_[i - headers];
+            going = writeFieldLine(lines_[i], number, fieldsFrom, fieldsTo);
+            fieldsFrom = fieldsTo;
+        } else {
+            going = writeWholeLine(lines_[i], number, i - headers);
+        }
+    }
+    nextLine_ = first + count;
+    lines_.clear();
+    return going;
+}
+
+bool Run::passHeader(const Line& line) {
+    if (options_.output.format == OutputFormat::json) {
+        return true; // JSON Lines hold objects only
+    }
+    out_.put(line.text);
+    if (line.carriageReturn) {
+        out_.put('\r');
+    }
+    return endLine();
+}
+
+// The fields of `line` that are asked for, into fields_ and literals_.
+bool Run::collectFields(const Line& line) {
+    const std::string_view text = line.text;
+    std::size_t next = 0;
+    std::size_t number = 0;
+    std::size_t at = 0;
+    const std::size_t lastAsked = options_.fields[options_.fields.size() - 1].last;
+    while (number < lastAsked) {
+        std::size_t start = at;
+        if (options_.blankSeparated) {
+            while (start < text.size() && isBlank(text[start])) {
+                ++start;
+            }
+            if (start >= text.size()) {
+                break;
+            }
+        } else if (start > text.size()) {
+            break;
+        }
+        std::size_t end = start;
+        if (options_.blankSeparated) {
+            while (end < text.size() && !isBlank(text[end])) {
+                ++end;
+            }
+        } else {
+            // A delimiter inside double quotes doesn't end the field.
+            const std::size_t unquoted = skipQuoted(text, start);
+            const void* found =
+                std::memchr(text.data() + unquoted, options_.delimiter, text.size() - unquoted);
+            end = found != nullptr
+                      ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                      : text.size();
+        }
+        ++number;
+        if (chosen(options_.fields, next, number)) {
+            const Field field = makeField(number, start, text.substr(start, end - start));
+            if (!fields_.push(field) || !literals_.push(text.substr(field.offset, field.length))) {
+                return false;
+            }
+        }
+        at = end + 1;
+    }
+    return fieldsEnd_.push(fields_.size());
+}
+
+void Run::translateCollected() {
+    const std::size_t count = literals_.size();
+    const std::string_view* literals = literals_.data();
+    Fraction* results = results_.data();
+    NumberStatus* statuses = statuses_.data();
+    switch (options_.mode) {
+    case Mode::continuedFraction:
+        translateNumbers(literals, count, results, statuses);
+        break;
+    case Mode::exact:
+        for (std::size_t i = 0; i < count; ++i) {
+            results[i] = translateExact(literals[i], statuses[i]);
+        }
+        break;
+    case Mode::bounded:
+        for (std::size_t i = 0; i < count; ++i) {
+            results[i] = approximateNumber(literals[i], options_.maxDenominator, statuses[i]);
+        }
+        break;
+    }
+    // The exact and the bounded forms are in lowest terms already.
+    if (options_.reduce && options_.mode == Mode::continuedFraction) {
+        for (std::size_t i = 0; i < count; ++i) {
+            results[i] = reduceFraction(results[i]);
+        }
+    }
+}
+
+bool Run::writeWholeLine(const Line& line, std::size_t number, std::size_t index) {
+    const NumberStatus status = statuses_[index];
+    if (status != NumberStatus::ok && !diagnose(number, 0, line.text, status)) {
+        return false;
+    }
+    writeLine(out_, options_.output, line.text, results_[index], status);
+    if (options_.lineBuffered) {
+        out_.flush();
+    }
+    return !out_.failed();
+}
+
+// The line with its chosen fields translated: fields_[from] to fields_[to].
+// A failing field is left as it was; quotes around a field stay.
+bool Run::writeFieldLine(const Line& line, std::size_t number, std::size_t from, std::size_t to) {
+    // Every diagnostic first: an abort leaves the whole line out.
+    for (std::size_t k = from; k < to; ++k) {
+        if (statuses_[k] != NumberStatus::ok &&
+            !diagnose(number, fields_[k].number, literals_[k], statuses_[k])) {
+            return false;
+        }
+    }
+    const std::string_view text = line.text;
+    std::size_t at = 0;
+    for (std::size_t k = from; k < to; ++k) {
+        if (statuses_[k] == NumberStatus::ok) {
+            const Field& field = fields_[k];
+            out_.put(text.data() + at, field.offset - at);
+            writePlainValue(out_, results_[k], NumberStatus::ok);
+            at = field.offset + field.length;
+        }
+    }
+    out_.put(text.data() + at, text.size() - at);
+    if (line.carriageReturn) {
+        out_.put('\r');
+    }
+    return endLine();
+}
+
+bool Run::endLine() {
+    out_.put(options_.output.terminator);
+    if (options_.lineBuffered) {
+        out_.flush();
+    }
+    return !out_.failed();
+}
+
+void Run::startMessage(Message& message, std::size_t number, std::size_t field) const {
+    message.put(PROGRAM);
+    message.put(": ");
+    message.put(where_);
+    message.put(' ');
+    message.putNumber(number);
+    if (field != 0) {
+        message.put(", field ");
+        message.putNumber(field);
+    }
+}
+
+// Diagnoses a literal that failed; false when the run stops there.
+bool Run::diagnose(std::size_t number, std::size_t field, std::string_view text,
+                   NumberStatus status) {
+    if (status == NumberStatus::noMemory) {
+        outOfMemory(number);
+        return false;
+    }
+    anyFailed_ = true;
+    if (!options_.quiet && options_.invalid != InvalidMode::ignore) {
+        Message message;
+        startMessage(message, number, field);
+        message.put(": ");
+        putQuoted(message, text);
+        if (status == NumberStatus::outOfRange) {
+            message.put(": out of range: ");
+            message.put(options_.mode == Mode::exact
+                            ? "its lowest terms don't fit a 64-bit fraction"
+                        : options_.mode == Mode::bounded
+                            ? "the closest fraction's numerator doesn't fit 64 bits"
+                            : "the value doesn't fit a 64-bit fraction");
+        } else {
+            message.put(": not a number literal");
+            struct stat file {};
+            const bool namesFile = field == 0 && std::strcmp(where_, "argument") == 0 &&
+                                   text.find('\0') == text.npos && stat(text.data(), &file) == 0 &&
+                                   !S_ISDIR(file.st_mode);
+            if (namesFile) {
+                message.put(" (to translate a file, give it on standard input: ");
+                message.put(PROGRAM);
+                message.put(" < ");
+                putShellWord(message, text);
+                message.put(')');
+            } else {
+                putReason(message, text, field != 0 ? "field" : where_);
+            }
+        }
+        message.endLine();
+        write(message);
+    }
+    return options_.invalid != InvalidMode::abort;
+}
+
+// Strips the line ending's carriage return (a CRLF file), also from a last
+// line without a line ending.
+Line makeLine(const char* start, const char* end, bool newlineTerminated) {
+    const bool carriageReturn = newlineTerminated && end > start && end[-1] == '\r';
+    return {std::string_view(start, static_cast<std::size_t>(end - carriageReturn - start)),
+            carriageReturn};
+}
+
+// Reads `in` in blocks and hands each line to the run. Gives the read error,
+// or 0 at the end of input and when the run stopped.
+int translateInput(Run& run, int in, char terminator) {
+    std::size_t capacity = BLOCK;
+    char* data = static_cast<char*>(std::malloc(capacity));
+    if (data == nullptr) {
+        run.outOfMemory(run.nextLine());
+        return 0;
+    }
+    const bool newlines = terminator == '\n';
+    std::size_t start = 0; // of the line not yet ended
+    std::size_t end = 0;   // of the bytes read
+    int error = 0;
+    for (;;) {
+        if (end == capacity) {
+            if (start == 0) {
+                // One line fills the block: it grows to hold the line.
+                char* grown = capacity <= SIZE_MAX / 2
+                                  ? static_cast<char*>(std::realloc(data, capacity * 2))
+                                  : nullptr;
+                if (grown == nullptr) {
+                    run.outOfMemory(run.nextLine());
+                    break;
+                }
+                data = grown;
+                capacity *= 2;
+            } else {
+                std::memmove(data, data + start, end - start);
+                end -= start;
+                start = 0;
+            }
+        }
+        const ssize_t count = read(in, data + end, capacity - end);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = errno;
+            break;
+        }
+        if (count == 0) {
+            if (start < end && !run.add(makeLine(data + start, data + end, newlines))) {
+                break;
+            }
+            (void)run.process();
+            break;
+        }
+        const char* scan = data + end;
+        end += static_cast<std::size_t>(count);
+        bool going = true;
+        while (going) {
+            const char* stop =
+                static_cast<const char*>(std::memchr(scan, terminator, end - (scan - data)));
+            if (stop == nullptr) {
+                break;
+            }
+            going = run.add(makeLine(data + start, stop, newlines));
+            start = static_cast<std::size_t>(stop + 1 - data);
+            scan = stop + 1;
+        }
+        // The lines point into the block: they are done before it moves.
+        if (!going || !run.process()) {
+            break;
+        }
+        if (start == end) {
+            start = end = 0;
+        }
+    }
+    std::free(data);
+    return error;
+}
+
+// The literal arguments as lines of their own.
+void translateArguments(Run& run, const Array<const char*>& literals) {
+    for (std::size_t i = 0; i < literals.size(); ++i) {
+        if (!run.add({std::string_view(literals[i]), false})) {
+            return;
+        }
+    }
+    (void)run.process();
+}
+
+void writeText(Output& out, const char* text) {
+    out.put(std::string_view(text));
+}
+
+// --help and --version.
+int writeInformation(Parsed parsed, int descriptor, std::FILE* err) {
+    Output out;
+    if (!out.open(descriptor, 4096)) {
+        std::fprintf(err, "%s: out of memory\n", PROGRAM);
+        return 1;
+    }
+    if (parsed == Parsed::help) {
+        writeText(out, HELP_TEXT);
+    } else {
+        writeText(out, PROGRAM);
+        out.put(' ');
+        writeText(out, fraclit::version());
+        out.put('\n');
+    }
+    if (!out.flush()) {
+        if (out.error() != EPIPE) {
+            std::fprintf(err, "%s: write error: %s\n", PROGRAM, std::strerror(out.error()));
+        }
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
 
-const char* outputStatusName(NumberStatus status) noexcept {
-    switch (status) {
-    case NumberStatus::ok:
-        return "ok";
-    case NumberStatus::outOfRange:
-        return "out-of-range";
-    case NumberStatus::noMemory:
-        return "out-of-memory";
-    case NumberStatus::invalid:
-        break;
-    }
-    return "invalid";
-}
-
-bool writeTsvHeader(std::FILE* out) {
-    put(out, "literal\tnumerator\tdenominator\tstatus\n");
-    return std::ferror(out) == 0;
-}
-
-bool writeTranslation(std::FILE* out, OutputFormat format, const TranslatedLiteral& literal) {
-    const bool ok = literal.status == NumberStatus::ok;
-    switch (format) {
-    case OutputFormat::plain:
-        if (ok) {
-            // The common line, formatted in place and written in one call.
-            char line[48];
-            char* end = std::to_chars(line, line + 20, literal.fraction.numerator).ptr;
-            *end++ = '/';
-            end = std::to_chars(end, end + 20, literal.fraction.denominator).ptr;
-            *end++ = '\n';
-            put(out, std::string_view(line, static_cast<std::size_t>(end - line)));
-            return std::ferror(out) == 0;
-        }
-        put(out, plainFailure(literal.status));
-        break;
-    case OutputFormat::tsv:
-        putTsvField(out, literal.text, literal.length);
-        putChar(out, '\t');
-        if (ok) {
-            putInteger(out, literal.fraction.numerator);
-            putChar(out, '\t');
-            putInteger(out, literal.fraction.denominator);
-        } else {
-            putChar(out, '\t');
-        }
-        putChar(out, '\t');
-        put(out, outputStatusName(literal.status));
-        break;
-    case OutputFormat::json:
-        put(out, "{\"literal\":");
-        putJsonString(out, literal.text, literal.length);
-        put(out, ",\"status\":\"");
-        put(out, outputStatusName(literal.status));
-        put(out, "\",\"numerator\":");
-        if (ok) {
-            putInteger(out, literal.fraction.numerator);
-            put(out, ",\"denominator\":");
-            putInteger(out, literal.fraction.denominator);
-        } else {
-            put(out, "null,\"denominator\":null");
-        }
-        putChar(out, '}');
-        break;
-    }
-    putChar(out, '\n');
-    return std::ferror(out) == 0;
-}
-
-int runTranslate(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* err) {
-    std::vector<char*> optionArguments;
-    std::vector<const char*> literals;
-    splitArguments(argc, argv, optionArguments, literals);
+int runTranslate(int argc, char** argv, int in, int out, std::FILE* err) noexcept {
     Options options;
-    switch (parseOptions(optionArguments, options, out, err)) {
-    case Parsed::exitOk:
-        return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
+    Array<const char*> literals;
+    const Parsed parsed = parseArguments(argc, argv, options, literals, err);
+    switch (parsed) {
+    case Parsed::help:
+    case Parsed::version:
+        return writeInformation(parsed, out, err);
     case Parsed::usageError:
         return 2;
+    case Parsed::noMemory:
+        std::fprintf(err, "%s: out of memory\n", PROGRAM);
+        return 1;
     case Parsed::run:
         break;
     }
+    if (!options.lineBufferedGiven) {
+        options.lineBuffered = isatty(out) == 1;
+    }
 
-    initNumber();
-    Translator translator(options, out, err);
-    bool writeFailed = !translator.start();
-    int headerErrno = writeFailed ? errno : 0;
-    int readError = 0;
-    if (!writeFailed && !literals.empty()) {
-        for (std::size_t i = 0; i < literals.size() && !writeFailed; ++i) {
-            writeFailed =
-                !translator.translate(literals[i], std::strlen(literals[i]), "argument", i + 1);
+    Output output;
+    Run run(options, output, err, literals.size() > 0 ? "argument" : "line");
+    if (!output.open(out, BLOCK) || !run.allocate()) {
+        std::fprintf(err, "%s: out of memory\n", PROGRAM);
+        return 1;
+    }
+    if (options.output.format == OutputFormat::tsv && options.tsvHeader) {
+        writeTsvHeader(output, options.output.terminator);
+        if (options.lineBuffered) {
+            output.flush(); // a co-process may read it before writing anything
         }
-    } else if (!writeFailed) {
-        translateLines(translator, in, writeFailed, readError);
     }
-    int writeErrno = headerErrno != 0 ? headerErrno : translator.writeErrno();
+    const int readError = literals.size() > 0 ? (translateArguments(run, literals), 0)
+                                              : translateInput(run, in, options.output.terminator);
     // Whatever is still buffered must reach its destination too.
-    if (!writeFailed && (std::fflush(out) != 0 || std::ferror(out) != 0)) {
-        writeFailed = true;
-        writeErrno = errno;
-    }
-    if (writeFailed) {
-        std::fprintf(err, "%s: write error: %s\n", PROGRAM,
-                     std::strerror(writeErrno != 0 ? writeErrno : EIO));
+    if (!output.flush()) {
+        // A closed pipe means the reader has all it wants: nothing to report.
+        if (output.error() != EPIPE) {
+            std::fprintf(err, "%s: write error: %s\n", PROGRAM, std::strerror(output.error()));
+        }
         return 1;
     }
     if (readError != 0) {
         std::fprintf(err, "%s: read error: %s\n", PROGRAM, std::strerror(readError));
         return 1;
     }
-    return translator.anyFailed() ? 1 : 0;
+    if (run.resourceFailed()) {
+        return 1;
+    }
+    const bool failuresCount =
+        options.invalid == InvalidMode::fail || options.invalid == InvalidMode::abort;
+    return run.anyFailed() && failuresCount ? 1 : 0;
 }
 
 } // namespace fraclit

@@ -1,55 +1,34 @@
-// The driver of fraclit-translate, split from its main so that its printing
-// can be tested.
+// SPDX-License-Identifier: MIT
+// The driver of fraclit-translate, split from its main so that it can be
+// tested.
 //
 //   fraclit-translate [OPTION]... [LITERAL]...
 //
 // Translates each literal argument, or with none each line of the input, and
-// writes one line per literal in input order; a failure keeps its place.
+// writes one line per literal in input order; a failure keeps its place. With
+// --field only the chosen fields of each line are translated and the rest of
+// the line is kept byte for byte.
+//
+// Input is read in blocks with read(2) and split at each line end; each
+// block's lines are translated together with the library's batch call, and
+// output is built in a large buffer sent with write(2). A line can be of any
+// length: the block grows to hold it, and when it can't, the line is
+// diagnosed as out of memory and the run stops with every line before it
+// written.
 #ifndef FRACLIT_TRANSLATE_HPP
 #define FRACLIT_TRANSLATE_HPP
 
-#include <fraclit/number.hpp>
-
-#include <cstddef>
 #include <cstdio>
 
 namespace fraclit {
 
-enum class OutputFormat { plain, tsv, json };
-
-// One translated literal: its text as read (no line ending, perhaps holding
-// NUL bytes), the fraction and the status.
-struct TranslatedLiteral {
-    const char* text;
-    std::size_t length;
-    Fraction fraction;
-    NumberStatus status;
-};
-
-// The status as the output formats name it: "ok", "invalid", "out-of-range",
-// "out-of-memory".
-const char* outputStatusName(NumberStatus status) noexcept;
-
-// Writes one output line in `format`:
-//   plain: "numerator/denominator", or "invalid", "out of range", "out of memory";
-//   tsv:   literal, numerator, denominator and status, tab-separated; the
-//          numbers empty on a failure; tab, newline, carriage return,
-//          backslash and NUL in the literal written as \t \n \r \\ \0;
-//   json:  {"literal":..., "status":..., "numerator":..., "denominator":...},
-//          the numbers exact integers, or null on a failure; the literal
-//          always valid UTF-8 JSON (control bytes escaped, bytes that aren't
-//          UTF-8 written as U+FFFD).
-// Gives false when the stream reports a write error.
-bool writeTranslation(std::FILE* out, OutputFormat format, const TranslatedLiteral& literal);
-
-// The tsv header line.
-bool writeTsvHeader(std::FILE* out);
-
-// The whole program: options, translations, diagnostics on `err` (each line
-// starting "fraclit-translate: "), and the exit status: 0 when every literal
-// translated, 1 when any didn't or on a read or write error, 2 for a usage
-// error.
-int runTranslate(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* err);
+// The whole program: options, translations read from the descriptor `in`
+// (when no literal is given) and written to `out`, diagnostics on `err`
+// (each line starting "fraclit-translate: "), and the exit status: 0 when
+// every literal translated (or --invalid=warn or ignore), 1 when one didn't,
+// on a read or write error (a closed pipe is not reported) and when out of
+// memory, 2 for a usage error. Throws nothing.
+int runTranslate(int argc, char** argv, int in, int out, std::FILE* err) noexcept;
 
 } // namespace fraclit
 

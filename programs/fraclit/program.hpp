@@ -1,4 +1,9 @@
+// SPDX-License-Identifier: MIT
 // The program's driver, split from main so that its printing can be tested.
+//
+//   fraclit [--help | --version]
+//
+// Without arguments it translates BUILT_IN_LITERAL and prints the result.
 #ifndef FRACLIT_PROGRAM_HPP
 #define FRACLIT_PROGRAM_HPP
 
@@ -20,10 +25,14 @@ void cleanup();
 //   invalid:    "Invalid number" on `out`, 1;
 //   outOfRange: "Number out of range" on `out`, 1;
 //   noMemory:   "Out of memory" on `err`, 1.
+// Whatever was written to `out` is flushed; when that fails,
+// "fraclit: write error: <reason>" goes to `err` and the status is 1.
 int reportTranslation(Fraction fraction, NumberStatus status, FILE* out, FILE* err);
 
-// The whole program: compile the pattern, translate BUILT_IN_LITERAL, report.
-int runProgram(FILE* out, FILE* err);
+// The whole program: --help and --version print and exit 0 (1 when the
+// output can't be written); any other argument is a usage error (2); with
+// none, compile the pattern, translate BUILT_IN_LITERAL, report.
+int runProgram(int argc, char** argv, FILE* out, FILE* err);
 
 } // namespace fraclit
 

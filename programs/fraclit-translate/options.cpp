@@ -1,0 +1,444 @@
+// SPDX-License-Identifier: MIT
+#include "options.hpp"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include <getopt.h>
+
+namespace fraclit {
+
+const char* const HELP_TEXT =
+    "Usage: fraclit-translate [OPTION]... [LITERAL]...\n"
+    "Translate decimal number literals into fractions, one line each.\n"
+    "With no LITERAL, read standard input, one literal per line.\n"
+    "\n"
+    "Translation (the default: the continued fraction of the literal's double):\n"
+    "  -r, --reduce             lowest terms, sign on the numerator\n"
+    "      --exact              the literal's exact value, every digit counted, in\n"
+    "                           lowest terms (out of range when that doesn't fit)\n"
+    "      --max-denominator=N  the fraction closest to the exact value with a\n"
+    "                           denominator of at most N (1 to 18446744073709551615)\n"
+    "\n"
+    "Input and output:\n"
+    "  -f, --format=FORMAT      plain (numerator/denominator, the default), tsv or\n"
+    "                           json (JSON Lines)\n"
+    "      --no-header          leave out the tsv header line\n"
+    "      --json-numbers=TYPE  number (the default) or string: numerator and\n"
+    "                           denominator as JSON strings\n"
+    "      --field=FIELDS       translate only these fields of each line, keeping\n"
+    "                           the rest; FIELDS as cut takes them (N, N-, N-M, -M,\n"
+    "                           lists separated by commas); plain format only\n"
+    "  -d, --delimiter=X        fields end at the byte X, not at runs of blanks\n"
+    "      --header[=N]         pass the first N lines (1) through unchanged\n"
+    "  -z, --zero-terminated    lines end with NUL, not newline, in and out\n"
+    "      --line-buffered      flush each output line (the default on a terminal)\n"
+    "\n"
+    "Failures:\n"
+    "      --invalid=MODE       fail (the default): diagnose each failure, go on,\n"
+    "                           status 1; abort: stop at the first, status 1;\n"
+    "                           warn: diagnose each, status 0; ignore: status 0\n"
+    "  -q, --quiet              no diagnostics for literals that fail\n"
+    "      --help               display this help and exit\n"
+    "      --version            output version information and exit\n"
+    "\n"
+    "An argument that starts with '-' and a digit or '.' is a literal; '--' ends\n"
+    "the options. A literal that fails is written as invalid or out-of-range in\n"
+    "its place (a field is left as it was). Exit status: 0 if every literal\n"
+    "translated (with --invalid=warn or ignore, also if some failed), 1 if one\n"
+    "failed, on a read or write error, a closed pipe or out of memory, 2 for a\n"
+    "usage error.\n";
+
+namespace {
+
+constexpr const char* PROGRAM = "fraclit-translate";
+constexpr const char* USAGE = "Usage: fraclit-translate [OPTION]... [LITERAL]...\n";
+constexpr const char* TRY = "Try 'fraclit-translate --help' for more information.\n";
+
+enum {
+    NO_HEADER = 256,
+    EXACT,
+    MAX_DENOMINATOR,
+    FIELD,
+    HEADER,
+    INVALID,
+    LINE_BUFFERED,
+    JSON_NUMBERS,
+    HELP_OPTION,
+    VERSION_OPTION,
+};
+
+const option LONG_OPTIONS[] = {
+    {"format", required_argument, nullptr, 'f'},
+    {"no-header", no_argument, nullptr, NO_HEADER},
+    {"reduce", no_argument, nullptr, 'r'},
+    {"exact", no_argument, nullptr, EXACT},
+    {"max-denominator", required_argument, nullptr, MAX_DENOMINATOR},
+    {"field", required_argument, nullptr, FIELD},
+    {"delimiter", required_argument, nullptr, 'd'},
+    {"header", optional_argument, nullptr, HEADER},
+    {"invalid", required_argument, nullptr, INVALID},
+    {"zero-terminated", no_argument, nullptr, 'z'},
+    {"line-buffered", no_argument, nullptr, LINE_BUFFERED},
+    {"json-numbers", required_argument, nullptr, JSON_NUMBERS},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, HELP_OPTION},
+    {"version", no_argument, nullptr, VERSION_OPTION},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr const char* SHORT_OPTIONS = "+:f:rqd:z";
+
+// The long option `name` (without "--" and "=value") stands for: an exact
+// name, or the one option it abbreviates; nullptr when none or several.
+const option* longOption(std::string_view name) {
+    const option* found = nullptr;
+    for (const option* candidate = LONG_OPTIONS; candidate->name != nullptr; ++candidate) {
+        const std::string_view full = candidate->name;
+        if (full == name) {
+            return candidate;
+        }
+        if (full.substr(0, name.size()) == name) {
+            if (found != nullptr) {
+                return nullptr;
+            }
+            found = candidate;
+        }
+    }
+    return found;
+}
+
+const char* longName(int value) {
+    for (const option* candidate = LONG_OPTIONS; candidate->name != nullptr; ++candidate) {
+        if (candidate->val == value) {
+            return candidate->name;
+        }
+    }
+    return "?";
+}
+
+bool looksLikeNegativeLiteral(const char* argument) {
+    return argument[0] == '-' && ((argument[1] >= '0' && argument[1] <= '9') || argument[1] == '.');
+}
+
+// Whether the option argument `argument` (it starts with '-') takes the next
+// argument as its value: a long option with a required value and no "=", or
+// a cluster of short options ending in one that takes a value.
+bool takesNextArgument(const char* argument) {
+    if (argument[1] == '-') {
+        const std::string_view name = argument + 2;
+        if (name.empty() || name.find('=') != std::string_view::npos) {
+            return false;
+        }
+        const option* found = longOption(name);
+        return found != nullptr && found->has_arg == required_argument;
+    }
+    for (const char* flag = argument + 1; *flag != '\0'; ++flag) {
+        const char* known = std::strchr(SHORT_OPTIONS + 2, *flag);
+        if (known == nullptr) {
+            return false;
+        }
+        if (known[1] == ':') {
+            return flag[1] == '\0';
+        }
+    }
+    return false;
+}
+
+// Splits the arguments into options (with their values) for getopt_long and
+// literals, keeping each group in order.
+bool splitArguments(int argc, char** argv, Array<char*>& options, Array<const char*>& literals) {
+    bool ok = options.push(argv[0]);
+    bool onlyLiterals = false;
+    for (int i = 1; i < argc && ok; ++i) {
+        char* argument = argv[i];
+        if (onlyLiterals || argument[0] != '-' || argument[1] == '\0' ||
+            looksLikeNegativeLiteral(argument)) {
+            ok = literals.push(argument);
+        } else if (std::strcmp(argument, "--") == 0) {
+            onlyLiterals = true;
+        } else {
+            ok = options.push(argument);
+            if (ok && takesNextArgument(argument) && i + 1 < argc) {
+                ok = options.push(argv[++i]);
+            }
+        }
+    }
+    return ok && options.push(nullptr);
+}
+
+// "fraclit-translate: " and `message` (a format for `argument`, when given),
+// then the usage.
+Parsed usageError(std::FILE* err, const char* message, const char* argument, bool tryHelp) {
+    std::fprintf(err, "%s: ", PROGRAM);
+    if (argument != nullptr) {
+        std::fprintf(err, message, argument);
+    } else {
+        std::fputs(message, err);
+    }
+    std::fprintf(err, "\n%s%s", USAGE, tryHelp ? TRY : "");
+    return Parsed::usageError;
+}
+
+// What getopt_long found wrong with `given`, in its own words.
+Parsed optionError(std::FILE* err, int chosen, const char* given) {
+    char name[64];
+    const bool isLong = given[0] == '-' && given[1] == '-';
+    if (!isLong) {
+        const char option[] = {static_cast<char>(optopt), '\0'};
+        return usageError(
+            err, chosen == ':' ? "option requires an argument -- '%s'" : "invalid option -- '%s'",
+            option, true);
+    }
+    if (chosen == ':' || optopt != 0) {
+        std::snprintf(name, sizeof name, "--%s", longName(optopt));
+        return usageError(err,
+                          chosen == ':' ? "option '%s' requires an argument"
+                                        : "option '%s' doesn't allow an argument",
+                          name, true);
+    }
+    std::string_view written = given + 2;
+    written = written.substr(0, written.find('='));
+    std::size_t matches = 0;
+    for (const option* candidate = LONG_OPTIONS; candidate->name != nullptr; ++candidate) {
+        matches += std::string_view(candidate->name).substr(0, written.size()) == written;
+    }
+    if (matches > 1) {
+        std::fprintf(err, "%s: option '--%.*s' is ambiguous; possibilities:", PROGRAM,
+                     static_cast<int>(written.size()), written.data());
+        for (const option* candidate = LONG_OPTIONS; candidate->name != nullptr; ++candidate) {
+            if (std::string_view(candidate->name).substr(0, written.size()) == written) {
+                std::fprintf(err, " '--%s'", candidate->name);
+            }
+        }
+        std::fprintf(err, "\n%s%s", USAGE, TRY);
+        return Parsed::usageError;
+    }
+    return usageError(err, "unrecognized option '%s'", given, true);
+}
+
+// A decimal count from 1 to `most`; false for anything else.
+bool parseCount(std::string_view text, uint64_t most, uint64_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc{} && stop == end && value >= 1 && value <= most && !text.empty() &&
+           text[0] != '+';
+}
+
+// One item of a field list: "N", "N-", "N-M", "-M" or "-".
+bool parseFieldRange(std::string_view item, FieldRange& range) {
+    const std::size_t dash = item.find('-');
+    uint64_t first = 1, last = SIZE_MAX;
+    if (dash == std::string_view::npos) {
+        if (!parseCount(item, SIZE_MAX, first)) {
+            return false;
+        }
+        last = first;
+    } else {
+        const std::string_view from = item.substr(0, dash), to = item.substr(dash + 1);
+        if ((!from.empty() && !parseCount(from, SIZE_MAX, first)) ||
+            (!to.empty() && !parseCount(to, SIZE_MAX, last)) || first > last) {
+            return false;
+        }
+    }
+    range = {static_cast<std::size_t>(first), static_cast<std::size_t>(last)};
+    return true;
+}
+
+// Sorts the ranges and joins those that overlap or touch, so that one walk
+// along a line's fields meets them in order.
+void normalizeFields(Array<FieldRange>& fields) {
+    for (std::size_t i = 1; i < fields.size(); ++i) {
+        const FieldRange moving = fields[i];
+        std::size_t j = i;
+        for (; j > 0 && fields[j - 1].first > moving.first; --j) {
+            fields[j] = fields[j - 1];
+        }
+        fields[j] = moving;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (kept > 0 &&
+            (fields[kept - 1].last == SIZE_MAX || fields[i].first <= fields[kept - 1].last + 1)) {
+            if (fields[i].last > fields[kept - 1].last) {
+                fields[kept - 1].last = fields[i].last;
+            }
+        } else {
+            fields[kept++] = fields[i];
+        }
+    }
+    fields.truncate(kept);
+}
+
+enum class FieldListResult { ok, invalid, noMemory };
+
+FieldListResult parseFieldList(std::string_view list, Array<FieldRange>& fields) {
+    fields.clear();
+    for (;;) {
+        const std::size_t comma = list.find(',');
+        FieldRange range{};
+        if (!parseFieldRange(list.substr(0, comma), range)) {
+            return FieldListResult::invalid;
+        }
+        if (!fields.push(range)) {
+            return FieldListResult::noMemory;
+        }
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        list = list.substr(comma + 1);
+    }
+    normalizeFields(fields);
+    return FieldListResult::ok;
+}
+
+// One option and its value into `options`; Parsed::run when it is sound.
+Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* err) {
+    switch (chosen) {
+    case 'f':
+        if (std::strcmp(value, "plain") == 0) {
+            options.output.format = OutputFormat::plain;
+        } else if (std::strcmp(value, "tsv") == 0) {
+            options.output.format = OutputFormat::tsv;
+        } else if (std::strcmp(value, "json") == 0) {
+            options.output.format = OutputFormat::json;
+        } else {
+            return usageError(err, "unknown format '%s' (plain, tsv or json)", value, false);
+        }
+        break;
+    case NO_HEADER:
+        options.tsvHeader = false;
+        break;
+    case 'r':
+        options.reduce = true;
+        break;
+    case EXACT:
+        options.mode = Mode::exact;
+        break;
+    case MAX_DENOMINATOR:
+        if (!parseCount(value, UINT64_MAX, options.maxDenominator)) {
+            return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value, false);
+        }
+        break;
+    case FIELD:
+        switch (parseFieldList(value, options.fields)) {
+        case FieldListResult::ok:
+            break;
+        case FieldListResult::invalid:
+            return usageError(err,
+                              "invalid field list '%s' (N, N-, N-M or -M, fields counted from 1, "
+                              "separated by commas)",
+                              value, false);
+        case FieldListResult::noMemory:
+            return Parsed::noMemory;
+        }
+        break;
+    case 'd':
+        if (std::strlen(value) != 1) {
+            return usageError(err, "the delimiter must be a single byte, not '%s'", value, false);
+        }
+        options.blankSeparated = false;
+        options.delimiter = value[0];
+        break;
+    case HEADER: {
+        uint64_t lines = 1;
+        if (value != nullptr && !parseCount(value, SIZE_MAX, lines)) {
+            return usageError(err, "invalid header line count '%s' (1 or more)", value, false);
+        }
+        options.headerLines = static_cast<std::size_t>(lines);
+        break;
+    }
+    case INVALID: {
+        static constexpr const char* NAMES[] = {"abort", "fail", "warn", "ignore"};
+        std::size_t i = 0;
+        while (i < 4 && std::strcmp(value, NAMES[i]) != 0) {
+            ++i;
+        }
+        if (i == 4) {
+            return usageError(err, "unknown mode '%s' for --invalid (abort, fail, warn or ignore)",
+                              value, false);
+        }
+        options.invalid = static_cast<InvalidMode>(i);
+        break;
+    }
+    case 'z':
+        options.output.terminator = '\0';
+        break;
+    case LINE_BUFFERED:
+        options.lineBuffered = true;
+        options.lineBufferedGiven = true;
+        break;
+    case JSON_NUMBERS:
+        if (std::strcmp(value, "string") == 0 || std::strcmp(value, "number") == 0) {
+            options.output.jsonStrings = value[0] == 's';
+        } else {
+            return usageError(err, "unknown type '%s' for --json-numbers (number or string)", value,
+                              false);
+        }
+        break;
+    case 'q':
+        options.quiet = true;
+        break;
+    default:
+        break;
+    }
+    return Parsed::run;
+}
+
+// The combinations that exclude each other.
+Parsed checkCombination(Options& options, std::FILE* err) {
+    if (options.mode == Mode::exact && options.maxDenominator != 0) {
+        return usageError(err, "--exact and --max-denominator exclude each other", nullptr, false);
+    }
+    if (options.maxDenominator != 0) {
+        options.mode = Mode::bounded;
+    }
+    if (options.fieldMode() && options.output.format != OutputFormat::plain) {
+        return usageError(err, "--field goes with the plain format only", nullptr, false);
+    }
+    if (!options.blankSeparated && !options.fieldMode()) {
+        return usageError(err, "--delimiter needs --field", nullptr, false);
+    }
+    return Parsed::run;
+}
+
+} // namespace
+
+Parsed parseArguments(int argc, char** argv, Options& options, Array<const char*>& literals,
+                      std::FILE* err) noexcept {
+    Array<char*> arguments;
+    if (!splitArguments(argc, argv, arguments, literals)) {
+        return Parsed::noMemory;
+    }
+    const int count = static_cast<int>(arguments.size()) - 1;
+    optind = 0; // a full restart of getopt, so the driver can run more than once
+    opterr = 0; // its messages would go to stderr, not to `err`
+    for (;;) {
+        const int chosen =
+            getopt_long(count, arguments.data(), SHORT_OPTIONS, LONG_OPTIONS, nullptr);
+        if (chosen == -1) {
+            break;
+        }
+        if (chosen == '?' || chosen == ':') {
+            return optionError(err, chosen, arguments[static_cast<std::size_t>(optind - 1)]);
+        }
+        if (chosen == HELP_OPTION) {
+            return Parsed::help;
+        }
+        if (chosen == VERSION_OPTION) {
+            return Parsed::version;
+        }
+        const Parsed applied = applyOption(chosen, optarg, options, err);
+        if (applied != Parsed::run) {
+            return applied;
+        }
+    }
+    if (optind < count) {
+        return usageError(err, "unexpected argument '%s'",
+                          arguments[static_cast<std::size_t>(optind)], false);
+    }
+    return checkCombination(options, err);
+}
+
+} // namespace fraclit

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// fraclit-translate's command line: options parsed with getopt_long, the
+// literals among the arguments kept in order.
+#ifndef FRACLIT_TRANSLATE_OPTIONS_HPP
+#define FRACLIT_TRANSLATE_OPTIONS_HPP
+
+#include "array.hpp"
+#include "output.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace fraclit {
+
+enum class Mode { continuedFraction, exact, bounded };
+
+// What a literal that fails does (as numfmt's --invalid).
+enum class InvalidMode { abort, fail, warn, ignore };
+
+// Fields first to last, counted from 1; last is SIZE_MAX for "N-".
+struct FieldRange {
+    std::size_t first;
+    std::size_t last;
+};
+
+struct Options {
+    Format output;
+    bool tsvHeader = true;
+    bool reduce = false;
+    Mode mode = Mode::continuedFraction;
+    uint64_t maxDenominator = 0;
+    Array<FieldRange> fields;   // sorted, disjoint and apart; empty: whole lines
+    bool blankSeparated = true; // else fields end at `delimiter`
+    char delimiter = '\0';
+    std::size_t headerLines = 0;
+    InvalidMode invalid = InvalidMode::fail;
+    bool quiet = false;
+    bool lineBuffered = false;
+    bool lineBufferedGiven = false; // else line-buffered when the output is a terminal
+
+    bool fieldMode() const noexcept { return fields.size() > 0; }
+};
+
+enum class Parsed { run, help, version, usageError, noMemory };
+
+// Parses `argv`, puts its literals in `literals` in order, and diagnoses a
+// usage error on `err` ("fraclit-translate: ..." and the usage lines).
+Parsed parseArguments(int argc, char** argv, Options& options, Array<const char*>& literals,
+                      std::FILE* err) noexcept;
+
+// The --help text, the usage line first.
+extern const char* const HELP_TEXT;
+
+} // namespace fraclit
+
+#endif

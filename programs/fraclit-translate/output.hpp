@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+// fraclit-translate's standard output: a large buffer sent with write(2), and
+// the formats of one translated literal.
+#ifndef FRACLIT_TRANSLATE_OUTPUT_HPP
+#define FRACLIT_TRANSLATE_OUTPUT_HPP
+
+#include <fraclit/number.hpp>
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace fraclit {
+
+// Bytes for a file descriptor, buffered. After the first failed write every
+// later byte is dropped: the caller asks failed() and stops.
+class Output {
+public:
+    // The most a caller may take at once with reserve().
+    static constexpr std::size_t SMALL = 64;
+
+    Output() = default;
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output();
+
+    // False when the buffer can't be allocated.
+    [[nodiscard]] bool open(int descriptor, std::size_t capacity) noexcept;
+
+    void put(const char* bytes, std::size_t count) noexcept {
+        if (count <= capacity_ - used_) {
+            std::memcpy(buffer_ + used_, bytes, count);
+            used_ += count;
+        } else {
+            putLarge(bytes, count);
+        }
+    }
+    void put(std::string_view text) noexcept { put(text.data(), text.size()); }
+    void put(char byte) noexcept {
+        if (used_ == capacity_) {
+            flush();
+        }
+        buffer_[used_++] = byte;
+    }
+
+    // Room for at most SMALL bytes at the end of the buffer; give back the end
+    // of what was written with commit().
+    char* reserve() noexcept {
+        if (capacity_ - used_ < SMALL) {
+            flush();
+        }
+        return buffer_ + used_;
+    }
+    void commit(const char* end) noexcept { used_ = static_cast<std::size_t>(end - buffer_); }
+
+    // Writes out what is buffered; false on a write error (and from then on).
+    bool flush() noexcept;
+    bool failed() const noexcept { return error_ != 0; }
+    int error() const noexcept { return error_; } // errno of the failed write
+
+private:
+    void putLarge(const char* bytes, std::size_t count) noexcept;
+
+    int descriptor_ = -1;
+    char* buffer_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t used_ = 0;
+    int error_ = 0;
+};
+
+enum class OutputFormat { plain, tsv, json };
+
+// How a translated literal is written.
+struct Format {
+    OutputFormat format = OutputFormat::plain;
+    bool jsonStrings = false; // numerator and denominator as JSON strings
+    char terminator = '\n';   // of each output line
+};
+
+// The status as every output names it: "ok", "invalid", "out-of-range",
+// "out-of-memory".
+const char* statusWord(NumberStatus status) noexcept;
+
+// "numerator/denominator" of an ok fraction, the status word of a failure.
+void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexcept;
+
+// One output line for the literal `text`:
+//   plain: as writePlainValue;
+//   tsv:   literal, numerator, denominator and status, tab-separated; the
+//          numbers empty on a failure; tab, newline, carriage return,
+//          backslash and NUL in the literal written as \t \n \r \\ \0;
+//   json:  {"literal":..., "status":..., "numerator":..., "denominator":...},
+//          the numbers exact integers (or strings), null on a failure; the
+//          literal always valid UTF-8 JSON: control bytes escaped, each
+//          maximal subpart of an ill-formed sequence written as one U+FFFD.
+void writeLine(Output& out, const Format& format, std::string_view text, Fraction fraction,
+               NumberStatus status) noexcept;
+
+// The tsv header line.
+void writeTsvHeader(Output& out, char terminator) noexcept;
+
+// The length of the UTF-8 sequence at the start of `text` and whether it is
+// well formed; when it isn't, the length of its maximal subpart (at least 1),
+// which becomes one U+FFFD.
+struct Utf8Sequence {
+    std::size_t length;
+    bool wellFormed;
+};
+Utf8Sequence utf8Sequence(const unsigned char* text, std::size_t available) noexcept;
+
+} // namespace fraclit
+
+#endif

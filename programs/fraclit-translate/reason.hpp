@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// fraclit-translate's diagnostics: the input quoted, and the reason a text
+// the library refused is not a literal. The library alone decides what is a
+// literal; these only explain a refusal after the fact.
+#ifndef FRACLIT_TRANSLATE_REASON_HPP
+#define FRACLIT_TRANSLATE_REASON_HPP
+
+#include <cstddef>
+#include <string_view>
+
+namespace fraclit {
+
+// One diagnostic line, built in place and written in one piece; text past
+// its capacity is cut off, but the line always ends.
+class Message {
+public:
+    void put(std::string_view text) noexcept;
+    void endLine() noexcept { buffer_[length_++] = '\n'; } // room kept for it
+    void put(char byte) noexcept { put(std::string_view(&byte, 1)); }
+    void putNumber(unsigned long long value) noexcept;
+    std::string_view text() const noexcept { return {buffer_, length_}; }
+
+private:
+    char buffer_[1024];
+    std::size_t length_ = 0;
+};
+
+// At most QUOTED_BYTES bytes of `text` in single quotes, control bytes,
+// backslashes and bytes that aren't UTF-8 escaped (\t, \n, \r, \\, \xHH), and
+// " (and N more bytes)" when it is longer.
+inline constexpr std::size_t QUOTED_BYTES = 60;
+void putQuoted(Message& message, std::string_view text) noexcept;
+
+// Why `text` is not a literal, in words: the first fault found among an
+// empty text, a NUL or non-ASCII byte, inf or nan, hexadecimal, a leading
+// '+', grouping commas, an upper-case exponent marker, inner spaces, a full
+// stop without digits after it, an exponent without digits and trailing
+// characters. `what` names the text in the first ("line", "field",
+// "argument"). Nothing when no fault is found.
+void putReason(Message& message, std::string_view text, const char* what) noexcept;
+
+// `name` as a shell word: as it is when it needs no quotes, else in single
+// quotes.
+void putShellWord(Message& message, std::string_view name) noexcept;
+
+} // namespace fraclit
+
+#endif
