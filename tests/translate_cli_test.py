@@ -333,6 +333,8 @@ CASES = [
      b": ',' is not allowed (write digits without grouping)\n", 1),
     ("--field, an unclosed quote runs to the line's end", ["--field=2", "-d,"], b'"a,1.5\n',
      b'"a,1.5\n', b"", 0),
+    ("--field, the double quote as the delimiter quotes nothing", ["--field=2-", '-d"'],
+     b'"1.5"2.5\n', b'"3/2"5/2\n', b"", 0),
     ("--field, a failing field is left as it was", ["--field=2", "-d,"],
      b"a,1.2.3\nb,1.2E3\nc,1.2e20\n", b"a,1.2.3\nb,1.2E3\nc,1.2e20\n",
      P + b"line 1, field 2: '1.2.3': " + NOT + b": unexpected characters after the number\n" +

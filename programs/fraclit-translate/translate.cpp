@@ -232,8 +232,10 @@ bool Run::collectFields(const Line& line) {
                 ++end;
             }
         } else {
-            // A delimiter inside double quotes doesn't end the field.
-            const std::size_t unquoted = skipQuoted(text, start);
+            // A delimiter inside double quotes doesn't end the field, unless
+            // the delimiter is the double quote itself.
+            const std::size_t unquoted =
+                options_.delimiter == '"' ? start : skipQuoted(text, start);
             const void* found =
                 std::memchr(text.data() + unquoted, options_.delimiter, text.size() - unquoted);
             end = found != nullptr
