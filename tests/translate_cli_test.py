@@ -163,7 +163,7 @@ CASES = [
      b"5/4\n-50/4\n1/2\n12/1\n", b"", 0),
     ("a negative literal is not an option", ["-1.5", "-.5"], b"", b"-3/2\n-1/2\n", b"", 0),
     ("-- ends the options", ["--", "--reduce", "2"], b"", b"invalid\n2/1\n",
-     P + b"argument 1: '--reduce': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
+     P + b"argument 1: '--reduce': " + NOT + b": a '-' needs a digit or '.' after it\n", 1),
     ("failures keep their place, one spelling per status", ["1", "abc", "1.2e20", "2"], b"",
      b"1/1\ninvalid\nout-of-range\n2/1\n",
      P + b"argument 2: 'abc': " + NOT + b": a literal starts with a digit, '-' or '.'\n" +
@@ -193,6 +193,11 @@ CASES = [
     ("reason: a comma", [], b"1\n2\n1,299.00\n", b"1/1\n2/1\ninvalid\n",
      P + b"line 3: '1,299.00': " + NOT + b": ',' is not allowed (write digits without grouping)\n",
      1),
+    ("reason: a minus sign without a number after it", ["--", "--1", "-x", "-e5"], b"",
+     b"invalid\ninvalid\ninvalid\n",
+     P + b"argument 1: '--1': " + NOT + b": a '-' needs a digit or '.' after it\n" +
+     P + b"argument 2: '-x': " + NOT + b": a '-' needs a digit or '.' after it\n" +
+     P + b"argument 3: '-e5': " + NOT + b": a '-' needs a digit or '.' after it\n", 1),
     ("reason: a leading plus", ["+5"], b"", b"invalid\n",
      P + b"argument 1: '+5': " + NOT + b": a leading '+' is not allowed (write the number "
      b"without it)\n", 1),
@@ -333,6 +338,8 @@ CASES = [
      b": ',' is not allowed (write digits without grouping)\n", 1),
     ("--field, an unclosed quote runs to the line's end", ["--field=2", "-d,"], b'"a,1.5\n',
      b'"a,1.5\n', b"", 0),
+    ("--field, the double quote as the delimiter quotes nothing", ["--field=2-", '-d"'],
+     b'"1.5"2.5\n', b'"3/2"5/2\n', b"", 0),
     ("--field, a failing field is left as it was", ["--field=2", "-d,"],
      b"a,1.2.3\nb,1.2E3\nc,1.2e20\n", b"a,1.2.3\nb,1.2E3\nc,1.2e20\n",
      P + b"line 1, field 2: '1.2.3': " + NOT + b": unexpected characters after the number\n" +

@@ -71,6 +71,21 @@ with tempfile.TemporaryFile() as big:
         failures.append(f"standard input: the limits never stopped at the long line, or never "
                         f"let it through: {sorted(outcomes, key=str)}")
 
+# Fields: a line of 400,000 fields right after a short line, in the same
+# block, so both wait together to be translated; when the fields can't be
+# held, the short line is still written.
+with tempfile.TemporaryFile() as wide:
+    wide.write(b"1.5\n" + b"1 " * 400_000 + b"\n2.5\n")
+    expected = [b"3/2\n", b"1/1 " * 400_000 + b"\n", b"5/2\n"]
+    outcomes = set()
+    for limit in range(4 * MIB, 64 * MIB, 2 * MIB):
+        wide.seek(0)
+        result = run(["--field=-"], wide, limit)
+        outcomes.add((result.returncode, judge(f"fields, {limit // MIB} MiB", result, expected)))
+    if (1, 2) not in outcomes or (0, None) not in outcomes:
+        failures.append(f"fields: the limits never stopped at the wide line, or never let it "
+                        f"through: {sorted(outcomes, key=str)}")
+
 # An endless line: out of memory at line 1, never the end of input.
 with open("/dev/zero", "rb") as zero:
     result = run([], zero, 200 * MIB)

@@ -51,6 +51,7 @@ public:
     // Keeps the first `size` items (no more than there are).
     void truncate(std::size_t size) noexcept { size_ = size < size_ ? size : size_; }
     std::size_t size() const noexcept { return size_; }
+    std::size_t capacity() const noexcept { return capacity_; }
     T* data() noexcept { return items_; }
     T& operator[](std::size_t index) noexcept { return items_[index]; }
     const T& operator[](std::size_t index) const noexcept { return items_[index]; }

@@ -138,8 +138,11 @@ const char* structuralReason(std::string_view text) {
         if (const char* reason = reasonAt(text, at)) {
             return reason;
         }
-        return at == text.size() ? "there are no digits"
-                                 : "a literal starts with a digit, '-' or '.'";
+        if (at == text.size()) {
+            return "there are no digits";
+        }
+        return at > 0 ? "a '-' needs a digit or '.' after it"
+                      : "a literal starts with a digit, '-' or '.'";
     }
     if (fullStop && fraction == 0) {
         return "a full stop needs digits after it (drop it, or write a 0 after it)";

@@ -100,7 +100,10 @@ public:
     // Lines are collected here until process() takes them.
     [[nodiscard]] bool add(Line line) {
         if (!lines_.push(line)) {
-            outOfMemory(nextLine_ + lines_.size());
+            const std::size_t number = nextLine();
+            if (process()) {
+                outOfMemory(number);
+            }
             return false;
         }
         return lines_.size() < BATCH || process();
@@ -124,6 +127,10 @@ public:
     bool resourceFailed() const { return resourceFailed_; }
 
 private:
+    // How many literals the first `translatedLines` lines after the headers
+    // hold, and how many the results have room for.
+    std::size_t literalsBefore(std::size_t translatedLines) const;
+    std::size_t translatable() const;
     bool passHeader(const Line& line);
     bool collectFields(const Line& line);
     void translateCollected();
@@ -163,23 +170,28 @@ bool Run::process() {
     while (headers < count && first + headers <= options_.headerLines) {
         ++headers;
     }
-    for (std::size_t i = headers; i < count; ++i) {
+    // The lines are held up to the first that can't be: those before it are
+    // still written, and the run stops at it.
+    std::size_t held = count;
+    for (std::size_t i = headers; i < count && held == count; ++i) {
         const bool collected =
             options_.fieldMode() ? collectFields(lines_[i]) : literals_.push(lines_[i].text);
         if (!collected) {
-            outOfMemory(first + i);
-            return false;
+            held = i;
         }
     }
+    literals_.truncate(literalsBefore(held - headers));
     if (!results_.reserve(literals_.size()) || !statuses_.reserve(literals_.size())) {
-        outOfMemory(first + headers);
-        return false;
+        while (held > headers && literalsBefore(held - headers) > translatable()) {
+            --held;
+        }
+        literals_.truncate(literalsBefore(held - headers));
     }
     translateCollected();
 
     bool going = true;
     std::size_t fieldsFrom = 0;
-    for (std::size_t i = 0; i < count && going; ++i) {
+    for (std::size_t i = 0; i < held && going; ++i) {
         const std::size_t number = first + i;
         if (i < headers) {
             going = passHeader(lines_[i]);
@@ -193,7 +205,24 @@ bool Run::process() {
     }
     nextLine_ = first + count;
     lines_.clear();
+    if (going && held < count) {
+        outOfMemory(first + held);
+        return false;
+    }
     return going;
+}
+
+std::size_t Run::literalsBefore(std::size_t translatedLines) const {
+    if (!options_.fieldMode()) {
+        return translatedLines;
+    }
+    return translatedLines == 0 ? 0 : fieldsEnd_[translatedLines - 1];
+}
+
+std::size_t Run::translatable() const {
+    const std::size_t results = results_.capacity();
+    const std::size_t statuses = statuses_.capacity();
+    return results < statuses ? results : statuses;
 }
 
 bool Run::passHeader(const Line& line) {
@@ -232,8 +261,10 @@ bool Run::collectFields(const Line& line) {
                 ++end;
             }
         } else {
-            // A delimiter inside double quotes doesn't end the field.
-            const std::size_t unquoted = skipQuoted(text, start);
+            // A delimiter inside double quotes doesn't end the field, unless
+            // the delimiter is the double quote itself.
+            const std::size_t unquoted =
+                options_.delimiter == '"' ? start : skipQuoted(text, start);
             const void* found =
                 std::memchr(text.data() + unquoted, options_.delimiter, text.size() - unquoted);
             end = found != nullptr
