@@ -71,9 +71,10 @@ typedef enum fraclit_mode {
  * Failure (*result is always {0, 0}):
  *   FRACLIT_INVALID:      `text` is NULL, or its `length` bytes are not a
  *                         literal (a NUL among them, "1E5", "+1", "");
- *   FRACLIT_OUT_OF_RANGE: the value, rounded to a double, is 2^63 or more in
- *                         magnitude ("1.2e20"), or nonzero and too small for a
- *                         64-bit denominator ("5e-20");
+ *   FRACLIT_OUT_OF_RANGE: no way of translateNumber's fits (the first that
+ *                         fits wins): the value's double is outside
+ *                         -2^63 ... 2^63 - 1 ("1.2e20"), or it is nonzero and
+ *                         too small for a 64-bit denominator ("5e-20");
  *   FRACLIT_NO_MEMORY:    the pattern wasn't compiled yet and compiling it ran
  *                         out of memory; a later call tries again.
  * Never: reads past text[length - 1], allocates once the pattern is compiled,
