@@ -1,7 +1,7 @@
 #include <fraclit/version.h>
 
 // The version this library was built as, whatever headers its caller saw.
-const char* fraclit_version(void) {
+const char* fraclit_version(void) noexcept {
     return FRACLIT_VERSION_STRING;
 }
 

@@ -10,4 +10,11 @@
 #define FRACLIT_EXPORT
 #endif
 
+/* C++ callers of the C functions see that nothing throws. */
+#ifdef __cplusplus
+#define FRACLIT_NOEXCEPT noexcept
+#else
+#define FRACLIT_NOEXCEPT
+#endif
+
 #endif

@@ -26,13 +26,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/* C++ callers see that nothing throws. */
-#ifdef __cplusplus
-#define FRACLIT_NOEXCEPT noexcept
-#else
-#define FRACLIT_NOEXCEPT
-#endif
-
 #ifdef __cplusplus
 extern "C" {
 #endif
