@@ -17,6 +17,7 @@
 #include <fraclit/number.hpp>
 
 #include "big.hpp"
+#include "magnitude.hpp"
 #include "number_internal.hpp"
 
 #include <algorithm>
@@ -136,14 +137,6 @@ template <typename Int> Closest closestWithin(Int n, Int d, uint64_t bound) {
     return {p0 + k * p1, q};
 }
 
-Big powerOfTen(int exponent) {
-    Big value = detail::bigFrom(1);
-    for (int i = 0; i < exponent; ++i) {
-        detail::multiplyAdd(value, 10, 0);
-    }
-    return value;
-}
-
 // Compares the fractional digits of |x| (positions point, point + 1, ...,
 // up to the last digit) with r / s in [0, 1]: -1, 0 or 1. One long-division
 // step per digit of the text.
@@ -169,7 +162,7 @@ int compareFraction(const Digits& digits, int64_t lastPosition, Big r, const Big
 // The closest fraction to x = a0 + f, where f's digits run past the window.
 Closest closestOutsideWindow(const Digits& digits, int64_t lastPosition, const Big& window,
                              uint64_t bound) {
-    const Big scale = powerOfTen(FRACTION_DIGITS);
+    const Big scale = detail::bigPowerOfTen(FRACTION_DIGITS);
     Big below = window; // G + 1 stands above
     Big above = window;
     detail::multiplyAdd(above, 1, 1);
@@ -204,8 +197,6 @@ Closest closestOutsideWindow(const Digits& digits, int64_t lastPosition, const B
     }
     return closestWithin(midpoint, denominator, bound); // a tie: as Python breaks it
 }
-
-constexpr uint64_t NEGATIVE_LIMIT = uint64_t{1} << 63;
 
 NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fraction& result) {
     const Digits digits = readDigits(literal);
@@ -247,14 +238,11 @@ NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fra
         if (fractionLength > FRACTION_DIGITS) {
             closest = closestOutsideWindow(digits, lastNonzero, window, bound);
         } else if (m <= WIDE_FRACTION_DIGITS) {
-            Wide scale = 1;
-            for (int64_t j = 0; j < m; ++j) {
-                scale *= 10;
-            }
+            const Wide scale = detail::widePowerOfTen(static_cast<int>(m));
             const Wide g = static_cast<Wide>(window.limbs[1]) << 64 | window.limbs[0];
             closest = closestWithin(digits.negative ? scale - g : g, scale, bound);
         } else {
-            const Big scale = powerOfTen(static_cast<int>(m));
+            const Big scale = detail::bigPowerOfTen(static_cast<int>(m));
             closest = closestWithin(digits.negative ? detail::subtract(scale, window) : window,
                                     scale, bound);
         }
@@ -262,9 +250,13 @@ NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fra
     // x = a0 + p / q, with a0 = floor(x): -whole - 1 below zero when x has a fraction.
     const SignedWide a0 = digits.negative ? -static_cast<SignedWide>(whole) - (hasFraction ? 1 : 0)
                                           : static_cast<SignedWide>(whole);
-    const SignedWide numerator = a0 * static_cast<SignedWide>(closest.q) + closest.p;
-    if (numerator < -static_cast<SignedWide>(NEGATIVE_LIMIT) ||
-        numerator >= static_cast<SignedWide>(NEGATIVE_LIMIT)) {
+    // |a0| reaches 10^19 and q 2^64 - 1, so the product may pass even 128
+    // bits; any that does is far outside int64.
+    SignedWide numerator = 0;
+    if (__builtin_mul_overflow(a0, static_cast<SignedWide>(closest.q), &numerator) ||
+        __builtin_add_overflow(numerator, static_cast<SignedWide>(closest.p), &numerator) ||
+        numerator < -static_cast<SignedWide>(detail::NEGATIVE_LIMIT) ||
+        numerator >= static_cast<SignedWide>(detail::NEGATIVE_LIMIT)) {
         return NumberStatus::outOfRange;
     }
     result = {static_cast<int64_t>(numerator), numerator == 0 ? 1 : closest.q};

@@ -18,6 +18,8 @@
 #include <fraclit/number.hpp>
 
 #include "big.hpp"
+#include "checked.hpp"
+#include "magnitude.hpp"
 #include "number_internal.hpp"
 
 #include <algorithm>
@@ -29,8 +31,12 @@ namespace {
 
 using detail::Big;
 using detail::divideSmall;
+using detail::fitsMagnitude;
 using detail::fitsUint64;
 using detail::multiplyAdd;
+using detail::powerOfFive;
+using detail::powerOfTen;
+using detail::powerOfTwo;
 using detail::shiftRight;
 using detail::trailingZeroBits;
 
@@ -138,27 +144,6 @@ Decimal readDecimal(const detail::Literal& literal) {
     return decimal;
 }
 
-constexpr uint64_t NEGATIVE_LIMIT = uint64_t{1} << 63;
-
-bool fitsMagnitude(uint64_t magnitude, bool negative) {
-    return magnitude <= (negative ? NEGATIVE_LIMIT : NEGATIVE_LIMIT - 1);
-}
-
-int64_t signedValue(uint64_t magnitude, bool negative) {
-    return static_cast<int64_t>(negative ? 0 - magnitude : magnitude);
-}
-
-// base^power, false when it reaches 2^64.
-bool power(uint64_t base, int64_t exponent, uint64_t& result) {
-    result = 1;
-    for (int64_t i = 0; i < exponent; ++i) {
-        if (__builtin_mul_overflow(result, base, &result)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 NumberStatus exactFraction(Decimal decimal, Fraction& result) {
     if (decimal.zero) {
         result = {0, 1};
@@ -171,12 +156,12 @@ NumberStatus exactFraction(Decimal decimal, Fraction& result) {
         uint64_t scaleFactor = 0;
         uint64_t magnitude = 0;
         if (decimal.scale > 18 || !fitsUint64(decimal.digits) ||
-            !power(10, decimal.scale, scaleFactor) ||
+            !powerOfTen(decimal.scale, scaleFactor) ||
             __builtin_mul_overflow(decimal.digits.limbs[0], scaleFactor, &magnitude) ||
             !fitsMagnitude(magnitude, decimal.negative)) {
             return NumberStatus::outOfRange;
         }
-        result = {signedValue(magnitude, decimal.negative), 1};
+        result = {detail::fromMagnitude(magnitude, decimal.negative), 1};
         return NumberStatus::ok;
     }
     const int64_t m = -decimal.scale;
@@ -197,12 +182,12 @@ NumberStatus exactFraction(Decimal decimal, Fraction& result) {
     uint64_t twoPart = 0;
     uint64_t fivePart = 0;
     uint64_t denominator = 0;
-    if (!power(2, m - twos, twoPart) || !power(5, m - fives, fivePart) ||
+    if (!powerOfTwo(m - twos, twoPart) || !powerOfFive(m - fives, fivePart) ||
         __builtin_mul_overflow(twoPart, fivePart, &denominator) || !fitsUint64(decimal.digits) ||
         !fitsMagnitude(decimal.digits.limbs[0], decimal.negative)) {
         return NumberStatus::outOfRange;
     }
-    result = {signedValue(decimal.digits.limbs[0], decimal.negative), denominator};
+    result = {detail::fromMagnitude(decimal.digits.limbs[0], decimal.negative), denominator};
     return NumberStatus::ok;
 }
 

@@ -1,5 +1,7 @@
 #include <fraclit/number.hpp>
 
+#include "checked.hpp"
+#include "magnitude.hpp"
 #include "number_internal.hpp"
 #include "pattern.hpp"
 #include "string_internal.hpp"
@@ -20,6 +22,11 @@
 #include <string_view>
 
 namespace fraclit {
+
+using detail::fitsMagnitude;
+using detail::fromMagnitude;
+using detail::multiplyByPowerOfTen;
+using detail::multiplyByTwosAndFives;
 
 namespace detail {
 const char* const LITERAL_PATTERN =
@@ -57,16 +64,6 @@ bool ensurePatternCompiled() {
     return numberReady.load(std::memory_order_acquire) || compileOnce(detail::LITERAL_PATTERN) == 0;
 }
 
-constexpr double TWO_TO_63 = 0x1p63;
-constexpr double TWO_TO_64 = 0x1p64;
-
-bool fitsNumerator(double value) {
-    return value >= -TWO_TO_63 && value < TWO_TO_63;
-}
-bool fitsDenominator(double value) {
-    return value >= 1.0 && value < TWO_TO_64;
-}
-
 } // namespace
 
 const char* statusName(NumberStatus status) noexcept {
@@ -95,94 +92,7 @@ void cleanupNumber() noexcept {
     }
 }
 
-// Each operation below stands on its own and is rounded by itself; the build
-// turns floating-point contraction off for this file so that no multiply-add
-// is fused and the convergents are the same on every machine.
-void doubleToFraction(double input, int64_t* numerator, uint64_t* denominator) noexcept {
-    const double sign = input < 0.0 ? -1.0 : 1.0;
-    const double target = std::fabs(input);
-    const double tolerance = 1e-10 * target;
-    double rest = target;
-    double h1 = 1.0, h2 = 0.0;
-    double k1 = 0.0, k2 = 1.0;
-    double num = 0.0, den = 1.0;
-    for (;;) {
-        const double term = std::floor(rest);
-        num = term * h1 + h2;
-        den = term * k1 + k2;
-        const double difference = rest - term;
-        rest = difference == 0.0 ? HUGE_VAL : 1.0 / difference;
-        h2 = h1;
-        h1 = num;
-        k2 = k1;
-        k1 = den;
-        // Written so that a NaN error also stops the expansion.
-        if (!(std::fabs(target - num / den) > tolerance)) {
-            break;
-        }
-        // Denominators only grow from the second convergent on (every later
-        // term is at least 1), so once one reaches 2^64 no convergent can fit
-        // any more: the result is 0 and 0 whenever the expansion would stop.
-        // Stopping here bounds the loop for every input.
-        if (den >= TWO_TO_64) {
-            break;
-        }
-    }
-    const double signedNum = num * sign;
-    if (!fitsNumerator(signedNum) || !fitsDenominator(den)) {
-        *numerator = 0;
-        *denominator = 0;
-        return;
-    }
-    *numerator = static_cast<int64_t>(signedNum);
-    *denominator = static_cast<uint64_t>(den);
-}
-
 namespace {
-
-constexpr int64_t LARGEST_POWER_OF_TEN = 19; // 10^19 < 2^64 < 10^20
-constexpr auto POWERS_OF_TEN = [] {
-    std::array<uint64_t, LARGEST_POWER_OF_TEN + 1> powers{};
-    powers[0] = 1;
-    for (std::size_t i = 1; i < powers.size(); ++i) {
-        powers[i] = powers[i - 1] * 10;
-    }
-    return powers;
-}();
-constexpr int64_t LARGEST_POWER_OF_FIVE = 27; // 5^27 < 2^64 < 5^28
-constexpr int64_t LARGEST_POWER_OF_TWO = 63;
-
-constexpr uint64_t LARGEST_NEGATIVE_MAGNITUDE = 1ULL << 63;
-constexpr uint64_t LARGEST_POSITIVE_MAGNITUDE = LARGEST_NEGATIVE_MAGNITUDE - 1;
-
-bool multiplyChecked(uint64_t& value, uint64_t factor) {
-    return !__builtin_mul_overflow(value, factor, &value);
-}
-
-bool multiplyByPowerOfTen(uint64_t& value, int64_t power) {
-    if (value == 0) {
-        return true;
-    }
-    return power <= LARGEST_POWER_OF_TEN &&
-           multiplyChecked(value, POWERS_OF_TEN[static_cast<std::size_t>(power)]);
-}
-
-uint64_t powerOfFive(int64_t power) {
-    uint64_t result = 1;
-    for (int64_t i = 0; i < power; ++i) {
-        result *= 5;
-    }
-    return result;
-}
-
-// value × 2^twos × 5^fives, false when the product exceeds uint64.
-bool multiplyByTwosAndFives(uint64_t& value, int64_t twos, int64_t fives) {
-    if (value == 0) {
-        return true;
-    }
-    return twos <= LARGEST_POWER_OF_TWO && fives <= LARGEST_POWER_OF_FIVE &&
-           multiplyChecked(value, 1ULL << twos) && multiplyChecked(value, powerOfFive(fives));
-}
 
 // Divides up to `limit` factors of two and of five out of `value` (nonzero) and
 // gives how many of each went: the greatest common divisor of `value` and
@@ -200,14 +110,6 @@ TwosAndFives divideOutTwosAndFives(uint64_t& value, int64_t limit) {
         ++fives;
     }
     return {twos, fives};
-}
-
-bool fitsMagnitude(uint64_t magnitude, bool negative) {
-    return magnitude <= (negative ? LARGEST_NEGATIVE_MAGNITUDE : LARGEST_POSITIVE_MAGNITUDE);
-}
-
-int64_t fromMagnitude(uint64_t magnitude, bool negative) {
-    return static_cast<int64_t>(negative ? 0 - magnitude : magnitude);
 }
 
 bool hasNonzeroDigit(const char* first, const char* last) {
@@ -378,8 +280,7 @@ NumberStatus readValue(const Literal& literal, double& value) {
 NumberStatus scaleByPowerOfTen(int64_t numerator, uint64_t denominator, int64_t exponent,
                                Fraction& result) {
     const bool negative = numerator < 0;
-    const uint64_t magnitude =
-        negative ? 0 - static_cast<uint64_t>(numerator) : static_cast<uint64_t>(numerator);
+    const uint64_t magnitude = detail::magnitudeOf(numerator);
 
     uint64_t plainNumerator = magnitude;
     uint64_t plainDenominator = denominator;
@@ -444,42 +345,6 @@ std::size_t translateNumbers(const std::string_view* literals, std::size_t count
         translated += statuses[i] == NumberStatus::ok ? 1 : 0;
     }
     return translated;
-}
-
-Fraction reduceFraction(Fraction fraction) noexcept {
-    if (fraction.denominator == 0) {
-        return fraction;
-    }
-    const bool negative = fraction.numerator < 0;
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(fraction.numerator)
-                                        : static_cast<uint64_t>(fraction.numerator);
-    // std::gcd(0, d) is d, so zero comes out as 0 over 1.
-    const uint64_t divisor = std::gcd(magnitude, fraction.denominator);
-    return {fromMagnitude(magnitude / divisor, negative), fraction.denominator / divisor};
-}
-
-int64_t gcd(int64_t left, int64_t right) noexcept {
-    while (right != 0) {
-        const int64_t carry = right;
-        // Every remainder by -1 is 0; computing INT64_MIN % -1 would trap.
-        right = right == -1 ? 0 : left % right;
-        left = carry;
-    }
-    return left;
-}
-
-void simplifyFraction(int64_t* numerator, int64_t* denominator) noexcept {
-    const int64_t divisor = gcd(*numerator, *denominator);
-    if (divisor == 0) {
-        return;
-    }
-    // Only INT64_MIN / -1 overflows.
-    constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
-    if (divisor == -1 && (*numerator == lowest || *denominator == lowest)) {
-        return;
-    }
-    *numerator /= divisor;
-    *denominator /= divisor;
 }
 
 } // namespace fraclit

@@ -81,10 +81,13 @@ FRACLIT_EXPORT void cleanupNumber() noexcept;
 //   The denominator is never 0.
 // Failure (the result is always {0, 0}):
 //   invalid:    `literal` is nullptr or doesn't match the literal syntax;
-//   outOfRange: the value, rounded to a double, is 2^63 or more in magnitude
-//               ("1.2e20", "9223372036854775807", which rounds to 2^63), or is
-//               nonzero and too small for any 64-bit denominator ("5e-20",
-//               "1e-4294967296");
+//   outOfRange: none of the three ways fits (the first that fits wins, so
+//               "92233720368547.75807e5" gives {9223372036854700000, 1} by
+//               the first). That is a value whose double is outside
+//               -2^63 ... 2^63 - 1 ("1.2e20", "9223372036854775807", which
+//               rounds to 2^63; "-9223372036854775809" rounds to -2^63 and
+//               fits), or one nonzero and too small for any 64-bit
+//               denominator ("5e-20", "1e-4294967296");
 //   noMemory:   the pattern wasn't compiled yet and compiling it ran out of
 //               memory; a later call tries again.
 // Never: modifies or reads beyond `literal`, allocates once the pattern is
