@@ -34,34 +34,14 @@ __extension__ typedef __int128 SignedWide;
 constexpr int FRACTION_DIGITS = 60;      // the exact window for f
 constexpr int WIDE_FRACTION_DIGITS = 38; // 10^38 < 2^127: the 128-bit search
 
-// The literal's digits by position, read from the text in place.
+// The literal's digits by position, and the position of its value's point.
 struct Digits {
-    const char* first;  // the first mantissa byte after a minus sign
-    int64_t count;      // digits, the full stop not counted
-    int64_t beforeStop; // digits written before the full stop
-    int64_t point;      // digits before the value's decimal point
+    const detail::Literal& literal;
+    int64_t point; // digits before the value's decimal point
     bool negative;
 
-    int at(int64_t k) const {
-        if (k < 0 || k >= count) {
-            return 0;
-        }
-        return first[k < beforeStop ? k : k + 1] - '0';
-    }
+    int at(int64_t k) const { return literal.digitAt(k); }
 };
-
-Digits readDigits(const detail::Literal& literal) {
-    Digits digits{literal.first, 0, 0, 0, false};
-    if (*digits.first == '-') {
-        digits.negative = true;
-        ++digits.first;
-    }
-    const char* stop = std::find(digits.first, literal.mantissaLast, '.');
-    digits.beforeStop = stop - digits.first;
-    digits.count = (literal.mantissaLast - digits.first) - (stop != literal.mantissaLast ? 1 : 0);
-    digits.point = digits.beforeStop + detail::readExactExponent(literal);
-    return digits;
-}
 
 // Python's search, on a rational n / d in [0, 1] with d > 0, for the closest
 // p / q with q <= bound. Int is Wide or Big; the quotients that matter fit 64
@@ -199,15 +179,12 @@ Closest closestOutsideWindow(const Digits& digits, int64_t lastPosition, const B
 }
 
 NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fraction& result) {
-    const Digits digits = readDigits(literal);
-    int64_t firstNonzero = 0;
-    while (firstNonzero < digits.count && digits.at(firstNonzero) == 0) {
-        ++firstNonzero;
-    }
-    if (firstNonzero == digits.count) {
+    const Digits digits{literal, literal.beforePoint + literal.exponent, literal.negative};
+    if (literal.significant == 0) {
         result = {0, 1};
         return NumberStatus::ok;
     }
+    const int64_t firstNonzero = literal.firstNonzero;
     // Below 10^-20 (< 2^-65 <= 1 / (2 bound)) nothing beats 0 / 1; from 10^19
     // (> 2^63) up nothing fits.
     const int64_t leading = digits.point - firstNonzero;
@@ -222,10 +199,7 @@ NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fra
     for (int64_t k = firstNonzero; k < digits.point; ++k) {
         whole = whole * 10 + static_cast<uint64_t>(digits.at(k));
     }
-    int64_t lastNonzero = digits.count - 1;
-    while (digits.at(lastNonzero) == 0) {
-        --lastNonzero;
-    }
+    const int64_t lastNonzero = literal.lastNonzero;
     const int64_t fractionLength = lastNonzero - digits.point + 1; // digits of g
     Closest closest{0, 1};
     bool hasFraction = fractionLength > 0;

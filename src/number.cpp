@@ -1,10 +1,10 @@
 #include <fraclit/number.hpp>
 
 #include "checked.hpp"
+#include "literal.hpp"
 #include "magnitude.hpp"
 #include "number_internal.hpp"
 #include "pattern.hpp"
-#include "string_internal.hpp"
 #include <fraclit/string.hpp>
 
 #include <algorithm>
@@ -23,10 +23,13 @@
 
 namespace fraclit {
 
+using detail::DOUBLE_POWERS_OF_TEN;
 using detail::fitsMagnitude;
 using detail::fromMagnitude;
+using detail::LARGEST_EXACT_DOUBLE_POWER_OF_TEN;
 using detail::multiplyByPowerOfTen;
 using detail::multiplyByTwosAndFives;
+using detail::TWO_TO_53;
 
 namespace detail {
 const char* const LITERAL_PATTERN =
@@ -112,20 +115,11 @@ TwosAndFives divideOutTwosAndFives(uint64_t& value, int64_t limit) {
     return {twos, fives};
 }
 
-bool hasNonzeroDigit(const char* first, const char* last) {
-    return std::any_of(first, last, [](char c) { return c >= '1' && c <= '9'; });
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // Reads `first`..`last` as the nearest double, whatever the current locale:
 // from_chars always takes a full stop as the separator, unlike strtod. The read
-// must use the whole range. A nonzero mantissa (its digits end at
-// `mantissaLast`) that comes out as 0 has underflowed: out of range.
-NumberStatus readDouble(const char* first, const char* last, const char* mantissaLast,
-                        double& value) {
+// must use the whole range. A nonzero literal that comes out as 0 has
+// underflowed: out of range.
+NumberStatus readDouble(const char* first, const char* last, bool nonzero, double& value) {
     const auto [stop, error] = std::from_chars(first, last, value);
     if (error == std::errc::result_out_of_range) {
         return NumberStatus::outOfRange;
@@ -133,46 +127,41 @@ NumberStatus readDouble(const char* first, const char* last, const char* mantiss
     if (error != std::errc{} || stop != last) {
         return NumberStatus::invalid;
     }
-    if (value == 0.0 && hasNonzeroDigit(first, mantissaLast)) {
+    if (value == 0.0 && nonzero) {
         return NumberStatus::outOfRange;
     }
     return NumberStatus::ok;
 }
 
-NumberStatus toFraction(double value, int64_t& numerator, uint64_t& denominator) {
-    doubleToFraction(value, &numerator, &denominator);
-    return denominator == 0 ? NumberStatus::outOfRange : NumberStatus::ok;
+NumberStatus toFraction(double value, Fraction& convergent) {
+    doubleToFraction(value, &convergent.numerator, &convergent.denominator);
+    return convergent.denominator == 0 ? NumberStatus::outOfRange : NumberStatus::ok;
 }
 
-// The first way: the mantissa's convergent, scaled exactly by the exponent.
-NumberStatus scaledMantissa(const detail::Literal& literal, Fraction& result) {
-    double mantissa = 0.0;
-    const NumberStatus read = detail::readMantissa(literal, mantissa);
-    if (read != NumberStatus::ok) {
-        return read;
+// doubleToFraction of an integral double, whose expansion stops at its first
+// term: ±v over 1 when that fits.
+NumberStatus integralFraction(double magnitude, bool negative, Fraction& convergent) {
+    const double value = negative ? -magnitude : magnitude;
+    if (!(value >= -detail::TWO_TO_63 && value < detail::TWO_TO_63)) {
+        return NumberStatus::outOfRange;
     }
-    int64_t numerator = 0;
-    uint64_t denominator = 0;
-    const NumberStatus expanded = toFraction(mantissa, numerator, denominator);
-    if (expanded != NumberStatus::ok) {
-        return expanded;
-    }
-    return detail::scaleByPowerOfTen(numerator, denominator, literal.exponent, result);
+    convergent = {static_cast<int64_t>(value), 1};
+    return NumberStatus::ok;
 }
 
 // The fallback when the first way doesn't fit: the convergent of the whole
 // value, rounded to a double.
 NumberStatus roundedValue(const detail::Literal& literal, Fraction& result) {
     double value = 0.0;
-    const NumberStatus read = detail::readValue(literal, value);
+    const NumberStatus read =
+        readDouble(literal.first, literal.last, literal.significant != 0, value);
     if (read != NumberStatus::ok) {
         return read;
     }
-    int64_t numerator = 0;
-    uint64_t denominator = 0;
-    const NumberStatus expanded = toFraction(value, numerator, denominator);
+    Fraction convergent{};
+    const NumberStatus expanded = toFraction(value, convergent);
     if (expanded == NumberStatus::ok) {
-        result = {numerator, denominator};
+        result = convergent;
     }
     return expanded;
 }
@@ -183,7 +172,13 @@ template <typename Text> NumberStatus translateText(Text text, Fraction& result)
     if (admitted != NumberStatus::ok) {
         return admitted;
     }
-    const NumberStatus scaled = scaledMantissa(literal, result);
+    // The first way: the mantissa's convergent, scaled exactly by the exponent.
+    Fraction convergent{};
+    NumberStatus scaled = detail::mantissaConvergent(literal, convergent);
+    if (scaled == NumberStatus::ok) {
+        scaled = detail::scaleByPowerOfTen(convergent.numerator, convergent.denominator,
+                                           literal.exponent, result);
+    }
     return scaled == NumberStatus::outOfRange ? roundedValue(literal, result) : scaled;
 }
 
@@ -212,69 +207,64 @@ NumberStatus admitLiteral(std::string_view text, Literal& literal) {
     if (!ensurePatternCompiled()) {
         return NumberStatus::noMemory;
     }
-    const TextRange range = trimmedRange({text.data(), text.data() + text.size()}, WHITE_SPACE);
-    if (!matchPattern(&numberCompile, range.first, range.last) ||
-        !splitLiteral(range.first, range.last, literal)) {
+    if (!readLiteral(numberCompile, text.data(), text.data() + text.size(), literal)) {
         return NumberStatus::invalid;
     }
     return NumberStatus::ok;
 }
 
-bool matchLiteral(const char* first, const char* last) {
-    return matchPattern(&numberCompile, first, last);
+MantissaPath mantissaPath(const Literal& literal) {
+    if (literal.significant == 0) {
+        return MantissaPath::zero;
+    }
+    if (literal.more) {
+        return MantissaPath::fromChars;
+    }
+    const int64_t scale = literal.mantissaScale();
+    if (scale >= 0) {
+        return MantissaPath::integer;
+    }
+    return literal.leading <= TWO_TO_53 && -scale <= LARGEST_EXACT_DOUBLE_POWER_OF_TEN
+               ? MantissaPath::quotient
+               : MantissaPath::fromChars;
 }
 
-// The mantissa reaches scaling as a pair that fits: 1 <= |p| <= 2^63 (or p = 0)
-// over 1 <= q < 2^64. For an exponent of 39 or more a nonzero value is at least
-// 10^39 / 2^64 > 2^63, and for -39 or less at most 2^63 / 10^39 < 2^-64, so both
-// are out of range in any terms; a zero mantissa gives 0 over 1 either way. Every
-// magnitude from EXPONENT_LIMIT up thus gives the same result, and reading a
-// longer exponent costs nothing more than skipping its digits.
-bool splitLiteral(const char* first, const char* last, Literal& literal) {
-    const char* at = first;
-    // The pattern admits spaces around the literal, which a narrowed
-    // WHITE_SPACE may leave.
-    while (at != last && *at == ' ') {
-        ++at;
-    }
-    literal.first = at;
-    if (at != last && *at == '-') {
-        ++at;
-    }
-    while (at != last && (isDigit(*at) || *at == '.')) {
-        ++at;
-    }
-    literal.mantissaLast = at;
-    literal.exponent = 0;
-    if (at != last && *at == 'e') {
-        ++at;
-        const bool negative = at != last && *at == '-';
-        if (at != last && (*at == '+' || *at == '-')) {
-            ++at;
+// The mantissa ±S × 10^scale read as the nearest double, then expanded. The
+// fast paths give the very double that from_chars would:
+// - an integer of at most 19 significant digits and below 2^64 converts to
+//   the nearest double in one correctly rounded step, and the expansion of an
+//   integral double is that double over 1; from 2^64 up no numerator fits;
+// - S <= 2^53 and 10^-scale <= 10^22 are both exact doubles, so their
+//   quotient is the correctly rounded value of S / 10^-scale.
+NumberStatus mantissaConvergent(const Literal& literal, Fraction& convergent) {
+    switch (mantissaPath(literal)) {
+    case MantissaPath::zero:
+        convergent = {0, 1};
+        return NumberStatus::ok;
+    case MantissaPath::integer: {
+        uint64_t magnitude = literal.leading;
+        if (!multiplyByPowerOfTen(magnitude, literal.mantissaScale())) {
+            return NumberStatus::outOfRange;
         }
-        const char* digits = at;
-        int64_t magnitude = 0;
-        for (; at != last && isDigit(*at); ++at) {
-            magnitude = std::min(magnitude * 10 + (*at - '0'), EXPONENT_LIMIT);
-        }
-        if (at == digits) {
-            return false;
-        }
-        literal.exponent = negative ? -magnitude : magnitude;
+        return integralFraction(static_cast<double>(magnitude), literal.negative, convergent);
     }
-    literal.last = at;
-    while (at != last && *at == ' ') {
-        ++at;
+    case MantissaPath::quotient: {
+        const double magnitude =
+            static_cast<double>(literal.leading) /
+            DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-literal.mantissaScale())];
+        return toFraction(literal.negative ? -magnitude : magnitude, convergent);
     }
-    return at == last && literal.mantissaLast != literal.first;
+    case MantissaPath::fromChars:
+        break;
+    }
+    return mantissaConvergentByFromChars(literal, convergent);
 }
 
-NumberStatus readMantissa(const Literal& literal, double& value) {
-    return readDouble(literal.first, literal.mantissaLast, literal.mantissaLast, value);
-}
-
-NumberStatus readValue(const Literal& literal, double& value) {
-    return readDouble(literal.first, literal.last, literal.mantissaLast, value);
+NumberStatus mantissaConvergentByFromChars(const Literal& literal, Fraction& convergent) {
+    double mantissa = 0.0;
+    const NumberStatus read =
+        readDouble(literal.first, literal.mantissaLast, literal.significant != 0, mantissa);
+    return read == NumberStatus::ok ? toFraction(mantissa, convergent) : read;
 }
 
 NumberStatus scaleByPowerOfTen(int64_t numerator, uint64_t denominator, int64_t exponent,

@@ -1,0 +1,176 @@
+// The one pass over a literal. The automaton alone decides what is admitted:
+// every byte of the trimmed text is stepped through it. The literal's form is
+// used only to know what each byte means while the walk goes on, and a text
+// that doesn't follow the form is refused whatever the automaton says, so
+// that form never admits anything the automaton refuses.
+#include "literal.hpp"
+
+#include <fraclit/string.hpp>
+
+#include <algorithm>
+
+namespace fraclit::detail {
+namespace {
+
+// WHITE_SPACE as a set of bytes, built once per translation (the set may
+// change between translations). NUL is never a member.
+class ByteSet {
+public:
+    explicit ByteSet(const char* members) {
+        for (const char* at = members; at != nullptr && *at != '\0'; ++at) {
+            const auto byte = static_cast<unsigned char>(*at);
+            words_[byte >> 6] |= uint64_t{1} << (byte & 63);
+        }
+    }
+    bool has(char c) const {
+        const auto byte = static_cast<unsigned char>(c);
+        return (words_[byte >> 6] >> (byte & 63) & 1) != 0;
+    }
+
+private:
+    uint64_t words_[4] = {};
+};
+
+// The automaton's position: the offset of the current state's row.
+class Walk {
+public:
+    explicit Walk(const Pattern& pattern)
+        : steps_(pattern.steps), classes_(pattern.byteClass), classCount_(pattern.classCount),
+          row_(static_cast<uint32_t>(pattern.start) * (pattern.classCount + 1u)) {}
+
+    void step(char c) {
+        const uint32_t next = steps_[row_ + classes_[static_cast<unsigned char>(c)]];
+        // Most bytes keep the state (a run of digits): the test lets the
+        // processor run ahead instead of waiting for each step's load.
+        if (next != row_) {
+            row_ = next;
+        }
+    }
+    bool accepts() const { return steps_[row_ + classCount_] != 0; }
+
+private:
+    const uint32_t* steps_;
+    const uint8_t* classes_;
+    uint32_t classCount_;
+    uint32_t row_;
+};
+
+unsigned digitOf(char c) {
+    return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+}
+
+// The mantissa's digits as they are walked.
+struct DigitScan {
+    int64_t count = 0;
+    int64_t firstNonzero = -1;
+    int64_t lastNonzero = -1;
+    uint64_t accumulated = 0; // the first significant digits, up to 19
+    int64_t accumulatedDigits = 0;
+    uint64_t atLastNonzero = 0; // `accumulated` as it stood at the last nonzero digit
+};
+
+// Steps over a run of digits, accumulating them.
+const char* scanDigits(Walk& walk, const char* at, const char* last, DigitScan& scan) {
+    for (; at != last; ++at) {
+        const unsigned digit = digitOf(*at);
+        if (digit > 9) {
+            break;
+        }
+        walk.step(*at);
+        if (scan.accumulatedDigits < LEADING_DIGITS) {
+            scan.accumulated = scan.accumulated * 10 + digit;
+            // Leading zeros leave it 0 and count for nothing.
+            scan.accumulatedDigits += scan.accumulated != 0 ? 1 : 0;
+        }
+        if (digit != 0) {
+            if (scan.firstNonzero < 0) {
+                scan.firstNonzero = scan.count;
+            }
+            scan.lastNonzero = scan.count;
+            if (scan.count - scan.firstNonzero < LEADING_DIGITS) {
+                scan.atLastNonzero = scan.accumulated;
+            }
+        }
+        ++scan.count;
+    }
+    return at;
+}
+
+const char* stepSpaces(Walk& walk, const char* at, const char* last) {
+    for (; at != last && *at == ' '; ++at) {
+        walk.step(*at);
+    }
+    return at;
+}
+
+// The exponent after its 'e': a sign and at least one digit. Gives nullptr
+// when there is no digit.
+const char* scanExponent(Walk& walk, const char* at, const char* last, int64_t& exponent) {
+    const bool negative = at != last && *at == '-';
+    if (at != last && (*at == '+' || *at == '-')) {
+        walk.step(*at++);
+    }
+    const char* digits = at;
+    int64_t magnitude = 0;
+    for (; at != last && digitOf(*at) <= 9; ++at) {
+        walk.step(*at);
+        magnitude = std::min(magnitude * 10 + digitOf(*at), EXPONENT_LIMIT);
+    }
+    exponent = negative ? -magnitude : magnitude;
+    return at == digits ? nullptr : at;
+}
+
+void fillDigits(const DigitScan& scan, Literal& literal) {
+    literal.digitCount = scan.count;
+    literal.firstNonzero = scan.firstNonzero < 0 ? scan.count : scan.firstNonzero;
+    literal.lastNonzero = scan.lastNonzero;
+    literal.significant = scan.firstNonzero < 0 ? 0 : scan.lastNonzero - scan.firstNonzero + 1;
+    literal.more = literal.significant > LEADING_DIGITS;
+    literal.leading = literal.more ? scan.accumulated : scan.atLastNonzero;
+}
+
+} // namespace
+
+bool readLiteral(const Pattern& pattern, const char* first, const char* last, Literal& literal) {
+    // The trailing bytes to trim are found from the end, which touches only
+    // them and the byte before.
+    const ByteSet trimmed(WHITE_SPACE);
+    while (first != last && trimmed.has(*first)) {
+        ++first;
+    }
+    while (last != first && trimmed.has(last[-1])) {
+        --last;
+    }
+    Walk walk(pattern);
+    // The pattern admits spaces around the literal, which a narrowed
+    // WHITE_SPACE may leave.
+    const char* at = stepSpaces(walk, first, last);
+    literal.first = at;
+    literal.negative = at != last && *at == '-';
+    if (literal.negative) {
+        walk.step(*at++);
+    }
+    literal.mantissaFirst = at;
+    DigitScan scan;
+    at = scanDigits(walk, at, last, scan);
+    literal.beforePoint = scan.count;
+    if (at != last && *at == '.') {
+        walk.step(*at++);
+        at = scanDigits(walk, at, last, scan);
+    }
+    literal.mantissaLast = at;
+    fillDigits(scan, literal);
+    literal.exponent = 0;
+    if (at != last && *at == 'e') {
+        walk.step(*at++);
+        at = scanExponent(walk, at, last, literal.exponent);
+        if (at == nullptr) {
+            return false;
+        }
+    }
+    literal.last = at;
+    at = stepSpaces(walk, at, last);
+    return at == last && scan.count != 0 && walk.accepts();
+}
+
+} // namespace fraclit::detail
