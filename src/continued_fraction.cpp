@@ -90,6 +90,9 @@ void continuedFractionBaseline(double input, int64_t* numerator, uint64_t* denom
 }
 
 bool hasSse41Clone() noexcept {
+    // Idempotent; needed when this runs before the runtime's own constructor
+    // has read the processor's features (from another static initialiser).
+    __builtin_cpu_init();
     return __builtin_cpu_supports("sse4.1");
 }
 #else
