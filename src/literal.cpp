@@ -12,24 +12,16 @@
 namespace fraclit::detail {
 namespace {
 
-// WHITE_SPACE as a set of bytes, built once per translation (the set may
-// change between translations). NUL is never a member.
-class ByteSet {
-public:
-    explicit ByteSet(const char* members) {
-        for (const char* at = members; at != nullptr && *at != '\0'; ++at) {
-            const auto byte = static_cast<unsigned char>(*at);
-            words_[byte >> 6] |= uint64_t{1} << (byte & 63);
+// Whether `c` is one of the NUL-terminated `set`'s bytes. Only the bytes at
+// the ends are tested, a few per literal, so a loop beats building a table.
+bool inSet(char c, const char* set) {
+    for (; *set != '\0'; ++set) {
+        if (*set == c) {
+            return true;
         }
     }
-    bool has(char c) const {
-        const auto byte = static_cast<unsigned char>(c);
-        return (words_[byte >> 6] >> (byte & 63) & 1) != 0;
-    }
-
-private:
-    uint64_t words_[4] = {};
-};
+    return false;
+}
 
 // The automaton's position: the offset of the current state's row.
 class Walk {
@@ -62,15 +54,17 @@ unsigned digitOf(char c) {
 // The mantissa's digits as they are walked.
 struct DigitScan {
     int64_t count = 0;
-    int64_t firstNonzero = -1;
-    int64_t lastNonzero = -1;
-    uint64_t accumulated = 0; // the first significant digits, up to 19
+    int64_t leadingZeros = 0;  // digits before the first nonzero one
+    int64_t trailingZeros = 0; // digits after the last nonzero one so far
+    uint64_t accumulated = 0;  // the first significant digits, up to 19
     int64_t accumulatedDigits = 0;
     uint64_t atLastNonzero = 0; // `accumulated` as it stood at the last nonzero digit
 };
 
-// Steps over a run of digits, accumulating them.
-const char* scanDigits(Walk& walk, const char* at, const char* last, DigitScan& scan) {
+// Steps over a run of digits, accumulating them. Past the 19th significant
+// digit `accumulated` stands still, so `atLastNonzero` is then the first 19.
+[[gnu::always_inline]] inline const char* scanDigits(Walk& walk, const char* at, const char* last,
+                                                     DigitScan& scan) {
     for (; at != last; ++at) {
         const unsigned digit = digitOf(*at);
         if (digit > 9) {
@@ -80,23 +74,18 @@ const char* scanDigits(Walk& walk, const char* at, const char* last, DigitScan& 
         if (scan.accumulatedDigits < LEADING_DIGITS) {
             scan.accumulated = scan.accumulated * 10 + digit;
             // Leading zeros leave it 0 and count for nothing.
-            scan.accumulatedDigits += scan.accumulated != 0 ? 1 : 0;
+            const bool started = scan.accumulated != 0;
+            scan.accumulatedDigits += started ? 1 : 0;
+            scan.leadingZeros += started ? 0 : 1;
         }
-        if (digit != 0) {
-            if (scan.firstNonzero < 0) {
-                scan.firstNonzero = scan.count;
-            }
-            scan.lastNonzero = scan.count;
-            if (scan.count - scan.firstNonzero < LEADING_DIGITS) {
-                scan.atLastNonzero = scan.accumulated;
-            }
-        }
+        scan.trailingZeros = digit != 0 ? 0 : scan.trailingZeros + 1;
+        scan.atLastNonzero = digit != 0 ? scan.accumulated : scan.atLastNonzero;
         ++scan.count;
     }
     return at;
 }
 
-const char* stepSpaces(Walk& walk, const char* at, const char* last) {
+[[gnu::always_inline]] inline const char* stepSpaces(Walk& walk, const char* at, const char* last) {
     for (; at != last && *at == ' '; ++at) {
         walk.step(*at);
     }
@@ -105,7 +94,8 @@ const char* stepSpaces(Walk& walk, const char* at, const char* last) {
 
 // The exponent after its 'e': a sign and at least one digit. Gives nullptr
 // when there is no digit.
-const char* scanExponent(Walk& walk, const char* at, const char* last, int64_t& exponent) {
+[[gnu::always_inline]] inline const char* scanExponent(Walk& walk, const char* at, const char* last,
+                                                       int64_t& exponent) {
     const bool negative = at != last && *at == '-';
     if (at != last && (*at == '+' || *at == '-')) {
         walk.step(*at++);
@@ -121,12 +111,13 @@ const char* scanExponent(Walk& walk, const char* at, const char* last, int64_t& 
 }
 
 void fillDigits(const DigitScan& scan, Literal& literal) {
+    const bool zero = scan.leadingZeros == scan.count;
     literal.digitCount = scan.count;
-    literal.firstNonzero = scan.firstNonzero < 0 ? scan.count : scan.firstNonzero;
-    literal.lastNonzero = scan.lastNonzero;
-    literal.significant = scan.firstNonzero < 0 ? 0 : scan.lastNonzero - scan.firstNonzero + 1;
+    literal.firstNonzero = scan.leadingZeros;
+    literal.lastNonzero = zero ? -1 : scan.count - 1 - scan.trailingZeros;
+    literal.significant = zero ? 0 : literal.lastNonzero - literal.firstNonzero + 1;
     literal.more = literal.significant > LEADING_DIGITS;
-    literal.leading = literal.more ? scan.accumulated : scan.atLastNonzero;
+    literal.leading = scan.atLastNonzero;
 }
 
 } // namespace
@@ -134,11 +125,11 @@ void fillDigits(const DigitScan& scan, Literal& literal) {
 bool readLiteral(const Pattern& pattern, const char* first, const char* last, Literal& literal) {
     // The trailing bytes to trim are found from the end, which touches only
     // them and the byte before.
-    const ByteSet trimmed(WHITE_SPACE);
-    while (first != last && trimmed.has(*first)) {
+    const char* const trimmed = WHITE_SPACE == nullptr ? "" : WHITE_SPACE;
+    while (first != last && inSet(*first, trimmed)) {
         ++first;
     }
-    while (last != first && trimmed.has(last[-1])) {
+    while (last != first && inSet(last[-1], trimmed)) {
         --last;
     }
     Walk walk(pattern);
