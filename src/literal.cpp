@@ -5,6 +5,8 @@
 // that form never admits anything the automaton refuses.
 #include "literal.hpp"
 
+#include "magnitude.hpp"
+
 #include <fraclit/string.hpp>
 
 #include <algorithm>
@@ -28,6 +30,7 @@ class Walk {
 public:
     explicit Walk(const Pattern& pattern)
         : steps_(pattern.steps), classes_(pattern.byteClass), classCount_(pattern.classCount),
+          digitClass_(pattern.digitClass),
           row_(static_cast<uint32_t>(pattern.start) * (pattern.classCount + 1u)) {}
 
     void step(char c) {
@@ -40,10 +43,31 @@ public:
     }
     bool accepts() const { return steps_[row_ + classCount_] != 0; }
 
+    // Steps over the `count` digits at `first`. When the digits share a class
+    // and the state after the first one loops on it, the rest leave the state
+    // as it is: a run costs one or two dependent loads, not one per byte.
+    void stepDigits(const char* first, int64_t count) {
+        if (count == 0) {
+            return;
+        }
+        if (digitClass_ < 0) {
+            for (int64_t i = 0; i < count; ++i) {
+                step(first[i]);
+            }
+            return;
+        }
+        const auto digit = static_cast<uint32_t>(digitClass_);
+        row_ = steps_[row_ + digit];
+        for (int64_t i = 1; i < count && steps_[row_ + digit] != row_; ++i) {
+            row_ = steps_[row_ + digit];
+        }
+    }
+
 private:
     const uint32_t* steps_;
     const uint8_t* classes_;
     uint32_t classCount_;
+    int32_t digitClass_;
     uint32_t row_;
 };
 
@@ -56,32 +80,31 @@ struct DigitScan {
     int64_t count = 0;
     int64_t leadingZeros = 0;  // digits before the first nonzero one
     int64_t trailingZeros = 0; // digits after the last nonzero one so far
-    uint64_t accumulated = 0;  // the first significant digits, up to 19
+    uint64_t accumulated = 0;  // the first 19 digits from the first nonzero one
     int64_t accumulatedDigits = 0;
-    uint64_t atLastNonzero = 0; // `accumulated` as it stood at the last nonzero digit
 };
 
-// Steps over a run of digits, accumulating them. Past the 19th significant
-// digit `accumulated` stands still, so `atLastNonzero` is then the first 19.
+// Steps over a run of digits, accumulating them. Written without a branch on
+// the digits' values, which are as good as random.
 [[gnu::always_inline]] inline const char* scanDigits(Walk& walk, const char* at, const char* last,
                                                      DigitScan& scan) {
+    const char* const runFirst = at;
     for (; at != last; ++at) {
         const unsigned digit = digitOf(*at);
         if (digit > 9) {
             break;
         }
-        walk.step(*at);
         if (scan.accumulatedDigits < LEADING_DIGITS) {
             scan.accumulated = scan.accumulated * 10 + digit;
             // Leading zeros leave it 0 and count for nothing.
-            const bool started = scan.accumulated != 0;
-            scan.accumulatedDigits += started ? 1 : 0;
-            scan.leadingZeros += started ? 0 : 1;
+            const auto started = static_cast<int64_t>(scan.accumulated != 0);
+            scan.accumulatedDigits += started;
+            scan.leadingZeros += 1 - started;
         }
-        scan.trailingZeros = digit != 0 ? 0 : scan.trailingZeros + 1;
-        scan.atLastNonzero = digit != 0 ? scan.accumulated : scan.atLastNonzero;
+        scan.trailingZeros = (scan.trailingZeros + 1) * static_cast<int64_t>(digit == 0);
         ++scan.count;
     }
+    walk.stepDigits(runFirst, at - runFirst);
     return at;
 }
 
@@ -103,9 +126,9 @@ struct DigitScan {
     const char* digits = at;
     int64_t magnitude = 0;
     for (; at != last && digitOf(*at) <= 9; ++at) {
-        walk.step(*at);
         magnitude = std::min(magnitude * 10 + digitOf(*at), EXPONENT_LIMIT);
     }
+    walk.stepDigits(digits, at - digits);
     exponent = negative ? -magnitude : magnitude;
     return at == digits ? nullptr : at;
 }
@@ -117,7 +140,12 @@ void fillDigits(const DigitScan& scan, Literal& literal) {
     literal.lastNonzero = zero ? -1 : scan.count - 1 - scan.trailingZeros;
     literal.significant = zero ? 0 : literal.lastNonzero - literal.firstNonzero + 1;
     literal.more = literal.significant > LEADING_DIGITS;
-    literal.leading = scan.atLastNonzero;
+    // The accumulated digits end in zeros only when the last nonzero digit is
+    // among them and zeros followed it: drop those.
+    const int64_t droppedZeros = literal.more ? 0 : scan.accumulatedDigits - literal.significant;
+    literal.leading = droppedZeros == 0 ? scan.accumulated
+                                        : scan.accumulated /
+                                              POWERS_OF_TEN[static_cast<std::size_t>(droppedZeros)];
 }
 
 } // namespace

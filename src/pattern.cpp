@@ -840,6 +840,15 @@ struct Determinizer {
     }
 };
 
+int32_t sharedDigitClass(const uint8_t* byteClass) {
+    for (unsigned char digit = '1'; digit <= '9'; ++digit) {
+        if (byteClass[digit] != byteClass['0']) {
+            return -1;
+        }
+    }
+    return byteClass['0'];
+}
+
 // The stepping table: per state a row of classCount + 1 entries, the next
 // state of each class given as its row's offset and, last, whether a text
 // may end in the state. A step is then one load and an add, with no multiply.
@@ -955,6 +964,7 @@ int emit(Determinizer& d, Pattern& pattern, const Classes& classes) {
     pattern.stateCount = static_cast<uint16_t>(finalStates);
     pattern.start = static_cast<uint16_t>(renamed.data[0]);
     std::memcpy(pattern.byteClass, classes.of, sizeof pattern.byteClass);
+    pattern.digitClass = sharedDigitClass(pattern.byteClass);
     return PATTERN_OK;
 }
 
@@ -980,6 +990,7 @@ int emitAlwaysMatch(Pattern& pattern) {
     pattern.stateCount = 2;
     pattern.start = MATCH;
     std::memset(pattern.byteClass, 0, sizeof pattern.byteClass);
+    pattern.digitClass = 0;
     return PATTERN_OK;
 }
 

@@ -39,6 +39,9 @@ struct Pattern {
     uint16_t classCount;
     uint16_t stateCount;
     uint16_t start;
+    // The class of every ASCII digit when they all share one, else -1: a run
+    // of digits is then one class repeated.
+    int32_t digitClass;
     uint8_t byteClass[256];
 };
 
