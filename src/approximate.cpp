@@ -21,6 +21,7 @@
 #include "number_internal.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace fraclit {
@@ -33,6 +34,7 @@ __extension__ typedef __int128 SignedWide;
 
 constexpr int FRACTION_DIGITS = 60;      // the exact window for f
 constexpr int WIDE_FRACTION_DIGITS = 38; // 10^38 < 2^127: the 128-bit search
+constexpr int WORD_FRACTION_DIGITS = 19; // 10^19 < 2^64: the 64-bit search
 
 // The literal's digits by position, and the position of its value's point.
 struct Digits {
@@ -51,6 +53,22 @@ struct Closest {
     uint64_t q;
 };
 
+// The same search in 64, 128 or 384 bits: each gives the same result
+// wherever the values fit, and the narrower divides faster.
+void divmod(uint64_t n, uint64_t d, uint64_t& quotient, uint64_t& remainder) {
+    quotient = n / d;
+    remainder = n % d;
+}
+bool isZero(uint64_t value) {
+    return value == 0;
+}
+bool asWord(uint64_t value, uint64_t& stored) {
+    stored = value;
+    return true;
+}
+bool atMostHalf(uint64_t remainder, uint64_t q, uint64_t d0) {
+    return remainder <= d0 / 2 / q;
+}
 void divmod(const Wide& n, const Wide& d, Wide& quotient, Wide& remainder) {
     quotient = n / d;
     remainder = n % d;
@@ -62,14 +80,14 @@ bool isZero(const Wide& value) {
     return value == 0;
 }
 using detail::isZero; // for Big
-// Stores the value and gives true when it is at most `limit`.
-bool atMost(const Wide& value, uint64_t limit, uint64_t& stored) {
+// Stores the value and gives true when it fits 64 bits.
+bool asWord(const Wide& value, uint64_t& stored) {
     stored = static_cast<uint64_t>(value);
-    return value <= limit;
+    return value >> 64 == 0;
 }
-bool atMost(const Big& value, uint64_t limit, uint64_t& stored) {
+bool asWord(const Big& value, uint64_t& stored) {
     stored = value.limbs[0];
-    return detail::fitsUint64(value) && value.limbs[0] <= limit;
+    return detail::fitsUint64(value);
 }
 // Whether remainder × 2 × q <= d0.
 bool atMostHalf(const Wide& remainder, uint64_t q, const Wide& d0) {
@@ -90,9 +108,13 @@ template <typename Int> Closest closestWithin(Int n, Int d, uint64_t bound) {
         divmod(n, d, quotient, remainder);
         // The first step (q1 = 0) has a quotient of 0 or 1 and always fits;
         // after it, q0 + a × q1 <= bound.
+        // a <= (bound - q0) / q1, tested by a product rather than a division.
         uint64_t a = 0;
-        const uint64_t largest = q1 == 0 ? 1 : (bound - q0) / q1;
-        if (!atMost(quotient, largest, a)) {
+        uint64_t step = 0;
+        const bool fits =
+            asWord(quotient, a) &&
+            (q1 == 0 ? a <= 1 : !__builtin_mul_overflow(a, q1, &step) && step <= bound - q0);
+        if (!fits) {
             break;
         }
         const uint64_t q2 = q0 + a * q1;
@@ -178,6 +200,36 @@ Closest closestOutsideWindow(const Digits& digits, int64_t lastPosition, const B
     return closestWithin(midpoint, denominator, bound); // a tie: as Python breaks it
 }
 
+// The closest fraction to f, the fractional part of |x| (reflected below
+// zero), whose digits run from the point to `lastNonzero`: in 64 bits, in
+// 128, in 384, or through the window when they pass it.
+Closest closestToFraction(const Digits& digits, int64_t lastNonzero, int64_t fractionLength,
+                          uint64_t bound) {
+    const int64_t m = std::min<int64_t>(fractionLength, FRACTION_DIGITS);
+    if (m <= WORD_FRACTION_DIGITS) {
+        uint64_t g = 0;
+        for (int64_t j = 0; j < m; ++j) {
+            g = g * 10 + static_cast<uint64_t>(digits.at(digits.point + j));
+        }
+        const uint64_t scale = detail::POWERS_OF_TEN[static_cast<std::size_t>(m)];
+        return closestWithin(digits.negative ? scale - g : g, scale, bound);
+    }
+    Big window{};
+    for (int64_t j = 0; j < m; ++j) {
+        detail::multiplyAdd(window, 10, static_cast<uint64_t>(digits.at(digits.point + j)));
+    }
+    if (fractionLength > FRACTION_DIGITS) {
+        return closestOutsideWindow(digits, lastNonzero, window, bound);
+    }
+    if (m <= WIDE_FRACTION_DIGITS) {
+        const Wide scale = detail::widePowerOfTen(static_cast<int>(m));
+        const Wide g = static_cast<Wide>(window.limbs[1]) << 64 | window.limbs[0];
+        return closestWithin(digits.negative ? scale - g : g, scale, bound);
+    }
+    const Big scale = detail::bigPowerOfTen(static_cast<int>(m));
+    return closestWithin(digits.negative ? detail::subtract(scale, window) : window, scale, bound);
+}
+
 NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fraction& result) {
     const Digits digits{literal, literal.beforePoint + literal.exponent, literal.negative};
     if (literal.significant == 0) {
@@ -204,22 +256,7 @@ NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fra
     Closest closest{0, 1};
     bool hasFraction = fractionLength > 0;
     if (hasFraction) {
-        const int64_t m = std::min<int64_t>(fractionLength, FRACTION_DIGITS);
-        Big window{};
-        for (int64_t j = 0; j < m; ++j) {
-            detail::multiplyAdd(window, 10, static_cast<uint64_t>(digits.at(digits.point + j)));
-        }
-        if (fractionLength > FRACTION_DIGITS) {
-            closest = closestOutsideWindow(digits, lastNonzero, window, bound);
-        } else if (m <= WIDE_FRACTION_DIGITS) {
-            const Wide scale = detail::widePowerOfTen(static_cast<int>(m));
-            const Wide g = static_cast<Wide>(window.limbs[1]) << 64 | window.limbs[0];
-            closest = closestWithin(digits.negative ? scale - g : g, scale, bound);
-        } else {
-            const Big scale = detail::bigPowerOfTen(static_cast<int>(m));
-            closest = closestWithin(digits.negative ? detail::subtract(scale, window) : window,
-                                    scale, bound);
-        }
+        closest = closestToFraction(digits, lastNonzero, fractionLength, bound);
     }
     // x = a0 + p / q, with a0 = floor(x): -whole - 1 below zero when x has a fraction.
     const SignedWide a0 = digits.negative ? -static_cast<SignedWide>(whole) - (hasFraction ? 1 : 0)
