@@ -143,7 +143,7 @@ void BM_translateNumber_fromCharsPath(benchmark::State& state) {
 }
 BENCHMARK(BM_translateNumber_fromCharsPath);
 
-// The batch call, per literal.
+// The batch call, per literal (its AVX2 lanes where the processor has them).
 void BM_translateNumbers_typical(benchmark::State& state) {
     initNumber();
     std::vector<std::string_view> views(typicalLiterals().begin(), typicalLiterals().end());
@@ -242,6 +242,54 @@ void BM_continuedFraction_doubleToFraction(benchmark::State& state) {
     continuedFraction<doubleToFraction>(state);
 }
 BENCHMARK(BM_continuedFraction_doubleToFraction);
+
+// Four continued fractions at a time in AVX2 lanes, per value.
+void BM_continuedFraction_avx2Lanes(benchmark::State& state) {
+    if (!detail::hasAvx2Lanes()) {
+        state.SkipWithError("no AVX2 lanes");
+        return;
+    }
+    const std::vector<double>& values = stages().values;
+    std::vector<int64_t> numerators(values.size());
+    std::vector<uint64_t> denominators(values.size());
+    for (auto _ : state) {
+        detail::continuedFractionLanes(values.data(), numerators.data(), denominators.data(),
+                                       values.size());
+        benchmark::ClobberMemory();
+    }
+    countItems(state, static_cast<int64_t>(values.size()));
+}
+BENCHMARK(BM_continuedFraction_avx2Lanes);
+
+// The batch call's two ways, per literal: the plain loop and the lanes.
+template <std::size_t (*Batch)(const std::string_view*, std::size_t, Fraction*,
+                               NumberStatus*) noexcept>
+void batchOf(benchmark::State& state) {
+    initNumber();
+    std::vector<std::string_view> views(typicalLiterals().begin(), typicalLiterals().end());
+    std::vector<Fraction> results(views.size());
+    std::vector<NumberStatus> statuses(views.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            Batch(views.data(), views.size(), results.data(), statuses.data()));
+        benchmark::ClobberMemory();
+    }
+    countItems(state, static_cast<int64_t>(views.size()));
+}
+
+void BM_translateNumbers_oneByOne(benchmark::State& state) {
+    batchOf<detail::translateNumbersOneByOne>(state);
+}
+BENCHMARK(BM_translateNumbers_oneByOne);
+
+void BM_translateNumbers_avx2Lanes(benchmark::State& state) {
+    if (!detail::hasAvx2Lanes()) {
+        state.SkipWithError("no AVX2 lanes");
+        return;
+    }
+    batchOf<detail::translateNumbersInLanes>(state);
+}
+BENCHMARK(BM_translateNumbers_avx2Lanes);
 
 // The stages of a translation, each on the previous one's output.
 void BM_stage1_frontEnd(benchmark::State& state) {

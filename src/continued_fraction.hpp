@@ -8,6 +8,7 @@
 #ifndef FRACLIT_CONTINUED_FRACTION_HPP
 #define FRACLIT_CONTINUED_FRACTION_HPP
 
+#include <cstddef>
 #include <cstdint>
 
 namespace fraclit::detail {
@@ -21,6 +22,15 @@ void continuedFractionSse41(double input, int64_t* numerator, uint64_t* denomina
 
 // Whether this build has an SSE4.1 clone and this processor can run it.
 bool hasSse41Clone() noexcept;
+
+// doubleToFraction of each of `count` inputs, four at a time in AVX2 lanes:
+// call it only where hasAvx2Lanes() is true. Each lane runs the scalar
+// expansion's operations in its order, so the results are the same.
+void continuedFractionLanes(const double* inputs, int64_t* numerators, uint64_t* denominators,
+                            std::size_t count) noexcept;
+
+// Whether this build has the AVX2 lanes and this processor can run them.
+bool hasAvx2Lanes() noexcept;
 
 } // namespace fraclit::detail
 

@@ -1,6 +1,7 @@
 #include <fraclit/number.hpp>
 
 #include "checked.hpp"
+#include "continued_fraction.hpp"
 #include "literal.hpp"
 #include "magnitude.hpp"
 #include "number_internal.hpp"
@@ -166,20 +167,74 @@ NumberStatus roundedValue(const detail::Literal& literal, Fraction& result) {
     return expanded;
 }
 
+// Everything after the mantissa's convergent (or its failure): the first way,
+// that convergent scaled exactly by the exponent; the fallback when it
+// doesn't fit.
+NumberStatus finishTranslation(const detail::Literal& literal, NumberStatus expanded,
+                               const Fraction& convergent, Fraction& result) {
+    NumberStatus scaled = expanded;
+    if (scaled == NumberStatus::ok) {
+        scaled = detail::scaleByPowerOfTen(convergent.numerator, convergent.denominator,
+                                           literal.exponent, result);
+    }
+    return scaled == NumberStatus::outOfRange ? roundedValue(literal, result) : scaled;
+}
+
 template <typename Text> NumberStatus translateText(Text text, Fraction& result) {
     detail::Literal literal{};
     const NumberStatus admitted = detail::admitLiteral(text, literal);
     if (admitted != NumberStatus::ok) {
         return admitted;
     }
-    // The first way: the mantissa's convergent, scaled exactly by the exponent.
     Fraction convergent{};
-    NumberStatus scaled = detail::mantissaConvergent(literal, convergent);
-    if (scaled == NumberStatus::ok) {
-        scaled = detail::scaleByPowerOfTen(convergent.numerator, convergent.denominator,
-                                           literal.exponent, result);
+    const NumberStatus expanded = detail::mantissaConvergent(literal, convergent);
+    return finishTranslation(literal, expanded, convergent, result);
+}
+
+// translateNumbers a block at a time: each block's literals are read, the
+// mantissas that need a continued fraction are expanded four at a time in
+// vector lanes, and each translation is then finished as translateNumber
+// would. Every result is what translateNumber gives.
+constexpr std::size_t BATCH_BLOCK = 64;
+
+std::size_t translateBlock(const std::string_view* literals, std::size_t count, Fraction* results,
+                           NumberStatus* statuses) {
+    detail::Literal parts[BATCH_BLOCK];
+    Fraction convergents[BATCH_BLOCK];
+    NumberStatus expanded[BATCH_BLOCK];
+    double pending[BATCH_BLOCK] = {};
+    std::size_t pendingAt[BATCH_BLOCK];
+    int64_t numerators[BATCH_BLOCK];
+    uint64_t denominators[BATCH_BLOCK];
+    std::size_t pendingCount = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        statuses[i] = detail::admitLiteral(literals[i], parts[i]);
+        if (statuses[i] != NumberStatus::ok) {
+            continue;
+        }
+        double value = 0.0;
+        expanded[i] = detail::mantissaValue(parts[i], convergents[i], value);
+        if (expanded[i] == NumberStatus::ok && convergents[i].denominator == 0) {
+            pending[pendingCount] = value;
+            pendingAt[pendingCount++] = i;
+        }
     }
-    return scaled == NumberStatus::outOfRange ? roundedValue(literal, result) : scaled;
+    detail::continuedFractionLanes(pending, numerators, denominators, pendingCount);
+    for (std::size_t k = 0; k < pendingCount; ++k) {
+        const std::size_t i = pendingAt[k];
+        convergents[i] = {numerators[k], denominators[k]};
+        expanded[i] = denominators[k] == 0 ? NumberStatus::outOfRange : NumberStatus::ok;
+    }
+    std::size_t translated = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        Fraction result{0, 0};
+        if (statuses[i] == NumberStatus::ok) {
+            statuses[i] = finishTranslation(parts[i], expanded[i], convergents[i], result);
+        }
+        results[i] = statuses[i] == NumberStatus::ok ? result : Fraction{0, 0};
+        translated += statuses[i] == NumberStatus::ok ? 1 : 0;
+    }
+    return translated;
 }
 
 } // namespace
@@ -236,7 +291,8 @@ MantissaPath mantissaPath(const Literal& literal) {
 //   integral double is that double over 1; from 2^64 up no numerator fits;
 // - S <= 2^53 and 10^-scale <= 10^22 are both exact doubles, so their
 //   quotient is the correctly rounded value of S / 10^-scale.
-NumberStatus mantissaConvergent(const Literal& literal, Fraction& convergent) {
+NumberStatus mantissaValue(const Literal& literal, Fraction& convergent, double& value) {
+    convergent = {0, 0};
     switch (mantissaPath(literal)) {
     case MantissaPath::zero:
         convergent = {0, 1};
@@ -252,12 +308,20 @@ NumberStatus mantissaConvergent(const Literal& literal, Fraction& convergent) {
         const double magnitude =
             static_cast<double>(literal.leading) /
             DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-literal.mantissaScale())];
-        return toFraction(literal.negative ? -magnitude : magnitude, convergent);
+        value = literal.negative ? -magnitude : magnitude;
+        return NumberStatus::ok;
     }
     case MantissaPath::fromChars:
         break;
     }
-    return mantissaConvergentByFromChars(literal, convergent);
+    return readDouble(literal.first, literal.mantissaLast, literal.significant != 0, value);
+}
+
+NumberStatus mantissaConvergent(const Literal& literal, Fraction& convergent) {
+    double value = 0.0;
+    const NumberStatus read = mantissaValue(literal, convergent, value);
+    return read == NumberStatus::ok && convergent.denominator == 0 ? toFraction(value, convergent)
+                                                                   : read;
 }
 
 NumberStatus mantissaConvergentByFromChars(const Literal& literal, Fraction& convergent) {
@@ -327,14 +391,36 @@ Fraction translateNumber(std::string_view literal, NumberStatus& status) noexcep
     return status == NumberStatus::ok ? result : Fraction{0, 0};
 }
 
-std::size_t translateNumbers(const std::string_view* literals, std::size_t count, Fraction* results,
-                             NumberStatus* statuses) noexcept {
+namespace detail {
+
+std::size_t translateNumbersOneByOne(const std::string_view* literals, std::size_t count,
+                                     Fraction* results, NumberStatus* statuses) noexcept {
     std::size_t translated = 0;
     for (std::size_t i = 0; i < count; ++i) {
         results[i] = translateNumber(literals[i], statuses[i]);
         translated += statuses[i] == NumberStatus::ok ? 1 : 0;
     }
     return translated;
+}
+
+std::size_t translateNumbersInLanes(const std::string_view* literals, std::size_t count,
+                                    Fraction* results, NumberStatus* statuses) noexcept {
+    std::size_t translated = 0;
+    for (std::size_t first = 0; first < count; first += BATCH_BLOCK) {
+        const std::size_t size = std::min(BATCH_BLOCK, count - first);
+        translated += translateBlock(literals + first, size, results + first, statuses + first);
+    }
+    return translated;
+}
+
+} // namespace detail
+
+// The lanes where the processor has AVX2, chosen once.
+std::size_t translateNumbers(const std::string_view* literals, std::size_t count, Fraction* results,
+                             NumberStatus* statuses) noexcept {
+    static const bool lanes = detail::hasAvx2Lanes();
+    return lanes ? detail::translateNumbersInLanes(literals, count, results, statuses)
+                 : detail::translateNumbersOneByOne(literals, count, results, statuses);
 }
 
 } // namespace fraclit

@@ -7,6 +7,7 @@
 
 #include "literal.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -37,8 +38,19 @@ MantissaPath mantissaPath(const Literal& literal);
 // overflows, when a nonzero mantissa underflows to 0, or when the convergent
 // doesn't fit; invalid when from_chars doesn't read the whole mantissa.
 NumberStatus mantissaConvergent(const Literal& literal, Fraction& convergent);
+// The same in two halves: ok with `convergent` set where no expansion is
+// needed (zero and integers), ok with `convergent` {0, 0} and the double in
+// `value` where it is, else the failure.
+NumberStatus mantissaValue(const Literal& literal, Fraction& convergent, double& value);
 // The same always by from_chars: the general path the others must agree with.
 NumberStatus mantissaConvergentByFromChars(const Literal& literal, Fraction& convergent);
+
+// translateNumbers by a loop of translateNumber, and by blocks whose
+// continued fractions run in AVX2 lanes (only where hasAvx2Lanes()).
+std::size_t translateNumbersOneByOne(const std::string_view* literals, std::size_t count,
+                                     Fraction* results, NumberStatus* statuses) noexcept;
+std::size_t translateNumbersInLanes(const std::string_view* literals, std::size_t count,
+                                    Fraction* results, NumberStatus* statuses) noexcept;
 
 // Applies 10^exponent exactly to `numerator` over `denominator` (at least 1).
 // Gives the plain product when it fits, else the pair in lowest terms when that
