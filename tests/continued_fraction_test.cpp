@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace fraclit {
 namespace {
@@ -87,6 +88,42 @@ TEST(ContinuedFractionClones, GiveIdenticalResults) {
     // The mix reaches both outcomes, not only "doesn't fit".
     EXPECT_GT(fitting, DOUBLES / 2);
     EXPECT_LT(fitting, DOUBLES);
+}
+
+// The AVX2 lanes, four expansions side by side, give each input what the
+// scalar expansion gives it, on a quarter as many doubles of the same mix, in
+// blocks of every size mod 4.
+TEST(ContinuedFractionClones, LanesGiveIdenticalResults) {
+    if (!detail::hasAvx2Lanes()) {
+        GTEST_SKIP() << "no AVX2 lanes on this build or processor";
+    }
+    std::mt19937_64 random(20261224);
+    constexpr std::size_t BLOCK = 1027;
+    std::vector<double> inputs(BLOCK);
+    std::vector<int64_t> numerators(BLOCK);
+    std::vector<uint64_t> denominators(BLOCK);
+    long different = 0;
+    for (long done = 0; done < DOUBLES / 4; done += static_cast<long>(BLOCK)) {
+        for (std::size_t i = 0; i < BLOCK; ++i) {
+            inputs[i] = mixed(random, done + static_cast<long>(i));
+        }
+        const std::size_t count = BLOCK - static_cast<std::size_t>(done / 1027 % 4);
+        detail::continuedFractionLanes(inputs.data(), numerators.data(), denominators.data(),
+                                       count);
+        for (std::size_t i = 0; i < count; ++i) {
+            int64_t numerator = -1;
+            uint64_t denominator = 1;
+            detail::continuedFractionBaseline(inputs[i], &numerator, &denominator);
+            if (numerator != numerators[i] || denominator != denominators[i]) {
+                if (different++ == 0) {
+                    ADD_FAILURE() << std::hexfloat << inputs[i] << ": " << numerator << '/'
+                                  << denominator << " against " << numerators[i] << '/'
+                                  << denominators[i];
+                }
+            }
+        }
+    }
+    EXPECT_EQ(different, 0);
 }
 
 // doubleToFraction runs one of the clones: the same results as the baseline.
