@@ -109,7 +109,10 @@ FRACLIT_EXPORT void cleanupNumber() noexcept;
 // translateNumber of each of `count` texts: results[i] and statuses[i] are
 // what translateNumber(literals[i], status) gives. Returns how many are ok.
 // Same threads, allocation and locking as translateNumber; the arrays must
-// each hold `count` elements (none is read or written when it is 0).
+// each hold `count` elements (none is read or written when it is 0). Where
+// the processor has AVX2, the continued fractions run four at a time in
+// vector lanes, each lane doing exactly the scalar operations, so the results
+// are the same on every machine.
 FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, std::size_t count,
                                             Fraction* results, NumberStatus* statuses) noexcept;
 
