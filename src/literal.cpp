@@ -14,16 +14,40 @@
 namespace fraclit::detail {
 namespace {
 
-// Whether `c` is one of the NUL-terminated `set`'s bytes. Only the bytes at
-// the ends are tested, a few per literal, so a loop beats building a table.
-bool inSet(char c, const char* set) {
-    for (; *set != '\0'; ++set) {
-        if (*set == c) {
-            return true;
+// The bytes of WHITE_SPACE, read once per translation (the set may change
+// between translations): those below 64, all of the usual set, as a mask,
+// the others looked up in the set itself. NUL is never a member.
+class TrimSet {
+public:
+    explicit TrimSet(const char* set) : set_(set == nullptr ? "" : set) {
+        for (const char* at = set_; *at != '\0'; ++at) {
+            const auto byte = static_cast<unsigned char>(*at);
+            if (byte < 64) {
+                low_ |= uint64_t{1} << byte;
+            } else {
+                high_ = true;
+            }
         }
     }
-    return false;
-}
+    bool has(char c) const {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 64 ? (low_ >> byte & 1) != 0 : high_ && inSet(c);
+    }
+
+private:
+    bool inSet(char c) const {
+        for (const char* at = set_; *at != '\0'; ++at) {
+            if (*at == c) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const char* set_;
+    uint64_t low_ = 0;
+    bool high_ = false;
+};
 
 // The automaton's position: the offset of the current state's row.
 class Walk {
@@ -153,11 +177,11 @@ void fillDigits(const DigitScan& scan, Literal& literal) {
 bool readLiteral(const Pattern& pattern, const char* first, const char* last, Literal& literal) {
     // The trailing bytes to trim are found from the end, which touches only
     // them and the byte before.
-    const char* const trimmed = WHITE_SPACE == nullptr ? "" : WHITE_SPACE;
-    while (first != last && inSet(*first, trimmed)) {
+    const TrimSet trimmed(WHITE_SPACE);
+    while (first != last && trimmed.has(*first)) {
         ++first;
     }
-    while (last != first && inSet(last[-1], trimmed)) {
+    while (last != first && trimmed.has(last[-1])) {
         --last;
     }
     Walk walk(pattern);
