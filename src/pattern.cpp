@@ -841,12 +841,13 @@ struct Determinizer {
 };
 
 int32_t sharedDigitClass(const uint8_t* byteClass) {
-    for (unsigned char digit = '1'; digit <= '9'; ++digit) {
-        if (byteClass[digit] != byteClass['0']) {
+    constexpr unsigned zero = '0';
+    for (unsigned digit = zero + 1; digit <= zero + 9; ++digit) {
+        if (byteClass[digit] != byteClass[zero]) {
             return -1;
         }
     }
-    return byteClass['0'];
+    return byteClass[zero];
 }
 
 // The stepping table: per state a row of classCount + 1 entries, the next
