@@ -13,6 +13,7 @@
 #include <cstring>
 #include <numeric>
 #include <string>
+#include <string_view>
 
 #include <regex.h>
 
@@ -154,6 +155,25 @@ void checkBounds(const char* text, fraclit::NumberStatus status, const std::stri
     }
 }
 
+// Over the whole input as a range, NULs and all: what the C text gives when
+// there is no NUL, invalid when there is one; and the batch call gives the
+// same, in its lanes too.
+void checkRange(const std::string& input, fraclit::NumberStatus status, fraclit::Fraction result) {
+    const std::string_view view(input);
+    fraclit::NumberStatus rangeStatus = fraclit::NumberStatus::noMemory;
+    const fraclit::Fraction range = fraclit::translateNumber(view, rangeStatus);
+    if (input.find('\0') == std::string::npos) {
+        FUZZ_CHECK(rangeStatus == status && range == result);
+    } else {
+        FUZZ_CHECK(rangeStatus == fraclit::NumberStatus::invalid && range.denominator == 0);
+    }
+    fraclit::Fraction batch{-1, 1};
+    fraclit::NumberStatus batchStatus = fraclit::NumberStatus::noMemory;
+    const std::size_t ok = fraclit::translateNumbers(&view, 1, &batch, &batchStatus);
+    FUZZ_CHECK(batchStatus == rangeStatus && batch == range);
+    FUZZ_CHECK(ok == (rangeStatus == fraclit::NumberStatus::ok ? 1u : 0u));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -175,6 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(result.numerator == 0 && result.denominator == 0);
     }
     checkExact(text.c_str(), trimmed, status, result);
+    checkRange(input, status, result);
     checkBounds(text.c_str(), status, trimmed);
     if (status == fraclit::NumberStatus::invalid) {
         return 0;
