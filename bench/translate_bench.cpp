@@ -143,18 +143,25 @@ void BM_translateNumber_fromCharsPath(benchmark::State& state) {
 }
 BENCHMARK(BM_translateNumber_fromCharsPath);
 
-// The batch call, per literal (its AVX2 lanes where the processor has them).
-void BM_translateNumbers_typical(benchmark::State& state) {
+// A batch call over the typical mix, per literal.
+template <std::size_t (*Batch)(const std::string_view*, std::size_t, Fraction*,
+                               NumberStatus*) noexcept>
+void batchOf(benchmark::State& state) {
     initNumber();
     std::vector<std::string_view> views(typicalLiterals().begin(), typicalLiterals().end());
     std::vector<Fraction> results(views.size());
     std::vector<NumberStatus> statuses(views.size());
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            translateNumbers(views.data(), views.size(), results.data(), statuses.data()));
+            Batch(views.data(), views.size(), results.data(), statuses.data()));
         benchmark::ClobberMemory();
     }
     countItems(state, static_cast<int64_t>(views.size()));
+}
+
+// The batch call, per literal (its AVX2 lanes where the processor has them).
+void BM_translateNumbers_typical(benchmark::State& state) {
+    batchOf<translateNumbers>(state);
 }
 BENCHMARK(BM_translateNumbers_typical);
 
@@ -262,21 +269,6 @@ void BM_continuedFraction_avx2Lanes(benchmark::State& state) {
 BENCHMARK(BM_continuedFraction_avx2Lanes);
 
 // The batch call's two ways, per literal: the plain loop and the lanes.
-template <std::size_t (*Batch)(const std::string_view*, std::size_t, Fraction*,
-                               NumberStatus*) noexcept>
-void batchOf(benchmark::State& state) {
-    initNumber();
-    std::vector<std::string_view> views(typicalLiterals().begin(), typicalLiterals().end());
-    std::vector<Fraction> results(views.size());
-    std::vector<NumberStatus> statuses(views.size());
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            Batch(views.data(), views.size(), results.data(), statuses.data()));
-        benchmark::ClobberMemory();
-    }
-    countItems(state, static_cast<int64_t>(views.size()));
-}
-
 void BM_translateNumbers_oneByOne(benchmark::State& state) {
     batchOf<detail::translateNumbersOneByOne>(state);
 }

@@ -128,22 +128,22 @@ TEST(TranslateNumbers, MatchesTheLoopOnTheFuzzCorpus) {
     expectSameAsLoop(corpus);
 }
 
-TEST(TranslateNumbers, MatchesTheLoopOnAGeneratedCorpus) {
-    std::mt19937_64 random(20261223);
+std::vector<std::string> generatedCorpus(uint64_t seed, int count) {
+    std::mt19937_64 random(seed);
     std::vector<std::string> texts;
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < count; ++i) {
         texts.push_back(generated(random));
     }
-    expectSameAsLoop(texts);
+    return texts;
+}
+
+TEST(TranslateNumbers, MatchesTheLoopOnAGeneratedCorpus) {
+    expectSameAsLoop(generatedCorpus(20261223, 200000));
 }
 
 // Counts that leave a partial block and a partial group of four, and none.
 TEST(TranslateNumbers, EveryCountUpToTwoBlocks) {
-    std::mt19937_64 random(7);
-    std::vector<std::string> texts;
-    for (int i = 0; i < 130; ++i) {
-        texts.push_back(generated(random));
-    }
+    const std::vector<std::string> texts = generatedCorpus(7, 130);
     for (std::size_t count = 0; count <= texts.size(); ++count) {
         expectSameAsLoop(
             std::vector<std::string>(texts.begin(), texts.begin() + static_cast<long>(count)));

@@ -115,20 +115,26 @@ std::ostream& operator<<(std::ostream& out, const PathCase& c) {
 
 class MantissaFastPath : public testing::TestWithParam<PathCase> {};
 
+// The status and convergent of the mantissa by its path and by from_chars.
+testing::AssertionResult agreesWithFromChars(const detail::Literal& literal) {
+    Fraction fast{-1, 1};
+    Fraction general{-1, 1};
+    const NumberStatus fastStatus = detail::mantissaConvergent(literal, fast);
+    const NumberStatus generalStatus = detail::mantissaConvergentByFromChars(literal, general);
+    if (fastStatus != generalStatus || (generalStatus == NumberStatus::ok && fast != general)) {
+        return testing::AssertionFailure()
+               << fastStatus << ' ' << fast << " against " << generalStatus << ' ' << general;
+    }
+    return testing::AssertionSuccess();
+}
+
 // Each literal takes the expected path and gets exactly what from_chars would
 // give, status and convergent.
 TEST_P(MantissaFastPath, AgreesWithFromChars) {
     const PathCase& c = GetParam();
     const detail::Literal literal = admitted(c.mantissa);
     EXPECT_EQ(detail::mantissaPath(literal), c.path);
-    Fraction fast{-1, 1};
-    Fraction general{-1, 1};
-    const NumberStatus fastStatus = detail::mantissaConvergent(literal, fast);
-    const NumberStatus generalStatus = detail::mantissaConvergentByFromChars(literal, general);
-    EXPECT_EQ(fastStatus, generalStatus);
-    if (generalStatus == NumberStatus::ok) {
-        EXPECT_EQ(fast, general);
-    }
+    EXPECT_TRUE(agreesWithFromChars(literal));
 }
 
 const std::string TWENTY_TWO_ZEROS(21, '0');
@@ -200,15 +206,7 @@ TEST(MantissaFastPath, AgreesWithFromCharsOnRandomDigits) {
         } else {
             text += digits.substr(0, point) + "." + digits.substr(point);
         }
-        const detail::Literal literal = admitted(text);
-        Fraction fast{-1, 1};
-        Fraction general{-1, 1};
-        const NumberStatus fastStatus = detail::mantissaConvergent(literal, fast);
-        const NumberStatus generalStatus = detail::mantissaConvergentByFromChars(literal, general);
-        ASSERT_EQ(fastStatus, generalStatus) << text;
-        if (generalStatus == NumberStatus::ok) {
-            ASSERT_EQ(fast, general) << text;
-        }
+        ASSERT_TRUE(agreesWithFromChars(admitted(text))) << text;
     }
 }
 
