@@ -137,7 +137,7 @@ TEST_P(MantissaFastPath, AgreesWithFromChars) {
     EXPECT_TRUE(agreesWithFromChars(literal));
 }
 
-const std::string TWENTY_TWO_ZEROS(21, '0');
+const std::string TWENTY_ONE_ZEROS(21, '0');
 
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, MantissaFastPath,
@@ -169,10 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"-900719925474.0992", MantissaPath::quotient},
         PathCase{"0.9007199254740993", MantissaPath::fromChars},
         PathCase{"90071992547409.93", MantissaPath::fromChars},
-        // f = 22 takes the quotient, f = 23 doesn't.
-        PathCase{"0." + TWENTY_TWO_ZEROS + "1", MantissaPath::quotient},
-        PathCase{"0." + TWENTY_TWO_ZEROS + "01", MantissaPath::fromChars},
-        PathCase{"1." + TWENTY_TWO_ZEROS + "1", MantissaPath::fromChars},
+        // f = 22 takes the quotient (21 zeros and a digit), f = 23 doesn't.
+        PathCase{"0." + TWENTY_ONE_ZEROS + "1", MantissaPath::quotient},
+        PathCase{"0." + TWENTY_ONE_ZEROS + "01", MantissaPath::fromChars},
+        PathCase{"1." + TWENTY_ONE_ZEROS + "1", MantissaPath::fromChars},
         PathCase{"0.0000000000000009007199254740992", MantissaPath::fromChars},
         PathCase{"0.000000009007199254740992", MantissaPath::fromChars},
         PathCase{"0.000000900719925474099", MantissaPath::quotient},
