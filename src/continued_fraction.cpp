@@ -75,8 +75,12 @@ bool fitsDenominator(double value) {
     store(num, den, negative, numerator, denominator);
 }
 
+// The SSE4.1 clone and the AVX2 lanes exist on x86-64 only; elsewhere both
+// names stand for the plain expansion.
 #if defined(__x86_64__)
-#define FRACLIT_SSE41_CLONE 1
+#define FRACLIT_X86_CLONES 1
+#else
+#define FRACLIT_X86_CLONES 0
 #endif
 
 using Expansion = void (*)(double, int64_t*, uint64_t*) noexcept;
@@ -94,7 +98,7 @@ void continuedFractionBaseline(double input, int64_t* numerator, uint64_t* denom
     expand(input, numerator, denominator);
 }
 
-#if FRACLIT_SSE41_CLONE
+#if FRACLIT_X86_CLONES
 namespace {
 
 // Four expansions side by side, lane by lane exactly the scalar one: the same

@@ -3,8 +3,9 @@
 // floor in one instruction where the baseline needs a convert-and-correct
 // sequence on the loop's dependency chain. Both run the same IEEE operations
 // in the same order, so they give the same results; doubleToFraction picks
-// the SSE4.1 one at run time where the processor has it. Internal to fraclit;
-// not installed.
+// the SSE4.1 one at run time where the processor has it. A third form runs
+// four expansions side by side in AVX2 lanes, for translateNumbers. Internal
+// to fraclit; not installed.
 #ifndef FRACLIT_CONTINUED_FRACTION_HPP
 #define FRACLIT_CONTINUED_FRACTION_HPP
 
