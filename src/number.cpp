@@ -1,3 +1,5 @@
+// The translation of a literal (translateNumber and translateNumbers) and the
+// compiled pattern's lifetime.
 #include <fraclit/number.hpp>
 
 #include "checked.hpp"
@@ -6,18 +8,14 @@
 #include "magnitude.hpp"
 #include "number_internal.hpp"
 #include "pattern.hpp"
-#include <fraclit/string.hpp>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <bit>
 #include <charconv>
-#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <mutex>
 #include <numeric>
 #include <string_view>
