@@ -14,40 +14,39 @@
 namespace fraclit::detail {
 namespace {
 
+// Whether `c` is one of the NUL-terminated `set`'s bytes.
+bool inSet(char c, const char* set) {
+    for (; *set != '\0'; ++set) {
+        if (*set == c) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The bytes of WHITE_SPACE, read once per translation (the set may change
-// between translations): those below 64, all of the usual set, as a mask,
-// the others looked up in the set itself. NUL is never a member.
-class TrimSet {
-public:
-    explicit TrimSet(const char* set) : set_(set == nullptr ? "" : set) {
-        for (const char* at = set_; *at != '\0'; ++at) {
-            const auto byte = static_cast<unsigned char>(*at);
-            if (byte < 64) {
-                low_ |= uint64_t{1} << byte;
-            } else {
-                high_ = true;
-            }
-        }
-    }
-    bool has(char c) const {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 64 ? (low_ >> byte & 1) != 0 : high_ && inSet(c);
-    }
-
-private:
-    bool inSet(char c) const {
-        for (const char* at = set_; *at != '\0'; ++at) {
-            if (*at == c) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    const char* set_;
-    uint64_t low_ = 0;
-    bool high_ = false;
+// between translations): those below 64, all of the usual set, as a mask in a
+// register, the others looked up in the set itself. NUL is never a member.
+struct TrimSet {
+    const char* set;
+    uint64_t low;
+    bool high;
 };
+
+TrimSet trimSetOf(const char* set) {
+    TrimSet result{set == nullptr ? "" : set, 0, false};
+    for (const char* at = result.set; *at != '\0'; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        result.low |= byte < 64 ? uint64_t{1} << byte : 0;
+        result.high = result.high || byte >= 64;
+    }
+    return result;
+}
+
+bool trims(const TrimSet& trimmed, char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 64 ? (trimmed.low >> byte & 1) != 0 : trimmed.high && inSet(c, trimmed.set);
+}
 
 // The automaton's position: the offset of the current state's row.
 class Walk {
@@ -177,11 +176,11 @@ void fillDigits(const DigitScan& scan, Literal& literal) {
 bool readLiteral(const Pattern& pattern, const char* first, const char* last, Literal& literal) {
     // The trailing bytes to trim are found from the end, which touches only
     // them and the byte before.
-    const TrimSet trimmed(WHITE_SPACE);
-    while (first != last && trimmed.has(*first)) {
+    const TrimSet trimmed = trimSetOf(WHITE_SPACE);
+    while (first != last && trims(trimmed, *first)) {
         ++first;
     }
-    while (last != first && trimmed.has(last[-1])) {
+    while (last != first && trims(trimmed, last[-1])) {
         --last;
     }
     Walk walk(pattern);
