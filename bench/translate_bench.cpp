@@ -287,7 +287,7 @@ BENCHMARK(BM_translateNumbers_avx2Lanes);
 void BM_stage1_frontEnd(benchmark::State& state) {
     initNumber();
     overEach(state, typicalLiterals(), [](const std::string& text) {
-        detail::Literal literal{};
+        detail::Literal literal; // filled by the front end
         benchmark::DoNotOptimize(detail::admitLiteral(std::string_view(text), literal));
         benchmark::DoNotOptimize(literal);
     });

@@ -280,7 +280,7 @@ namespace {
 
 template <typename Text>
 Fraction approximationOf(Text literal, uint64_t maxDenominator, NumberStatus& status) {
-    detail::Literal parts{};
+    detail::Literal parts; // filled by the front end
     status = detail::admitLiteral(literal, parts);
     if (status == NumberStatus::ok && maxDenominator == 0) {
         status = NumberStatus::invalid;

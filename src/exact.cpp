@@ -136,7 +136,7 @@ NumberStatus exactFraction(Decimal decimal, Fraction& result) {
 namespace {
 
 template <typename Text> Fraction exactOf(Text literal, NumberStatus& status) {
-    detail::Literal parts{};
+    detail::Literal parts; // filled by the front end
     status = detail::admitLiteral(literal, parts);
     Fraction result{0, 0};
     if (status == NumberStatus::ok) {

@@ -183,6 +183,7 @@ bool readLiteral(const Pattern& pattern, const char* first, const char* last, Li
     while (last != first && trims(trimmed, last[-1])) {
         --last;
     }
+    literal.last = last; // until the exponent's end is known
     Walk walk(pattern);
     // The pattern admits spaces around the literal, which a narrowed
     // WHITE_SPACE may leave.

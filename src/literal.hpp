@@ -55,7 +55,8 @@ struct Literal {
 // WHITE_SPACE at either end are trimmed, the rest must be admitted by the
 // automaton, and its parts go into `literal`. False (invalid) when the
 // automaton refuses the text, or when an admitted text is not of the literal's
-// form (only a pattern other than the built-in one can admit such a text).
+// form (only a pattern other than the built-in one can admit such a text);
+// `literal` is then partly filled and means nothing.
 // Never reads outside the range; a NUL byte is an ordinary byte.
 bool readLiteral(const Pattern& pattern, const char* first, const char* last, Literal& literal);
 

@@ -179,7 +179,7 @@ NumberStatus finishTranslation(const detail::Literal& literal, NumberStatus expa
 }
 
 template <typename Text> NumberStatus translateText(Text text, Fraction& result) {
-    detail::Literal literal{};
+    detail::Literal literal; // filled by the front end
     const NumberStatus admitted = detail::admitLiteral(text, literal);
     if (admitted != NumberStatus::ok) {
         return admitted;
