@@ -1,5 +1,6 @@
 // The one pass over a literal. The automaton alone decides what is admitted:
-// every byte of the trimmed text is stepped through it. The literal's form is
+// every byte of the trimmed text is stepped through it (a run of digits at
+// once where the state loops on them, which is the same). The literal's form is
 // used only to know what each byte means while the walk goes on, and a text
 // that doesn't follow the form is refused whatever the automaton says, so
 // that form never admits anything the automaton refuses.
@@ -56,14 +57,7 @@ public:
           digitClass_(pattern.digitClass),
           row_(static_cast<uint32_t>(pattern.start) * (pattern.classCount + 1u)) {}
 
-    void step(char c) {
-        const uint32_t next = steps_[row_ + classes_[static_cast<unsigned char>(c)]];
-        // Most bytes keep the state (a run of digits): the test lets the
-        // processor run ahead instead of waiting for each step's load.
-        if (next != row_) {
-            row_ = next;
-        }
-    }
+    void step(char c) { row_ = steps_[row_ + classes_[static_cast<unsigned char>(c)]]; }
     bool accepts() const { return steps_[row_ + classCount_] != 0; }
 
     // Steps over the `count` digits at `first`. When the digits share a class
