@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checked 64-bit arithmetic: products and powers that tell when they would
 // pass uint64 rather than wrap. Internal to fraclit; not installed.
 #ifndef FRACLIT_CHECKED_HPP

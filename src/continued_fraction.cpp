@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // doubleToFraction: the first convergent of a double within a relative
 // tolerance of 1e-10.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The continued fraction behind doubleToFraction, compiled twice: for the
 // baseline x86-64 instruction set and for SSE4.1, whose roundsd takes the
 // floor in one instruction where the baseline needs a convert-and-correct

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one pass over a literal. The automaton alone decides what is admitted:
 // every byte of the trimmed text is stepped through it (a run of digits at
 // once where the state loops on them, which is the same). The literal's form is

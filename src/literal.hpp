@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The front end of every translation: one forward walk over a literal's bytes
 // that trims it, steps the compiled pattern and reads its parts into a
 // canonical form. Nothing else in the library reads a literal's digits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 64-bit limits a fraction must keep to, the exact powers of two, five and
 // ten within them, and the sign-and-magnitude helpers every translation uses.
 // Internal to fraclit; not installed.

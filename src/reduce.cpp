@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reduction: gcd, simplifyFraction and reduceFraction.
 #include <fraclit/number.hpp>
 

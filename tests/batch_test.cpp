@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // translateNumbers, in its AVX2 lanes and as a plain loop, against a loop of
 // translateNumber: on the fuzz corpus and on a generated corpus.
 #include <fraclit/number.hpp>

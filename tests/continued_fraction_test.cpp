@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The continued fraction's clones give the same results: the baseline one and
 // the SSE4.1 one, which doubleToFraction picks where the processor has it.
 #include <fraclit/number.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The front end's canonical form, and the mantissa's fast paths against the
 // general from_chars path at each of their boundaries.
 #include <fraclit/number.hpp>
