@@ -1,11 +1,14 @@
 #include "literals.hpp"
 
 #include <random>
+#include <unordered_set>
 
 namespace fraclit::bench {
 namespace {
 
-constexpr std::size_t MIX_SIZE = 1024;
+// Past what the branch predictor can learn: on a few hundred repeating
+// literals it remembers every branch of the continued fraction.
+constexpr std::size_t MIX_SIZE = 16384;
 
 std::string digits(std::mt19937& random, int count) {
     std::uniform_int_distribution<int> digit(0, 9);
@@ -51,12 +54,41 @@ std::string typicalLiteral(std::mt19937& random) {
 
 } // namespace
 
+std::vector<std::string>
+distinctTypicalLiterals(std::size_t count, uint32_t seed,
+                        const std::function<bool(const std::string&)>& keep) {
+    std::mt19937 random(seed);
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> mix;
+    // A shape that keep() never takes would loop for ever; give up long before.
+    for (std::size_t tries = 0; mix.size() < count && tries < 1000 * count; ++tries) {
+        std::string literal = typicalLiteral(random);
+        if (keep(literal) && seen.insert(literal).second) {
+            mix.push_back(std::move(literal));
+        }
+    }
+    return mix;
+}
+
 const std::vector<std::string>& typicalLiterals() {
+    static const std::vector<std::string> literals =
+        distinctTypicalLiterals(MIX_SIZE, 20261222, [](const std::string&) { return true; });
+    return literals;
+}
+
+const std::vector<std::string>& longLiterals() {
     static const std::vector<std::string> literals = [] {
-        std::mt19937 random(20261222);
+        std::mt19937 random(20261223);
+        std::uniform_int_distribution<int> length(17, 25);
         std::vector<std::string> mix;
         for (std::size_t i = 0; i < MIX_SIZE; ++i) {
-            mix.push_back(typicalLiteral(random));
+            // A nonzero first digit keeps every digit significant.
+            std::string text = random() % 3 == 0 ? "-" : "";
+            text += static_cast<char>('1' + random() % 9);
+            const std::string rest = digits(random, length(random) - 1);
+            const std::size_t point = random() % (rest.size() + 1);
+            text += rest.substr(0, point) + '.' + rest.substr(point) + '1';
+            mix.push_back(text);
         }
         return mix;
     }();

@@ -5,7 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,19 @@ inline void countItems(benchmark::State& state, int64_t perIteration) {
     }
 }
 
-// Short integers, decimals with 1 to 12 fraction digits, exponents, signs and
-// surrounding spaces, in a fixed order.
+// 16384 distinct literals: short integers, decimals with 1 to 12 fraction
+// digits, exponents, signs and surrounding spaces, in a fixed order.
 const std::vector<std::string>& typicalLiterals();
+
+// `count` distinct literals of the same mix (fewer if the mix runs out), only
+// those that `keep` takes, from the seeded generator.
+std::vector<std::string>
+distinctTypicalLiterals(std::size_t count, uint32_t seed,
+                        const std::function<bool(const std::string&)>& keep);
+
+// 16384 decimals of 18 to 26 significant digits, some negative: the mantissas
+// that from_chars reads, past the fast paths.
+const std::vector<std::string>& longLiterals();
 
 // Texts that fail the pattern: leading plus, upper-case E, "1.", inner spaces,
 // names, hexadecimal and random junk.

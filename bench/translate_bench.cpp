@@ -1,62 +1,95 @@
-// What translateNumber costs, stage by stage, against the unavoidable floor:
-// reading the same mantissas as doubles and expanding them.
+// What translateNumber costs, on fresh data (16384 distinct literals a pass,
+// see literals.hpp), against the unavoidable floor: reading the same
+// mantissas as doubles and expanding them. Also each path of the mantissa,
+// each clone of the continued fraction, the batch call and the stages.
 #include "literals.hpp"
 
 #include <fraclit/number.hpp>
-#include <fraclit/string.hpp>
 
+#include "continued_fraction.hpp"
+#include "literal.hpp"
 #include "number_internal.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <charconv>
-#include <cstring>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fraclit::bench {
 namespace {
 
-struct ScalingInput {
-    Fraction fraction; // the mantissa's continued fraction
-    int64_t exponent;
-};
+detail::Literal admitted(const std::string& text) {
+    detail::Literal literal{};
+    if (detail::admitLiteral(std::string_view(text), literal) != NumberStatus::ok) {
+        std::abort();
+    }
+    return literal;
+}
 
 // The intermediate results of every stage, computed once, so each stage can
 // be measured on its own input.
 struct Stages {
-    std::vector<std::string> trimmed;   // the literals without surrounding spaces
-    std::vector<std::string> mantissas; // the mantissas alone
-    std::vector<detail::Literal> parts; // the trimmed literals split (into `trimmed`)
-    std::vector<double> values;         // the mantissas read as doubles
-    std::vector<ScalingInput> scalings;
+    std::vector<detail::Literal> literals; // into typicalLiterals()
+    std::vector<std::string> mantissas;    // the mantissas alone, sign included
+    std::vector<double> values;            // the mantissas read as doubles
+    std::vector<std::string> longMantissas;
 };
+
+struct ScalingInput {
+    Fraction convergent;
+    int64_t exponent;
+};
+
+std::vector<std::string> mantissasOf(const std::vector<std::string>& texts) {
+    std::vector<std::string> mantissas;
+    for (const std::string& text : texts) {
+        const detail::Literal literal = admitted(text);
+        mantissas.emplace_back(literal.first, literal.mantissaLast);
+    }
+    return mantissas;
+}
 
 const Stages& stages() {
     static const Stages result = [] {
         initNumber();
         Stages s;
-        for (const std::string& literal : typicalLiterals()) {
-            std::string text = literal;
-            stripString(text.data(), WHITE_SPACE);
-            text.resize(std::strlen(text.c_str()));
-            s.trimmed.push_back(text);
+        s.mantissas = mantissasOf(typicalLiterals());
+        s.longMantissas = mantissasOf(longLiterals());
+        for (const std::string& text : typicalLiterals()) {
+            s.literals.push_back(admitted(text));
         }
-        for (const std::string& text : s.trimmed) {
-            detail::Literal parts{};
-            detail::splitLiteral(text.data(), text.data() + text.size(), parts);
-            s.parts.push_back(parts);
-            s.mantissas.emplace_back(parts.first, parts.mantissaLast);
+        for (const std::string& mantissa : s.mantissas) {
             double value = 0.0;
-            detail::readMantissa(parts, value);
+            std::from_chars(mantissa.data(), mantissa.data() + mantissa.size(), value);
             s.values.push_back(value);
-            Fraction fraction{};
-            doubleToFraction(value, &fraction.numerator, &fraction.denominator);
-            s.scalings.push_back({fraction, parts.exponent});
         }
         return s;
     }();
     return result;
+}
+
+const std::vector<ScalingInput>& scalings() {
+    static const std::vector<ScalingInput> inputs = [] {
+        std::vector<ScalingInput> result;
+        for (const detail::Literal& literal : stages().literals) {
+            Fraction convergent{};
+            detail::mantissaConvergent(literal, convergent);
+            result.push_back({convergent, literal.exponent});
+        }
+        return result;
+    }();
+    return inputs;
+}
+
+// Typical literals whose mantissa takes `path`.
+std::vector<std::string> onPath(detail::MantissaPath path, uint32_t seed) {
+    initNumber();
+    return distinctTypicalLiterals(8192, seed, [path](const std::string& text) {
+        return detail::mantissaPath(admitted(text)) == path;
+    });
 }
 
 // Times `body` once per item, every round over all of them.
@@ -73,7 +106,8 @@ void overEach(benchmark::State& state, const Items& items, Body body) {
 void translateTexts(benchmark::State& state, const std::vector<std::string>& texts) {
     initNumber();
     overEach(state, texts, [](const std::string& text) {
-        benchmark::DoNotOptimize(translateNumber(text.c_str()));
+        NumberStatus status{};
+        benchmark::DoNotOptimize(translateNumber(std::string_view(text), status));
     });
 }
 
@@ -85,12 +119,58 @@ void BM_translateNumber_typical(benchmark::State& state) {
 }
 BENCHMARK(BM_translateNumber_typical)->Threads(1)->Threads(8)->UseRealTime();
 
+void BM_translateNumber_rejected(benchmark::State& state) {
+    translateTexts(state, rejectedTexts());
+}
+BENCHMARK(BM_translateNumber_rejected);
+
+// One row per path of the mantissa: integers (no continued fraction), the
+// quotient of two exact doubles, and from_chars (long mantissas).
+void BM_translateNumber_integerPath(benchmark::State& state) {
+    static const std::vector<std::string> texts = onPath(detail::MantissaPath::integer, 1);
+    translateTexts(state, texts);
+}
+BENCHMARK(BM_translateNumber_integerPath);
+
+void BM_translateNumber_quotientPath(benchmark::State& state) {
+    static const std::vector<std::string> texts = onPath(detail::MantissaPath::quotient, 2);
+    translateTexts(state, texts);
+}
+BENCHMARK(BM_translateNumber_quotientPath);
+
+void BM_translateNumber_fromCharsPath(benchmark::State& state) {
+    translateTexts(state, longLiterals());
+}
+BENCHMARK(BM_translateNumber_fromCharsPath);
+
+// A batch call over the typical mix, per literal.
+template <std::size_t (*Batch)(const std::string_view*, std::size_t, Fraction*,
+                               NumberStatus*) noexcept>
+void batchOf(benchmark::State& state) {
+    initNumber();
+    std::vector<std::string_view> views(typicalLiterals().begin(), typicalLiterals().end());
+    std::vector<Fraction> results(views.size());
+    std::vector<NumberStatus> statuses(views.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            Batch(views.data(), views.size(), results.data(), statuses.data()));
+        benchmark::ClobberMemory();
+    }
+    countItems(state, static_cast<int64_t>(views.size()));
+}
+
+// The batch call, per literal (its AVX2 lanes where the processor has them).
+void BM_translateNumbers_typical(benchmark::State& state) {
+    batchOf<translateNumbers>(state);
+}
+BENCHMARK(BM_translateNumbers_typical);
+
 // The exact value, on the same texts.
 void BM_translateExact_typical(benchmark::State& state) {
     initNumber();
     overEach(state, typicalLiterals(), [](const std::string& text) {
         NumberStatus status{};
-        benchmark::DoNotOptimize(translateExact(text.c_str(), status));
+        benchmark::DoNotOptimize(translateExact(std::string_view(text), status));
     });
 }
 BENCHMARK(BM_translateExact_typical);
@@ -100,20 +180,15 @@ void BM_approximateNumber_typical(benchmark::State& state) {
     initNumber();
     overEach(state, typicalLiterals(), [](const std::string& text) {
         NumberStatus status{};
-        benchmark::DoNotOptimize(approximateNumber(text.c_str(), 1000000, status));
+        benchmark::DoNotOptimize(approximateNumber(std::string_view(text), 1000000, status));
     });
 }
 BENCHMARK(BM_approximateNumber_typical);
 
-void BM_translateNumber_rejected(benchmark::State& state) {
-    translateTexts(state, rejectedTexts());
-}
-BENCHMARK(BM_translateNumber_rejected);
-
 // What any translation must do: read the mantissa as a double and expand it
-// as a continued fraction.
-void BM_floor_fromCharsAndContinuedFraction(benchmark::State& state) {
-    overEach(state, stages().mantissas, [](const std::string& text) {
+// as a continued fraction (doubleToFraction, on its best clone here).
+void floorOf(benchmark::State& state, const std::vector<std::string>& mantissas) {
+    overEach(state, mantissas, [](const std::string& text) {
         double value = 0.0;
         std::from_chars(text.data(), text.data() + text.size(), value);
         int64_t numerator = 0;
@@ -123,11 +198,20 @@ void BM_floor_fromCharsAndContinuedFraction(benchmark::State& state) {
         benchmark::DoNotOptimize(denominator);
     });
 }
+
+void BM_floor_fromCharsAndContinuedFraction(benchmark::State& state) {
+    floorOf(state, stages().mantissas);
+}
 BENCHMARK(BM_floor_fromCharsAndContinuedFraction)->Threads(1)->Threads(8)->UseRealTime();
 
-// Reading each trimmed literal, exponent included, as a double.
+void BM_floor_long(benchmark::State& state) {
+    floorOf(state, stages().longMantissas);
+}
+BENCHMARK(BM_floor_long);
+
+// Reading each mantissa as a double, nothing more.
 void BM_floor_fromChars(benchmark::State& state) {
-    overEach(state, stages().trimmed, [](const std::string& text) {
+    overEach(state, stages().mantissas, [](const std::string& text) {
         double value = 0.0;
         std::from_chars(text.data(), text.data() + text.size(), value);
         benchmark::DoNotOptimize(value);
@@ -135,52 +219,99 @@ void BM_floor_fromChars(benchmark::State& state) {
 }
 BENCHMARK(BM_floor_fromChars);
 
-void BM_stage1_match(benchmark::State& state) {
-    overEach(state, stages().trimmed, [](const std::string& text) {
-        benchmark::DoNotOptimize(detail::matchLiteral(text.data(), text.data() + text.size()));
-    });
-}
-BENCHMARK(BM_stage1_match);
-
-void BM_stage2_split(benchmark::State& state) {
-    overEach(state, stages().trimmed, [](const std::string& text) {
-        detail::Literal parts{};
-        benchmark::DoNotOptimize(
-            detail::splitLiteral(text.data(), text.data() + text.size(), parts));
-        benchmark::DoNotOptimize(parts);
-    });
-}
-BENCHMARK(BM_stage2_split);
-
-void BM_stage3_mantissa(benchmark::State& state) {
-    overEach(state, stages().parts, [](const detail::Literal& parts) {
-        double value = 0.0;
-        benchmark::DoNotOptimize(detail::readMantissa(parts, value));
-        benchmark::DoNotOptimize(value);
-    });
-}
-BENCHMARK(BM_stage3_mantissa);
-
-void BM_stage4_continuedFraction(benchmark::State& state) {
+// The continued fraction alone, per clone, on the typical mantissas' doubles.
+template <void (*Expand)(double, int64_t*, uint64_t*) noexcept>
+void continuedFraction(benchmark::State& state) {
     overEach(state, stages().values, [](double value) {
         int64_t numerator = 0;
         uint64_t denominator = 0;
-        doubleToFraction(value, &numerator, &denominator);
+        Expand(value, &numerator, &denominator);
         benchmark::DoNotOptimize(numerator);
         benchmark::DoNotOptimize(denominator);
     });
 }
-BENCHMARK(BM_stage4_continuedFraction);
 
-void BM_stage5_scaling(benchmark::State& state) {
-    overEach(state, stages().scalings, [](const ScalingInput& input) {
+void BM_continuedFraction_baseline(benchmark::State& state) {
+    continuedFraction<detail::continuedFractionBaseline>(state);
+}
+BENCHMARK(BM_continuedFraction_baseline);
+
+void BM_continuedFraction_sse41(benchmark::State& state) {
+    if (!detail::hasSse41Clone()) {
+        state.SkipWithError("no SSE4.1 clone");
+        return;
+    }
+    continuedFraction<detail::continuedFractionSse41>(state);
+}
+BENCHMARK(BM_continuedFraction_sse41);
+
+void BM_continuedFraction_doubleToFraction(benchmark::State& state) {
+    continuedFraction<doubleToFraction>(state);
+}
+BENCHMARK(BM_continuedFraction_doubleToFraction);
+
+// Four continued fractions at a time in AVX2 lanes, per value.
+void BM_continuedFraction_avx2Lanes(benchmark::State& state) {
+    if (!detail::hasAvx2Lanes()) {
+        state.SkipWithError("no AVX2 lanes");
+        return;
+    }
+    const std::vector<double>& values = stages().values;
+    std::vector<int64_t> numerators(values.size());
+    std::vector<uint64_t> denominators(values.size());
+    for (auto _ : state) {
+        detail::continuedFractionLanes(values.data(), numerators.data(), denominators.data(),
+                                       values.size());
+        benchmark::ClobberMemory();
+    }
+    countItems(state, static_cast<int64_t>(values.size()));
+}
+BENCHMARK(BM_continuedFraction_avx2Lanes);
+
+// The batch call's two ways, per literal: the plain loop and the lanes.
+void BM_translateNumbers_oneByOne(benchmark::State& state) {
+    batchOf<detail::translateNumbersOneByOne>(state);
+}
+BENCHMARK(BM_translateNumbers_oneByOne);
+
+void BM_translateNumbers_avx2Lanes(benchmark::State& state) {
+    if (!detail::hasAvx2Lanes()) {
+        state.SkipWithError("no AVX2 lanes");
+        return;
+    }
+    batchOf<detail::translateNumbersInLanes>(state);
+}
+BENCHMARK(BM_translateNumbers_avx2Lanes);
+
+// The stages of a translation, each on the previous one's output.
+void BM_stage1_frontEnd(benchmark::State& state) {
+    initNumber();
+    overEach(state, typicalLiterals(), [](const std::string& text) {
+        detail::Literal literal; // filled by the front end
+        benchmark::DoNotOptimize(detail::admitLiteral(std::string_view(text), literal));
+        benchmark::DoNotOptimize(literal);
+    });
+}
+BENCHMARK(BM_stage1_frontEnd);
+
+void BM_stage2_mantissa(benchmark::State& state) {
+    overEach(state, stages().literals, [](const detail::Literal& literal) {
+        Fraction convergent{};
+        benchmark::DoNotOptimize(detail::mantissaConvergent(literal, convergent));
+        benchmark::DoNotOptimize(convergent);
+    });
+}
+BENCHMARK(BM_stage2_mantissa);
+
+void BM_stage3_scaling(benchmark::State& state) {
+    overEach(state, scalings(), [](const ScalingInput& input) {
         Fraction result{};
         benchmark::DoNotOptimize(detail::scaleByPowerOfTen(
-            input.fraction.numerator, input.fraction.denominator, input.exponent, result));
+            input.convergent.numerator, input.convergent.denominator, input.exponent, result));
         benchmark::DoNotOptimize(result);
     });
 }
-BENCHMARK(BM_stage5_scaling);
+BENCHMARK(BM_stage3_scaling);
 
 } // namespace
 } // namespace fraclit::bench

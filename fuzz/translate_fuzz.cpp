@@ -13,6 +13,7 @@
 #include <cstring>
 #include <numeric>
 #include <string>
+#include <string_view>
 
 #include <regex.h>
 
@@ -102,6 +103,77 @@ void checkExact(const char* text, const std::string& trimmed, fraclit::NumberSta
     }
 }
 
+// Bounds from the whole range, the edges of 32 and 64 bits among them.
+constexpr uint64_t BOUNDS[] = {1,
+                               2,
+                               7,
+                               1000,
+                               (uint64_t{1} << 32) - 1,
+                               uint64_t{1} << 32,
+                               (uint64_t{1} << 32) + 1,
+                               (uint64_t{1} << 63) - 1,
+                               uint64_t{1} << 63,
+                               (uint64_t{1} << 63) + 1,
+                               UINT64_MAX - 1,
+                               UINT64_MAX};
+
+// approximateNumber under each bound: it admits what translateNumber admits,
+// and an ok result is in lowest terms within the bound, equal to the exact
+// value when that fits the bound, and no farther from the value than the
+// 1 / (bound + 1) that some fraction within the bound always comes.
+void checkBounds(const char* text, fraclit::NumberStatus status, const std::string& trimmed) {
+    fraclit::NumberStatus exactStatus = fraclit::NumberStatus::noMemory;
+    const fraclit::Fraction exact = fraclit::translateExact(text, exactStatus);
+    const long double expected =
+        status == fraclit::NumberStatus::invalid ? 0.0L : referenceValue(trimmed);
+    for (const uint64_t bound : BOUNDS) {
+        fraclit::NumberStatus closestStatus = fraclit::NumberStatus::noMemory;
+        const fraclit::Fraction closest = fraclit::approximateNumber(text, bound, closestStatus);
+        FUZZ_CHECK((closestStatus == fraclit::NumberStatus::invalid) ==
+                   (status == fraclit::NumberStatus::invalid));
+        FUZZ_CHECK(closestStatus != fraclit::NumberStatus::noMemory);
+        if (closestStatus != fraclit::NumberStatus::ok) {
+            FUZZ_CHECK(closest.numerator == 0 && closest.denominator == 0);
+            continue;
+        }
+        FUZZ_CHECK(closest.denominator >= 1 && closest.denominator <= bound);
+        const uint64_t magnitude = closest.numerator < 0
+                                       ? 0 - static_cast<uint64_t>(closest.numerator)
+                                       : static_cast<uint64_t>(closest.numerator);
+        FUZZ_CHECK(std::gcd(magnitude, closest.denominator) == 1);
+        if (exactStatus == fraclit::NumberStatus::ok && exact.denominator <= bound) {
+            FUZZ_CHECK(closest.numerator == exact.numerator &&
+                       closest.denominator == exact.denominator);
+        }
+        if (bound <= (uint64_t{1} << 32) + 1 && std::fabs(expected) < 0x1p40L) {
+            const long double actual = static_cast<long double>(closest.numerator) /
+                                       static_cast<long double>(closest.denominator);
+            const long double slack = 1e-15L * (std::fabs(expected) + 1.0L);
+            FUZZ_CHECK(std::fabs(actual - expected) <=
+                       1.0L / (static_cast<long double>(bound) + 1.0L) + slack);
+        }
+    }
+}
+
+// Over the whole input as a range, NULs and all: what the C text gives when
+// there is no NUL, invalid when there is one; and the batch call gives the
+// same, in its lanes too.
+void checkRange(const std::string& input, fraclit::NumberStatus status, fraclit::Fraction result) {
+    const std::string_view view(input);
+    fraclit::NumberStatus rangeStatus = fraclit::NumberStatus::noMemory;
+    const fraclit::Fraction range = fraclit::translateNumber(view, rangeStatus);
+    if (input.find('\0') == std::string::npos) {
+        FUZZ_CHECK(rangeStatus == status && range == result);
+    } else {
+        FUZZ_CHECK(rangeStatus == fraclit::NumberStatus::invalid && range.denominator == 0);
+    }
+    fraclit::Fraction batch{-1, 1};
+    fraclit::NumberStatus batchStatus = fraclit::NumberStatus::noMemory;
+    const std::size_t ok = fraclit::translateNumbers(&view, 1, &batch, &batchStatus);
+    FUZZ_CHECK(batchStatus == rangeStatus && batch == range);
+    FUZZ_CHECK(ok == (rangeStatus == fraclit::NumberStatus::ok ? 1u : 0u));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -123,6 +195,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(result.numerator == 0 && result.denominator == 0);
     }
     checkExact(text.c_str(), trimmed, status, result);
+    checkRange(input, status, result);
+    checkBounds(text.c_str(), status, trimmed);
     if (status == fraclit::NumberStatus::invalid) {
         return 0;
     }

@@ -17,9 +17,11 @@
 #include <fraclit/number.hpp>
 
 #include "big.hpp"
+#include "magnitude.hpp"
 #include "number_internal.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace fraclit {
@@ -32,35 +34,16 @@ __extension__ typedef __int128 SignedWide;
 
 constexpr int FRACTION_DIGITS = 60;      // the exact window for f
 constexpr int WIDE_FRACTION_DIGITS = 38; // 10^38 < 2^127: the 128-bit search
+constexpr int WORD_FRACTION_DIGITS = 19; // 10^19 < 2^64: the 64-bit search
 
-// The literal's digits by position, read from the text in place.
+// The literal's digits by position, and the position of its value's point.
 struct Digits {
-    const char* first;  // the first mantissa byte after a minus sign
-    int64_t count;      // digits, the full stop not counted
-    int64_t beforeStop; // digits written before the full stop
-    int64_t point;      // digits before the value's decimal point
+    const detail::Literal& literal;
+    int64_t point; // digits before the value's decimal point
     bool negative;
 
-    int at(int64_t k) const {
-        if (k < 0 || k >= count) {
-            return 0;
-        }
-        return first[k < beforeStop ? k : k + 1] - '0';
-    }
+    int at(int64_t k) const { return literal.digitAt(k); }
 };
-
-Digits readDigits(const detail::Literal& literal) {
-    Digits digits{literal.first, 0, 0, 0, false};
-    if (*digits.first == '-') {
-        digits.negative = true;
-        ++digits.first;
-    }
-    const char* stop = std::find(digits.first, literal.mantissaLast, '.');
-    digits.beforeStop = stop - digits.first;
-    digits.count = (literal.mantissaLast - digits.first) - (stop != literal.mantissaLast ? 1 : 0);
-    digits.point = digits.beforeStop + detail::readExactExponent(literal);
-    return digits;
-}
 
 // Python's search, on a rational n / d in [0, 1] with d > 0, for the closest
 // p / q with q <= bound. Int is Wide or Big; the quotients that matter fit 64
@@ -70,6 +53,22 @@ struct Closest {
     uint64_t q;
 };
 
+// The same search in 64, 128 or 384 bits: each gives the same result
+// wherever the values fit, and the narrower divides faster.
+void divmod(uint64_t n, uint64_t d, uint64_t& quotient, uint64_t& remainder) {
+    quotient = n / d;
+    remainder = n % d;
+}
+bool isZero(uint64_t value) {
+    return value == 0;
+}
+bool asWord(uint64_t value, uint64_t& stored) {
+    stored = value;
+    return true;
+}
+bool atMostHalf(uint64_t remainder, uint64_t q, uint64_t d0) {
+    return remainder <= d0 / 2 / q;
+}
 void divmod(const Wide& n, const Wide& d, Wide& quotient, Wide& remainder) {
     quotient = n / d;
     remainder = n % d;
@@ -81,14 +80,14 @@ bool isZero(const Wide& value) {
     return value == 0;
 }
 using detail::isZero; // for Big
-// Stores the value and gives true when it is at most `limit`.
-bool atMost(const Wide& value, uint64_t limit, uint64_t& stored) {
+// Stores the value and gives true when it fits 64 bits.
+bool asWord(const Wide& value, uint64_t& stored) {
     stored = static_cast<uint64_t>(value);
-    return value <= limit;
+    return value >> 64 == 0;
 }
-bool atMost(const Big& value, uint64_t limit, uint64_t& stored) {
+bool asWord(const Big& value, uint64_t& stored) {
     stored = value.limbs[0];
-    return detail::fitsUint64(value) && value.limbs[0] <= limit;
+    return detail::fitsUint64(value);
 }
 // Whether remainder × 2 × q <= d0.
 bool atMostHalf(const Wide& remainder, uint64_t q, const Wide& d0) {
@@ -109,9 +108,13 @@ template <typename Int> Closest closestWithin(Int n, Int d, uint64_t bound) {
         divmod(n, d, quotient, remainder);
         // The first step (q1 = 0) has a quotient of 0 or 1 and always fits;
         // after it, q0 + a × q1 <= bound.
+        // a <= (bound - q0) / q1, tested by a product rather than a division.
         uint64_t a = 0;
-        const uint64_t largest = q1 == 0 ? 1 : (bound - q0) / q1;
-        if (!atMost(quotient, largest, a)) {
+        uint64_t step = 0;
+        const bool fits =
+            asWord(quotient, a) &&
+            (q1 == 0 ? a <= 1 : !__builtin_mul_overflow(a, q1, &step) && step <= bound - q0);
+        if (!fits) {
             break;
         }
         const uint64_t q2 = q0 + a * q1;
@@ -134,14 +137,6 @@ template <typename Int> Closest closestWithin(Int n, Int d, uint64_t bound) {
         return {p1, q1};
     }
     return {p0 + k * p1, q};
-}
-
-Big powerOfTen(int exponent) {
-    Big value = detail::bigFrom(1);
-    for (int i = 0; i < exponent; ++i) {
-        detail::multiplyAdd(value, 10, 0);
-    }
-    return value;
 }
 
 // Compares the fractional digits of |x| (positions point, point + 1, ...,
@@ -169,7 +164,7 @@ int compareFraction(const Digits& digits, int64_t lastPosition, Big r, const Big
 // The closest fraction to x = a0 + f, where f's digits run past the window.
 Closest closestOutsideWindow(const Digits& digits, int64_t lastPosition, const Big& window,
                              uint64_t bound) {
-    const Big scale = powerOfTen(FRACTION_DIGITS);
+    const Big scale = detail::bigPowerOfTen(FRACTION_DIGITS);
     Big below = window; // G + 1 stands above
     Big above = window;
     detail::multiplyAdd(above, 1, 1);
@@ -205,18 +200,43 @@ Closest closestOutsideWindow(const Digits& digits, int64_t lastPosition, const B
     return closestWithin(midpoint, denominator, bound); // a tie: as Python breaks it
 }
 
-constexpr uint64_t NEGATIVE_LIMIT = uint64_t{1} << 63;
+// The closest fraction to f, the fractional part of |x| (reflected below
+// zero), whose digits run from the point to `lastNonzero`: in 64 bits, in
+// 128, in 384, or through the window when they pass it.
+Closest closestToFraction(const Digits& digits, int64_t lastNonzero, int64_t fractionLength,
+                          uint64_t bound) {
+    const int64_t m = std::min<int64_t>(fractionLength, FRACTION_DIGITS);
+    if (m <= WORD_FRACTION_DIGITS) {
+        uint64_t g = 0;
+        for (int64_t j = 0; j < m; ++j) {
+            g = g * 10 + static_cast<uint64_t>(digits.at(digits.point + j));
+        }
+        const uint64_t scale = detail::POWERS_OF_TEN[static_cast<std::size_t>(m)];
+        return closestWithin(digits.negative ? scale - g : g, scale, bound);
+    }
+    Big window{};
+    for (int64_t j = 0; j < m; ++j) {
+        detail::multiplyAdd(window, 10, static_cast<uint64_t>(digits.at(digits.point + j)));
+    }
+    if (fractionLength > FRACTION_DIGITS) {
+        return closestOutsideWindow(digits, lastNonzero, window, bound);
+    }
+    if (m <= WIDE_FRACTION_DIGITS) {
+        const Wide scale = detail::widePowerOfTen(static_cast<int>(m));
+        const Wide g = static_cast<Wide>(window.limbs[1]) << 64 | window.limbs[0];
+        return closestWithin(digits.negative ? scale - g : g, scale, bound);
+    }
+    const Big scale = detail::bigPowerOfTen(static_cast<int>(m));
+    return closestWithin(digits.negative ? detail::subtract(scale, window) : window, scale, bound);
+}
 
 NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fraction& result) {
-    const Digits digits = readDigits(literal);
-    int64_t firstNonzero = 0;
-    while (firstNonzero < digits.count && digits.at(firstNonzero) == 0) {
-        ++firstNonzero;
-    }
-    if (firstNonzero == digits.count) {
+    const Digits digits{literal, literal.beforePoint + literal.exponent, literal.negative};
+    if (literal.significant == 0) {
         result = {0, 1};
         return NumberStatus::ok;
     }
+    const int64_t firstNonzero = literal.firstNonzero;
     // Below 10^-20 (< 2^-65 <= 1 / (2 bound)) nothing beats 0 / 1; from 10^19
     // (> 2^63) up nothing fits.
     const int64_t leading = digits.point - firstNonzero;
@@ -231,40 +251,23 @@ NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fra
     for (int64_t k = firstNonzero; k < digits.point; ++k) {
         whole = whole * 10 + static_cast<uint64_t>(digits.at(k));
     }
-    int64_t lastNonzero = digits.count - 1;
-    while (digits.at(lastNonzero) == 0) {
-        --lastNonzero;
-    }
+    const int64_t lastNonzero = literal.lastNonzero;
     const int64_t fractionLength = lastNonzero - digits.point + 1; // digits of g
     Closest closest{0, 1};
     bool hasFraction = fractionLength > 0;
     if (hasFraction) {
-        const int64_t m = std::min<int64_t>(fractionLength, FRACTION_DIGITS);
-        Big window{};
-        for (int64_t j = 0; j < m; ++j) {
-            detail::multiplyAdd(window, 10, static_cast<uint64_t>(digits.at(digits.point + j)));
-        }
-        if (fractionLength > FRACTION_DIGITS) {
-            closest = closestOutsideWindow(digits, lastNonzero, window, bound);
-        } else if (m <= WIDE_FRACTION_DIGITS) {
-            Wide scale = 1;
-            for (int64_t j = 0; j < m; ++j) {
-                scale *= 10;
-            }
-            const Wide g = static_cast<Wide>(window.limbs[1]) << 64 | window.limbs[0];
-            closest = closestWithin(digits.negative ? scale - g : g, scale, bound);
-        } else {
-            const Big scale = powerOfTen(static_cast<int>(m));
-            closest = closestWithin(digits.negative ? detail::subtract(scale, window) : window,
-                                    scale, bound);
-        }
+        closest = closestToFraction(digits, lastNonzero, fractionLength, bound);
     }
     // x = a0 + p / q, with a0 = floor(x): -whole - 1 below zero when x has a fraction.
     const SignedWide a0 = digits.negative ? -static_cast<SignedWide>(whole) - (hasFraction ? 1 : 0)
                                           : static_cast<SignedWide>(whole);
-    const SignedWide numerator = a0 * static_cast<SignedWide>(closest.q) + closest.p;
-    if (numerator < -static_cast<SignedWide>(NEGATIVE_LIMIT) ||
-        numerator >= static_cast<SignedWide>(NEGATIVE_LIMIT)) {
+    // |a0| reaches 10^19 and q 2^64 - 1, so the product may pass even 128
+    // bits; any that does is far outside int64.
+    SignedWide numerator = 0;
+    if (__builtin_mul_overflow(a0, static_cast<SignedWide>(closest.q), &numerator) ||
+        __builtin_add_overflow(numerator, static_cast<SignedWide>(closest.p), &numerator) ||
+        numerator < -static_cast<SignedWide>(detail::NEGATIVE_LIMIT) ||
+        numerator >= static_cast<SignedWide>(detail::NEGATIVE_LIMIT)) {
         return NumberStatus::outOfRange;
     }
     result = {static_cast<int64_t>(numerator), numerator == 0 ? 1 : closest.q};
@@ -277,7 +280,7 @@ namespace {
 
 template <typename Text>
 Fraction approximationOf(Text literal, uint64_t maxDenominator, NumberStatus& status) {
-    detail::Literal parts{};
+    detail::Literal parts; // filled by the front end
     status = detail::admitLiteral(literal, parts);
     if (status == NumberStatus::ok && maxDenominator == 0) {
         status = NumberStatus::invalid;

@@ -36,6 +36,24 @@ inline bool multiplyAdd(Big& value, uint64_t factor, uint64_t addend) {
     return carry == 0;
 }
 
+// 10^exponent, for exponent <= 38 (10^38 < 2^127).
+inline Wide widePowerOfTen(int exponent) {
+    Wide value = 1;
+    for (int i = 0; i < exponent; ++i) {
+        value *= 10;
+    }
+    return value;
+}
+
+// 10^exponent, for exponent <= 115 (10^115 < 2^384).
+inline Big bigPowerOfTen(int exponent) {
+    Big value = bigFrom(1);
+    for (int i = 0; i < exponent; ++i) {
+        multiplyAdd(value, 10, 0);
+    }
+    return value;
+}
+
 // Divides in place by a nonzero divisor; gives the remainder.
 inline uint64_t divideSmall(Big& value, uint64_t divisor) {
     Wide remainder = 0;

@@ -18,6 +18,8 @@
 #include <fraclit/number.hpp>
 
 #include "big.hpp"
+#include "checked.hpp"
+#include "magnitude.hpp"
 #include "number_internal.hpp"
 
 #include <algorithm>
@@ -29,15 +31,16 @@ namespace {
 
 using detail::Big;
 using detail::divideSmall;
+using detail::fitsMagnitude;
 using detail::fitsUint64;
 using detail::multiplyAdd;
+using detail::powerOfFive;
+using detail::powerOfTen;
+using detail::powerOfTwo;
 using detail::shiftRight;
 using detail::trailingZeroBits;
 
 constexpr int MAX_SIGNIFICANT_DIGITS = 63;
-// Beyond any text's length (so every scale comes out exact), and small enough
-// that saturating arithmetic on it never overflows.
-constexpr int64_t EXPONENT_SATURATION = 100'000'000'000'000'000;
 
 // ±digits × 10^scale, digits without trailing zeros (or zero).
 struct Decimal {
@@ -48,115 +51,37 @@ struct Decimal {
     int64_t scale;
 };
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 } // namespace
-
-// The exponent as written, saturated far beyond any text's length, so that
-// scale arithmetic stays exact for every literal that can exist.
-int64_t detail::readExactExponent(const detail::Literal& literal) {
-    const char* at = literal.mantissaLast;
-    if (at == literal.last) {
-        return 0;
-    }
-    ++at; // the 'e'
-    const bool negative = *at == '-';
-    if (*at == '+' || *at == '-') {
-        ++at;
-    }
-    int64_t magnitude = 0;
-    for (; at != literal.last && isDigit(*at); ++at) {
-        magnitude = std::min(magnitude * 10 + (*at - '0'), EXPONENT_SATURATION);
-    }
-    return negative ? -magnitude : magnitude;
-}
 
 namespace {
 
-// Digits gather in a 64-bit chunk and reach the wide accumulator 19 at a
-// time: one wide step per 19 digits rather than per digit.
-struct DigitChunks {
-    Big& value;
+// The literal's significant digits and scale.
+Decimal readDecimal(const detail::Literal& literal) {
+    Decimal decimal{Big{}, literal.negative, literal.significant == 0,
+                    literal.significant > MAX_SIGNIFICANT_DIGITS,
+                    literal.exponent + literal.mantissaScale()};
+    if (decimal.zero || decimal.tooManyDigits) {
+        return decimal;
+    }
+    if (!literal.more) {
+        decimal.digits = detail::bigFrom(literal.leading);
+        return decimal;
+    }
+    // Digits gather in a 64-bit chunk and reach the wide accumulator 19 at a
+    // time: one wide step per 19 digits rather than per digit.
     uint64_t chunk = 0;
     uint64_t scale = 1;
-
-    void push(uint64_t digit) {
-        chunk = chunk * 10 + digit;
+    for (int64_t k = literal.firstNonzero; k <= literal.lastNonzero; ++k) {
+        chunk = chunk * 10 + static_cast<uint64_t>(literal.digitAt(k));
         scale *= 10;
-        if (scale == 10'000'000'000'000'000'000ULL) {
-            flush();
-        }
-    }
-    void flush() {
-        if (scale > 1) {
-            multiplyAdd(value, scale, chunk);
+        if (scale == detail::POWERS_OF_TEN[detail::LARGEST_POWER_OF_TEN] ||
+            k == literal.lastNonzero) {
+            multiplyAdd(decimal.digits, scale, chunk);
             chunk = 0;
             scale = 1;
         }
     }
-};
-
-Decimal readDecimal(const detail::Literal& literal) {
-    Decimal decimal{Big{}, false, true, false, 0};
-    DigitChunks chunks{decimal.digits};
-    int significant = 0;
-    int64_t pendingZeros = 0; // zeros after the last nonzero digit so far
-    int64_t fractionDigits = 0;
-    bool afterPoint = false;
-    for (const char* at = literal.first; at != literal.mantissaLast; ++at) {
-        const char c = *at;
-        if (c == '-') {
-            decimal.negative = true;
-            continue;
-        }
-        if (c == '.') {
-            afterPoint = true;
-            continue;
-        }
-        fractionDigits += afterPoint ? 1 : 0;
-        if (c == '0') {
-            pendingZeros += decimal.zero ? 0 : 1; // leading zeros count for nothing
-            continue;
-        }
-        // A nonzero digit: the zeros before it are inner zeros after all.
-        if (significant + pendingZeros + 1 > MAX_SIGNIFICANT_DIGITS) {
-            decimal.tooManyDigits = true;
-        } else if (!decimal.tooManyDigits) {
-            for (; pendingZeros > 0; --pendingZeros, ++significant) {
-                chunks.push(0);
-            }
-            chunks.push(static_cast<uint64_t>(c - '0'));
-            ++significant;
-        }
-        pendingZeros = 0;
-        decimal.zero = false;
-    }
-    chunks.flush();
-    decimal.scale = detail::readExactExponent(literal) - fractionDigits + pendingZeros;
     return decimal;
-}
-
-constexpr uint64_t NEGATIVE_LIMIT = uint64_t{1} << 63;
-
-bool fitsMagnitude(uint64_t magnitude, bool negative) {
-    return magnitude <= (negative ? NEGATIVE_LIMIT : NEGATIVE_LIMIT - 1);
-}
-
-int64_t signedValue(uint64_t magnitude, bool negative) {
-    return static_cast<int64_t>(negative ? 0 - magnitude : magnitude);
-}
-
-// base^power, false when it reaches 2^64.
-bool power(uint64_t base, int64_t exponent, uint64_t& result) {
-    result = 1;
-    for (int64_t i = 0; i < exponent; ++i) {
-        if (__builtin_mul_overflow(result, base, &result)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 NumberStatus exactFraction(Decimal decimal, Fraction& result) {
@@ -171,12 +96,12 @@ NumberStatus exactFraction(Decimal decimal, Fraction& result) {
         uint64_t scaleFactor = 0;
         uint64_t magnitude = 0;
         if (decimal.scale > 18 || !fitsUint64(decimal.digits) ||
-            !power(10, decimal.scale, scaleFactor) ||
+            !powerOfTen(decimal.scale, scaleFactor) ||
             __builtin_mul_overflow(decimal.digits.limbs[0], scaleFactor, &magnitude) ||
             !fitsMagnitude(magnitude, decimal.negative)) {
             return NumberStatus::outOfRange;
         }
-        result = {signedValue(magnitude, decimal.negative), 1};
+        result = {detail::fromMagnitude(magnitude, decimal.negative), 1};
         return NumberStatus::ok;
     }
     const int64_t m = -decimal.scale;
@@ -197,12 +122,12 @@ NumberStatus exactFraction(Decimal decimal, Fraction& result) {
     uint64_t twoPart = 0;
     uint64_t fivePart = 0;
     uint64_t denominator = 0;
-    if (!power(2, m - twos, twoPart) || !power(5, m - fives, fivePart) ||
+    if (!powerOfTwo(m - twos, twoPart) || !powerOfFive(m - fives, fivePart) ||
         __builtin_mul_overflow(twoPart, fivePart, &denominator) || !fitsUint64(decimal.digits) ||
         !fitsMagnitude(decimal.digits.limbs[0], decimal.negative)) {
         return NumberStatus::outOfRange;
     }
-    result = {signedValue(decimal.digits.limbs[0], decimal.negative), denominator};
+    result = {detail::fromMagnitude(decimal.digits.limbs[0], decimal.negative), denominator};
     return NumberStatus::ok;
 }
 
@@ -211,7 +136,7 @@ NumberStatus exactFraction(Decimal decimal, Fraction& result) {
 namespace {
 
 template <typename Text> Fraction exactOf(Text literal, NumberStatus& status) {
-    detail::Literal parts{};
+    detail::Literal parts; // filled by the front end
     status = detail::admitLiteral(literal, parts);
     Fraction result{0, 0};
     if (status == NumberStatus::ok) {

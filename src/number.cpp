@@ -1,25 +1,34 @@
+// The translation of a literal (translateNumber and translateNumbers) and the
+// compiled pattern's lifetime.
 #include <fraclit/number.hpp>
 
+#include "checked.hpp"
+#include "continued_fraction.hpp"
+#include "literal.hpp"
+#include "magnitude.hpp"
 #include "number_internal.hpp"
 #include "pattern.hpp"
-#include "string_internal.hpp"
-#include <fraclit/string.hpp>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <bit>
 #include <charconv>
-#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <mutex>
 #include <numeric>
 #include <string_view>
 
 namespace fraclit {
+
+using detail::DOUBLE_POWERS_OF_TEN;
+using detail::fitsMagnitude;
+using detail::fromMagnitude;
+using detail::LARGEST_EXACT_DOUBLE_POWER_OF_TEN;
+using detail::multiplyByPowerOfTen;
+using detail::multiplyByTwosAndFives;
+using detail::TWO_TO_53;
 
 namespace detail {
 const char* const LITERAL_PATTERN =
@@ -57,16 +66,6 @@ bool ensurePatternCompiled() {
     return numberReady.load(std::memory_order_acquire) || compileOnce(detail::LITERAL_PATTERN) == 0;
 }
 
-constexpr double TWO_TO_63 = 0x1p63;
-constexpr double TWO_TO_64 = 0x1p64;
-
-bool fitsNumerator(double value) {
-    return value >= -TWO_TO_63 && value < TWO_TO_63;
-}
-bool fitsDenominator(double value) {
-    return value >= 1.0 && value < TWO_TO_64;
-}
-
 } // namespace
 
 const char* statusName(NumberStatus status) noexcept {
@@ -95,94 +94,7 @@ void cleanupNumber() noexcept {
     }
 }
 
-// Each operation below stands on its own and is rounded by itself; the build
-// turns floating-point contraction off for this file so that no multiply-add
-// is fused and the convergents are the same on every machine.
-void doubleToFraction(double input, int64_t* numerator, uint64_t* denominator) noexcept {
-    const double sign = input < 0.0 ? -1.0 : 1.0;
-    const double target = std::fabs(input);
-    const double tolerance = 1e-10 * target;
-    double rest = target;
-    double h1 = 1.0, h2 = 0.0;
-    double k1 = 0.0, k2 = 1.0;
-    double num = 0.0, den = 1.0;
-    for (;;) {
-        const double term = std::floor(rest);
-        num = term * h1 + h2;
-        den = term * k1 + k2;
-        const double difference = rest - term;
-        rest = difference == 0.0 ? HUGE_VAL : 1.0 / difference;
-        h2 = h1;
-        h1 = num;
-        k2 = k1;
-        k1 = den;
-        // Written so that a NaN error also stops the expansion.
-        if (!(std::fabs(target - num / den) > tolerance)) {
-            break;
-        }
-        // Denominators only grow from the second convergent on (every later
-        // term is at least 1), so once one reaches 2^64 no convergent can fit
-        // any more: the result is 0 and 0 whenever the expansion would stop.
-        // Stopping here bounds the loop for every input.
-        if (den >= TWO_TO_64) {
-            break;
-        }
-    }
-    const double signedNum = num * sign;
-    if (!fitsNumerator(signedNum) || !fitsDenominator(den)) {
-        *numerator = 0;
-        *denominator = 0;
-        return;
-    }
-    *numerator = static_cast<int64_t>(signedNum);
-    *denominator = static_cast<uint64_t>(den);
-}
-
 namespace {
-
-constexpr int64_t LARGEST_POWER_OF_TEN = 19; // 10^19 < 2^64 < 10^20
-constexpr auto POWERS_OF_TEN = [] {
-    std::array<uint64_t, LARGEST_POWER_OF_TEN + 1> powers{};
-    powers[0] = 1;
-    for (std::size_t i = 1; i < powers.size(); ++i) {
-        powers[i] = powers[i - 1] * 10;
-    }
-    return powers;
-}();
-constexpr int64_t LARGEST_POWER_OF_FIVE = 27; // 5^27 < 2^64 < 5^28
-constexpr int64_t LARGEST_POWER_OF_TWO = 63;
-
-constexpr uint64_t LARGEST_NEGATIVE_MAGNITUDE = 1ULL << 63;
-constexpr uint64_t LARGEST_POSITIVE_MAGNITUDE = LARGEST_NEGATIVE_MAGNITUDE - 1;
-
-bool multiplyChecked(uint64_t& value, uint64_t factor) {
-    return !__builtin_mul_overflow(value, factor, &value);
-}
-
-bool multiplyByPowerOfTen(uint64_t& value, int64_t power) {
-    if (value == 0) {
-        return true;
-    }
-    return power <= LARGEST_POWER_OF_TEN &&
-           multiplyChecked(value, POWERS_OF_TEN[static_cast<std::size_t>(power)]);
-}
-
-uint64_t powerOfFive(int64_t power) {
-    uint64_t result = 1;
-    for (int64_t i = 0; i < power; ++i) {
-        result *= 5;
-    }
-    return result;
-}
-
-// value × 2^twos × 5^fives, false when the product exceeds uint64.
-bool multiplyByTwosAndFives(uint64_t& value, int64_t twos, int64_t fives) {
-    if (value == 0) {
-        return true;
-    }
-    return twos <= LARGEST_POWER_OF_TWO && fives <= LARGEST_POWER_OF_FIVE &&
-           multiplyChecked(value, 1ULL << twos) && multiplyChecked(value, powerOfFive(fives));
-}
 
 // Divides up to `limit` factors of two and of five out of `value` (nonzero) and
 // gives how many of each went: the greatest common divisor of `value` and
@@ -202,28 +114,11 @@ TwosAndFives divideOutTwosAndFives(uint64_t& value, int64_t limit) {
     return {twos, fives};
 }
 
-bool fitsMagnitude(uint64_t magnitude, bool negative) {
-    return magnitude <= (negative ? LARGEST_NEGATIVE_MAGNITUDE : LARGEST_POSITIVE_MAGNITUDE);
-}
-
-int64_t fromMagnitude(uint64_t magnitude, bool negative) {
-    return static_cast<int64_t>(negative ? 0 - magnitude : magnitude);
-}
-
-bool hasNonzeroDigit(const char* first, const char* last) {
-    return std::any_of(first, last, [](char c) { return c >= '1' && c <= '9'; });
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // Reads `first`..`last` as the nearest double, whatever the current locale:
 // from_chars always takes a full stop as the separator, unlike strtod. The read
-// must use the whole range. A nonzero mantissa (its digits end at
-// `mantissaLast`) that comes out as 0 has underflowed: out of range.
-NumberStatus readDouble(const char* first, const char* last, const char* mantissaLast,
-                        double& value) {
+// must use the whole range. A nonzero literal that comes out as 0 has
+// underflowed: out of range.
+NumberStatus readDouble(const char* first, const char* last, bool nonzero, double& value) {
     const auto [stop, error] = std::from_chars(first, last, value);
     if (error == std::errc::result_out_of_range) {
         return NumberStatus::outOfRange;
@@ -231,58 +126,113 @@ NumberStatus readDouble(const char* first, const char* last, const char* mantiss
     if (error != std::errc{} || stop != last) {
         return NumberStatus::invalid;
     }
-    if (value == 0.0 && hasNonzeroDigit(first, mantissaLast)) {
+    if (value == 0.0 && nonzero) {
         return NumberStatus::outOfRange;
     }
     return NumberStatus::ok;
 }
 
-NumberStatus toFraction(double value, int64_t& numerator, uint64_t& denominator) {
-    doubleToFraction(value, &numerator, &denominator);
-    return denominator == 0 ? NumberStatus::outOfRange : NumberStatus::ok;
+NumberStatus toFraction(double value, Fraction& convergent) {
+    doubleToFraction(value, &convergent.numerator, &convergent.denominator);
+    return convergent.denominator == 0 ? NumberStatus::outOfRange : NumberStatus::ok;
 }
 
-// The first way: the mantissa's convergent, scaled exactly by the exponent.
-NumberStatus scaledMantissa(const detail::Literal& literal, Fraction& result) {
-    double mantissa = 0.0;
-    const NumberStatus read = detail::readMantissa(literal, mantissa);
-    if (read != NumberStatus::ok) {
-        return read;
+// doubleToFraction of an integral double, whose expansion stops at its first
+// term: ±v over 1 when that fits.
+NumberStatus integralFraction(double magnitude, bool negative, Fraction& convergent) {
+    const double value = negative ? -magnitude : magnitude;
+    if (!(value >= -detail::TWO_TO_63 && value < detail::TWO_TO_63)) {
+        return NumberStatus::outOfRange;
     }
-    int64_t numerator = 0;
-    uint64_t denominator = 0;
-    const NumberStatus expanded = toFraction(mantissa, numerator, denominator);
-    if (expanded != NumberStatus::ok) {
-        return expanded;
-    }
-    return detail::scaleByPowerOfTen(numerator, denominator, literal.exponent, result);
+    convergent = {static_cast<int64_t>(value), 1};
+    return NumberStatus::ok;
 }
 
 // The fallback when the first way doesn't fit: the convergent of the whole
 // value, rounded to a double.
 NumberStatus roundedValue(const detail::Literal& literal, Fraction& result) {
     double value = 0.0;
-    const NumberStatus read = detail::readValue(literal, value);
+    const NumberStatus read =
+        readDouble(literal.first, literal.last, literal.significant != 0, value);
     if (read != NumberStatus::ok) {
         return read;
     }
-    int64_t numerator = 0;
-    uint64_t denominator = 0;
-    const NumberStatus expanded = toFraction(value, numerator, denominator);
+    Fraction convergent{};
+    const NumberStatus expanded = toFraction(value, convergent);
     if (expanded == NumberStatus::ok) {
-        result = {numerator, denominator};
+        result = convergent;
     }
     return expanded;
 }
 
+// Everything after the mantissa's convergent (or its failure): the first way,
+// that convergent scaled exactly by the exponent; the fallback when it
+// doesn't fit.
+NumberStatus finishTranslation(const detail::Literal& literal, NumberStatus expanded,
+                               const Fraction& convergent, Fraction& result) {
+    NumberStatus scaled = expanded;
+    if (scaled == NumberStatus::ok) {
+        scaled = detail::scaleByPowerOfTen(convergent.numerator, convergent.denominator,
+                                           literal.exponent, result);
+    }
+    return scaled == NumberStatus::outOfRange ? roundedValue(literal, result) : scaled;
+}
+
 template <typename Text> NumberStatus translateText(Text text, Fraction& result) {
-    detail::Literal literal{};
+    detail::Literal literal; // filled by the front end
     const NumberStatus admitted = detail::admitLiteral(text, literal);
     if (admitted != NumberStatus::ok) {
         return admitted;
     }
-    const NumberStatus scaled = scaledMantissa(literal, result);
-    return scaled == NumberStatus::outOfRange ? roundedValue(literal, result) : scaled;
+    Fraction convergent{};
+    const NumberStatus expanded = detail::mantissaConvergent(literal, convergent);
+    return finishTranslation(literal, expanded, convergent, result);
+}
+
+// translateNumbers a block at a time: each block's literals are read, the
+// mantissas that need a continued fraction are expanded four at a time in
+// vector lanes, and each translation is then finished as translateNumber
+// would. Every result is what translateNumber gives.
+constexpr std::size_t BATCH_BLOCK = 64;
+
+std::size_t translateBlock(const std::string_view* literals, std::size_t count, Fraction* results,
+                           NumberStatus* statuses) {
+    detail::Literal parts[BATCH_BLOCK];
+    Fraction convergents[BATCH_BLOCK];
+    NumberStatus expanded[BATCH_BLOCK];
+    double pending[BATCH_BLOCK] = {};
+    std::size_t pendingAt[BATCH_BLOCK];
+    int64_t numerators[BATCH_BLOCK];
+    uint64_t denominators[BATCH_BLOCK];
+    std::size_t pendingCount = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        statuses[i] = detail::admitLiteral(literals[i], parts[i]);
+        if (statuses[i] != NumberStatus::ok) {
+            continue;
+        }
+        double value = 0.0;
+        expanded[i] = detail::mantissaValue(parts[i], convergents[i], value);
+        if (expanded[i] == NumberStatus::ok && convergents[i].denominator == 0) {
+            pending[pendingCount] = value;
+            pendingAt[pendingCount++] = i;
+        }
+    }
+    detail::continuedFractionLanes(pending, numerators, denominators, pendingCount);
+    for (std::size_t k = 0; k < pendingCount; ++k) {
+        const std::size_t i = pendingAt[k];
+        convergents[i] = {numerators[k], denominators[k]};
+        expanded[i] = denominators[k] == 0 ? NumberStatus::outOfRange : NumberStatus::ok;
+    }
+    std::size_t translated = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        Fraction result{0, 0};
+        if (statuses[i] == NumberStatus::ok) {
+            statuses[i] = finishTranslation(parts[i], expanded[i], convergents[i], result);
+        }
+        results[i] = statuses[i] == NumberStatus::ok ? result : Fraction{0, 0};
+        translated += statuses[i] == NumberStatus::ok ? 1 : 0;
+    }
+    return translated;
 }
 
 } // namespace
@@ -310,76 +260,79 @@ NumberStatus admitLiteral(std::string_view text, Literal& literal) {
     if (!ensurePatternCompiled()) {
         return NumberStatus::noMemory;
     }
-    const TextRange range = trimmedRange({text.data(), text.data() + text.size()}, WHITE_SPACE);
-    if (!matchPattern(&numberCompile, range.first, range.last) ||
-        !splitLiteral(range.first, range.last, literal)) {
+    if (!readLiteral(numberCompile, text.data(), text.data() + text.size(), literal)) {
         return NumberStatus::invalid;
     }
     return NumberStatus::ok;
 }
 
-bool matchLiteral(const char* first, const char* last) {
-    return matchPattern(&numberCompile, first, last);
+MantissaPath mantissaPath(const Literal& literal) {
+    if (literal.significant == 0) {
+        return MantissaPath::zero;
+    }
+    if (literal.more) {
+        return MantissaPath::fromChars;
+    }
+    const int64_t scale = literal.mantissaScale();
+    if (scale >= 0) {
+        return MantissaPath::integer;
+    }
+    return literal.leading <= TWO_TO_53 && -scale <= LARGEST_EXACT_DOUBLE_POWER_OF_TEN
+               ? MantissaPath::quotient
+               : MantissaPath::fromChars;
 }
 
-// The mantissa reaches scaling as a pair that fits: 1 <= |p| <= 2^63 (or p = 0)
-// over 1 <= q < 2^64. For an exponent of 39 or more a nonzero value is at least
-// 10^39 / 2^64 > 2^63, and for -39 or less at most 2^63 / 10^39 < 2^-64, so both
-// are out of range in any terms; a zero mantissa gives 0 over 1 either way. Every
-// magnitude from EXPONENT_LIMIT up thus gives the same result, and reading a
-// longer exponent costs nothing more than skipping its digits.
-bool splitLiteral(const char* first, const char* last, Literal& literal) {
-    const char* at = first;
-    // The pattern admits spaces around the literal, which a narrowed
-    // WHITE_SPACE may leave.
-    while (at != last && *at == ' ') {
-        ++at;
-    }
-    literal.first = at;
-    if (at != last && *at == '-') {
-        ++at;
-    }
-    while (at != last && (isDigit(*at) || *at == '.')) {
-        ++at;
-    }
-    literal.mantissaLast = at;
-    literal.exponent = 0;
-    if (at != last && *at == 'e') {
-        ++at;
-        const bool negative = at != last && *at == '-';
-        if (at != last && (*at == '+' || *at == '-')) {
-            ++at;
+// The mantissa ±S × 10^scale read as the nearest double, then expanded. The
+// fast paths give the very double that from_chars would:
+// - an integer of at most 19 significant digits and below 2^64 converts to
+//   the nearest double in one correctly rounded step, and the expansion of an
+//   integral double is that double over 1; from 2^64 up no numerator fits;
+// - S <= 2^53 and 10^-scale <= 10^22 are both exact doubles, so their
+//   quotient is the correctly rounded value of S / 10^-scale.
+NumberStatus mantissaValue(const Literal& literal, Fraction& convergent, double& value) {
+    convergent = {0, 0};
+    switch (mantissaPath(literal)) {
+    case MantissaPath::zero:
+        convergent = {0, 1};
+        return NumberStatus::ok;
+    case MantissaPath::integer: {
+        uint64_t magnitude = literal.leading;
+        if (!multiplyByPowerOfTen(magnitude, literal.mantissaScale())) {
+            return NumberStatus::outOfRange;
         }
-        const char* digits = at;
-        int64_t magnitude = 0;
-        for (; at != last && isDigit(*at); ++at) {
-            magnitude = std::min(magnitude * 10 + (*at - '0'), EXPONENT_LIMIT);
-        }
-        if (at == digits) {
-            return false;
-        }
-        literal.exponent = negative ? -magnitude : magnitude;
+        return integralFraction(static_cast<double>(magnitude), literal.negative, convergent);
     }
-    literal.last = at;
-    while (at != last && *at == ' ') {
-        ++at;
+    case MantissaPath::quotient: {
+        const double magnitude =
+            static_cast<double>(literal.leading) /
+            DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-literal.mantissaScale())];
+        value = literal.negative ? -magnitude : magnitude;
+        return NumberStatus::ok;
     }
-    return at == last && literal.mantissaLast != literal.first;
+    case MantissaPath::fromChars:
+        break;
+    }
+    return readDouble(literal.first, literal.mantissaLast, literal.significant != 0, value);
 }
 
-NumberStatus readMantissa(const Literal& literal, double& value) {
-    return readDouble(literal.first, literal.mantissaLast, literal.mantissaLast, value);
+NumberStatus mantissaConvergent(const Literal& literal, Fraction& convergent) {
+    double value = 0.0;
+    const NumberStatus read = mantissaValue(literal, convergent, value);
+    return read == NumberStatus::ok && convergent.denominator == 0 ? toFraction(value, convergent)
+                                                                   : read;
 }
 
-NumberStatus readValue(const Literal& literal, double& value) {
-    return readDouble(literal.first, literal.last, literal.mantissaLast, value);
+NumberStatus mantissaConvergentByFromChars(const Literal& literal, Fraction& convergent) {
+    double mantissa = 0.0;
+    const NumberStatus read =
+        readDouble(literal.first, literal.mantissaLast, literal.significant != 0, mantissa);
+    return read == NumberStatus::ok ? toFraction(mantissa, convergent) : read;
 }
 
 NumberStatus scaleByPowerOfTen(int64_t numerator, uint64_t denominator, int64_t exponent,
                                Fraction& result) {
     const bool negative = numerator < 0;
-    const uint64_t magnitude =
-        negative ? 0 - static_cast<uint64_t>(numerator) : static_cast<uint64_t>(numerator);
+    const uint64_t magnitude = detail::magnitudeOf(numerator);
 
     uint64_t plainNumerator = magnitude;
     uint64_t plainDenominator = denominator;
@@ -436,8 +389,10 @@ Fraction translateNumber(std::string_view literal, NumberStatus& status) noexcep
     return status == NumberStatus::ok ? result : Fraction{0, 0};
 }
 
-std::size_t translateNumbers(const std::string_view* literals, std::size_t count, Fraction* results,
-                             NumberStatus* statuses) noexcept {
+namespace detail {
+
+std::size_t translateNumbersOneByOne(const std::string_view* literals, std::size_t count,
+                                     Fraction* results, NumberStatus* statuses) noexcept {
     std::size_t translated = 0;
     for (std::size_t i = 0; i < count; ++i) {
         results[i] = translateNumber(literals[i], statuses[i]);
@@ -446,40 +401,24 @@ std::size_t translateNumbers(const std::string_view* literals, std::size_t count
     return translated;
 }
 
-Fraction reduceFraction(Fraction fraction) noexcept {
-    if (fraction.denominator == 0) {
-        return fraction;
+std::size_t translateNumbersInLanes(const std::string_view* literals, std::size_t count,
+                                    Fraction* results, NumberStatus* statuses) noexcept {
+    std::size_t translated = 0;
+    for (std::size_t first = 0; first < count; first += BATCH_BLOCK) {
+        const std::size_t size = std::min(BATCH_BLOCK, count - first);
+        translated += translateBlock(literals + first, size, results + first, statuses + first);
     }
-    const bool negative = fraction.numerator < 0;
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(fraction.numerator)
-                                        : static_cast<uint64_t>(fraction.numerator);
-    // std::gcd(0, d) is d, so zero comes out as 0 over 1.
-    const uint64_t divisor = std::gcd(magnitude, fraction.denominator);
-    return {fromMagnitude(magnitude / divisor, negative), fraction.denominator / divisor};
+    return translated;
 }
 
-int64_t gcd(int64_t left, int64_t right) noexcept {
-    while (right != 0) {
-        const int64_t carry = right;
-        // Every remainder by -1 is 0; computing INT64_MIN % -1 would trap.
-        right = right == -1 ? 0 : left % right;
-        left = carry;
-    }
-    return left;
-}
+} // namespace detail
 
-void simplifyFraction(int64_t* numerator, int64_t* denominator) noexcept {
-    const int64_t divisor = gcd(*numerator, *denominator);
-    if (divisor == 0) {
-        return;
-    }
-    // Only INT64_MIN / -1 overflows.
-    constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
-    if (divisor == -1 && (*numerator == lowest || *denominator == lowest)) {
-        return;
-    }
-    *numerator /= divisor;
-    *denominator /= divisor;
+// The lanes where the processor has AVX2, chosen once.
+std::size_t translateNumbers(const std::string_view* literals, std::size_t count, Fraction* results,
+                             NumberStatus* statuses) noexcept {
+    static const bool lanes = detail::hasAvx2Lanes();
+    return lanes ? detail::translateNumbersInLanes(literals, count, results, statuses)
+                 : detail::translateNumbersOneByOne(literals, count, results, statuses);
 }
 
 } // namespace fraclit

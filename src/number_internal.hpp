@@ -5,6 +5,9 @@
 
 #include <fraclit/number.hpp>
 
+#include "literal.hpp"
+
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -16,50 +19,50 @@ extern const char* const LITERAL_PATTERN;
 // initNumber with another pattern: the seam for the compile-failure path.
 void initNumberWithPattern(const char* pattern);
 
-// Whether the bytes `first`..`last` match the compiled pattern, which must be
-// compiled.
-bool matchLiteral(const char* first, const char* last);
-
-// A literal's parts, as pointers into its text.
-struct Literal {
-    const char* first;        // the minus sign or the mantissa's first byte
-    const char* mantissaLast; // just past the mantissa: its 'e' or its end
-    const char* last;         // just past the exponent's digits, or mantissaLast
-    int64_t exponent;         // 0 without one; capped at +-EXPONENT_LIMIT
-};
-
-// Splits the text of a literal the pattern admitted (spaces around it
-// allowed). False when the text is not of that form, so that no read ever
-// stops silently at a byte it doesn't know.
-bool splitLiteral(const char* first, const char* last, Literal& literal);
-
 // The common front of every translation: nullptr is invalid, the pattern is
-// compiled if need be (noMemory when that fails), the text is trimmed by
-// WHITE_SPACE, matched and split. Gives ok with `literal` filled in.
+// compiled if need be (noMemory when that fails), and the text is read by the
+// front end (readLiteral): invalid unless admitted. Gives ok with `literal`
+// filled in.
 NumberStatus admitLiteral(const char* text, Literal& literal);
 // The same over exactly the bytes of `text`; a NUL byte among them is invalid.
 NumberStatus admitLiteral(std::string_view text, Literal& literal);
 
-// The exponent as written (0 without one), saturated at 10^17 in magnitude:
-// far beyond any text's length, so digit positions come out exact.
-int64_t readExactExponent(const Literal& literal);
+// How the mantissa of a literal becomes its double: zero; an integer of at
+// most 19 significant digits; the quotient of at most 2^53 by at most 10^22;
+// or from_chars over its text.
+enum class MantissaPath { zero, integer, quotient, fromChars };
+MantissaPath mantissaPath(const Literal& literal);
 
-// Reads the mantissa alone, or the whole value (mantissa and exponent), as the
-// nearest double, whatever the current locale. Gives ok; invalid when the read
-// doesn't use all of its text; outOfRange when the value overflows, or when a
-// nonzero mantissa underflows to 0.
-NumberStatus readMantissa(const Literal& literal, double& value);
-NumberStatus readValue(const Literal& literal, double& value);
+// The mantissa's continued-fraction convergent (doubleToFraction of its
+// nearest double), by the path above. Gives ok; outOfRange when the double
+// overflows, when a nonzero mantissa underflows to 0, or when the convergent
+// doesn't fit; invalid when from_chars doesn't read the whole mantissa.
+NumberStatus mantissaConvergent(const Literal& literal, Fraction& convergent);
+// The same in two halves: ok with `convergent` set where no expansion is
+// needed (zero and integers), ok with `convergent` {0, 0} and the double in
+// `value` where it is, else the failure.
+NumberStatus mantissaValue(const Literal& literal, Fraction& convergent, double& value);
+// The same always by from_chars: the general path the others must agree with.
+NumberStatus mantissaConvergentByFromChars(const Literal& literal, Fraction& convergent);
+
+// translateNumbers by a loop of translateNumber, and by blocks whose
+// continued fractions run in AVX2 lanes (only where hasAvx2Lanes()).
+std::size_t translateNumbersOneByOne(const std::string_view* literals, std::size_t count,
+                                     Fraction* results, NumberStatus* statuses) noexcept;
+std::size_t translateNumbersInLanes(const std::string_view* literals, std::size_t count,
+                                    Fraction* results, NumberStatus* statuses) noexcept;
 
 // Applies 10^exponent exactly to `numerator` over `denominator` (at least 1).
 // Gives the plain product when it fits, else the pair in lowest terms when that
 // fits, else outOfRange and leaves `result` alone.
+//
+// The mantissa reaches it as a pair that fits: 1 <= |p| <= 2^63 (or p = 0)
+// over 1 <= q < 2^64. For an exponent of 39 or more a nonzero value is at
+// least 10^39 / 2^64 > 2^63, and for -39 or less at most 2^63 / 10^39 <
+// 2^-64, so both are out of range in any terms, and a saturated exponent
+// (EXPONENT_LIMIT) gives what the true one would.
 NumberStatus scaleByPowerOfTen(int64_t numerator, uint64_t denominator, int64_t exponent,
                                Fraction& result);
-
-// From this exponent magnitude up scaling gives the same result as with any
-// larger one (out of range, or 0 over 1), so splitLiteral caps there.
-inline constexpr int64_t EXPONENT_LIMIT = 1000;
 
 } // namespace fraclit::detail
 

@@ -840,6 +840,31 @@ struct Determinizer {
     }
 };
 
+int32_t sharedDigitClass(const uint8_t* byteClass) {
+    constexpr unsigned zero = '0';
+    for (unsigned digit = zero + 1; digit <= zero + 9; ++digit) {
+        if (byteClass[digit] != byteClass[zero]) {
+            return -1;
+        }
+    }
+    return byteClass[zero];
+}
+
+// The stepping table: per state a row of classCount + 1 entries, the next
+// state of each class given as its row's offset and, last, whether a text
+// may end in the state. A step is then one load and an add, with no multiply.
+void fillSteps(uint32_t* steps, const uint16_t* table, const uint8_t* atEnd, std::size_t states,
+               std::size_t classCount) {
+    const std::size_t stride = classCount + 1;
+    for (std::size_t state = 0; state < states; ++state) {
+        for (std::size_t c = 0; c < classCount; ++c) {
+            steps[state * stride + c] =
+                static_cast<uint32_t>(table[state * classCount + c] * stride);
+        }
+        steps[state * stride + classCount] = atEnd[state];
+    }
+}
+
 // Final numbering: DEAD, MATCH, then every state from which a match can still
 // be reached, in order. Unreachable-match states all become DEAD, so the
 // matcher stops as soon as the answer is known.
@@ -904,13 +929,16 @@ int emit(Determinizer& d, Pattern& pattern, const Classes& classes) {
     for (std::size_t s = 0; s < states; ++s) {
         renamed.data[s] = live.data[s] ? static_cast<int32_t>(finalStates++) : DEAD;
     }
+    const std::size_t stride = classCount + 1;
+    const std::size_t stepBytes = finalStates * stride * sizeof(uint32_t);
     const std::size_t tableBytes = finalStates * classCount * sizeof(uint16_t);
-    auto* block = static_cast<unsigned char*>(std::malloc(tableBytes + finalStates));
+    auto* block = static_cast<unsigned char*>(std::malloc(stepBytes + tableBytes + finalStates));
     if (block == nullptr) {
         return PATTERN_NO_MEMORY;
     }
-    auto* table = reinterpret_cast<uint16_t*>(block);
-    uint8_t* atEnd = block + tableBytes;
+    auto* steps = reinterpret_cast<uint32_t*>(block);
+    auto* table = reinterpret_cast<uint16_t*>(block + stepBytes);
+    uint8_t* atEnd = block + stepBytes + tableBytes;
     for (std::size_t c = 0; c < classCount; ++c) {
         table[DEAD * classCount + c] = DEAD;
         table[MATCH * classCount + c] = MATCH;
@@ -929,33 +957,41 @@ int emit(Determinizer& d, Pattern& pattern, const Classes& classes) {
         }
         atEnd[row] = endAccepts.data[s];
     }
+    fillSteps(steps, table, atEnd, finalStates, classCount);
+    pattern.steps = steps;
     pattern.transitions = table;
     pattern.acceptsAtEnd = atEnd;
     pattern.classCount = static_cast<uint16_t>(classCount);
     pattern.stateCount = static_cast<uint16_t>(finalStates);
     pattern.start = static_cast<uint16_t>(renamed.data[0]);
     std::memcpy(pattern.byteClass, classes.of, sizeof pattern.byteClass);
+    pattern.digitClass = sharedDigitClass(pattern.byteClass);
     return PATTERN_OK;
 }
 
 // A pattern that matches every text: the empty prefix already matches.
 int emitAlwaysMatch(Pattern& pattern) {
-    auto* block = static_cast<unsigned char*>(std::malloc(2 * sizeof(uint16_t) + 2));
+    constexpr std::size_t stepBytes = 2 * 2 * sizeof(uint32_t);
+    auto* block = static_cast<unsigned char*>(std::malloc(stepBytes + 2 * sizeof(uint16_t) + 2));
     if (block == nullptr) {
         return PATTERN_NO_MEMORY;
     }
-    auto* table = reinterpret_cast<uint16_t*>(block);
+    auto* steps = reinterpret_cast<uint32_t*>(block);
+    auto* table = reinterpret_cast<uint16_t*>(block + stepBytes);
     table[DEAD] = DEAD;
     table[MATCH] = MATCH;
-    uint8_t* atEnd = block + 2 * sizeof(uint16_t);
+    uint8_t* atEnd = block + stepBytes + 2 * sizeof(uint16_t);
     atEnd[DEAD] = 0;
     atEnd[MATCH] = 1;
+    fillSteps(steps, table, atEnd, 2, 1);
+    pattern.steps = steps;
     pattern.transitions = table;
     pattern.acceptsAtEnd = atEnd;
     pattern.classCount = 1;
     pattern.stateCount = 2;
     pattern.start = MATCH;
     std::memset(pattern.byteClass, 0, sizeof pattern.byteClass);
+    pattern.digitClass = 0;
     return PATTERN_OK;
 }
 
@@ -1074,8 +1110,9 @@ void freePattern(Pattern* pattern) {
     if (pattern == nullptr) {
         return;
     }
-    // The transitions and the end flags are one block, the table first.
-    std::free(const_cast<uint16_t*>(pattern->transitions));
+    // The steps, the transitions and the end flags are one block, the steps
+    // first.
+    std::free(const_cast<uint32_t*>(pattern->steps));
     *pattern = Pattern{};
 }
 

@@ -29,11 +29,19 @@ namespace fraclit {
 // matches nothing and freePattern does nothing to it. The table belongs to the
 // Pattern; copying the record shares it, so free only one copy.
 struct Pattern {
+    // stateCount rows of classCount + 1 entries: the next state of each class
+    // as the offset of its row (state × (classCount + 1)), then 1 when a text
+    // may end in the state, else 0. The row of state s starts at
+    // s × (classCount + 1).
+    const uint32_t* steps;
     const uint16_t* transitions; // stateCount rows of classCount next states
     const uint8_t* acceptsAtEnd; // per state: a match when the text ends here
     uint16_t classCount;
     uint16_t stateCount;
     uint16_t start;
+    // The class of every ASCII digit when they all share one, else -1: a run
+    // of digits is then one class repeated.
+    int32_t digitClass;
     uint8_t byteClass[256];
 };
 

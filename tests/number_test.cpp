@@ -149,6 +149,9 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, TranslateNumber,
                                          accepted("92233720368547747840e-1", 9223372036854774784,
                                                   1),
                                          outOfRange("92233720368547758070e-1"),
+                                         // The first way fits though the double
+                                         // of the whole value would not.
+                                         accepted("92233720368547.75807e5", 9223372036854700000, 1),
                                          accepted("5.43e-20", 1, 18416206261510129664ULL),
                                          accepted("-0.543e-19", -1, 18416206261510129664ULL),
                                          outOfRange("5.42e-20"), outOfRange("5e-20")));
@@ -283,6 +286,20 @@ INSTANTIATE_TEST_SUITE_P(
         ApproximateCase{"9223372036854775807.5", 1, NumberStatus::ok, INT64_MAX, 1},
         ApproximateCase{"9223372036854775807.6", 1, NumberStatus::outOfRange, 0, 0},
         ApproximateCase{"-9223372036854775808.4", 1, NumberStatus::ok, INT64_LOWEST, 1},
+        // Whole parts near 2^63 and 2^64 under bounds near 2^64: the numerator
+        // a0 × q + p would pass 128 bits before it is found out of range.
+        ApproximateCase{"9999999999999999999.00299467109786117708", LARGEST_BOUND,
+                        NumberStatus::outOfRange, 0, 0},
+        ApproximateCase{"-9999999999999999999.00299467109786117708", LARGEST_BOUND,
+                        NumberStatus::outOfRange, 0, 0},
+        ApproximateCase{"9223372036854775807.99999999999999999999", LARGEST_BOUND,
+                        NumberStatus::outOfRange, 0, 0},
+        ApproximateCase{"18446744073709551615.5", LARGEST_BOUND - 1, NumberStatus::outOfRange, 0,
+                        0},
+        ApproximateCase{"-9223372036854775808.00000000000000000001", 1, NumberStatus::ok,
+                        INT64_LOWEST, 1},
+        ApproximateCase{"0.00000000000000000005421010862427522170037264004349708557128906250001",
+                        LARGEST_BOUND, NumberStatus::ok, 1, LARGEST_BOUND},
         // Decided by digits far past 64 bits: just above and just below 1/3.
         ApproximateCase{"0." + std::string(80, '3') + "4", 1000, NumberStatus::ok, 1, 3},
         ApproximateCase{"0.1666666666666666666666666666666666666666666666666666666666666666667", 6,

@@ -81,10 +81,13 @@ FRACLIT_EXPORT void cleanupNumber() noexcept;
 //   The denominator is never 0.
 // Failure (the result is always {0, 0}):
 //   invalid:    `literal` is nullptr or doesn't match the literal syntax;
-//   outOfRange: the value, rounded to a double, is 2^63 or more in magnitude
-//               ("1.2e20", "9223372036854775807", which rounds to 2^63), or is
-//               nonzero and too small for any 64-bit denominator ("5e-20",
-//               "1e-4294967296");
+//   outOfRange: none of the three ways fits (the first that fits wins, so
+//               "92233720368547.75807e5" gives {9223372036854700000, 1} by
+//               the first). That is a value whose double is outside
+//               -2^63 ... 2^63 - 1 ("1.2e20", "9223372036854775807", which
+//               rounds to 2^63; "-9223372036854775809" rounds to -2^63 and
+//               fits), or one nonzero and too small for any 64-bit
+//               denominator ("5e-20", "1e-4294967296");
 //   noMemory:   the pattern wasn't compiled yet and compiling it ran out of
 //               memory; a later call tries again.
 // Never: modifies or reads beyond `literal`, allocates once the pattern is
@@ -106,7 +109,10 @@ FRACLIT_EXPORT void cleanupNumber() noexcept;
 // translateNumber of each of `count` texts: results[i] and statuses[i] are
 // what translateNumber(literals[i], status) gives. Returns how many are ok.
 // Same threads, allocation and locking as translateNumber; the arrays must
-// each hold `count` elements (none is read or written when it is 0).
+// each hold `count` elements (none is read or written when it is 0). Where
+// the processor has AVX2, the continued fractions run four at a time in
+// vector lanes, each lane doing exactly the scalar operations, so the results
+// are the same on every machine.
 FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, std::size_t count,
                                             Fraction* results, NumberStatus* statuses) noexcept;
 

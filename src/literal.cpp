@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: MIT
+// The one pass over a literal. The automaton alone decides what is admitted:
+// every byte of the trimmed text is stepped through it (a run of digits at
+// once where the state loops on them, which is the same). The literal's form is
+// used only to know what each byte means while the walk goes on, and a text
+// that doesn't follow the form is refused whatever the automaton says, so
+// that form never admits anything the automaton refuses.
+#include "literal.hpp"
+
+#include "magnitude.hpp"
+
+#include <fraclit/string.hpp>
+
+#include <algorithm>
+
+namespace fraclit::detail {
+namespace {
+
+// Whether `c` is one of the NUL-terminated `set`'s bytes.
+bool inSet(char c, const char* set) {
+    for (; *set != '\0'; ++set) {
+        if (*set == c) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The bytes of WHITE_SPACE, read once per translation (the set may change
+// between translations): those below 64, all of the usual set, as a mask in a
+// register, the others looked up in the set itself. NUL is never a member.
+struct TrimSet {
+    const char* set;
+    uint64_t low;
+    bool high;
+};
+
+TrimSet trimSetOf(const char* set) {
+    TrimSet result{set == nullptr ? "" : set, 0, false};
+    for (const char* at = result.set; *at != '\0'; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        result.low |= byte < 64 ? uint64_t{1} << byte : 0;
+        result.high = result.high || byte >= 64;
+    }
+    return result;
+}
+
+bool trims(const TrimSet& trimmed, char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 64 ? (trimmed.low >> byte & 1) != 0 : trimmed.high && inSet(c, trimmed.set);
+}
+
+// The automaton's position: the offset of the current state's row.
+class Walk {
+public:
+    explicit Walk(const Pattern& pattern)
+        : steps_(pattern.steps), classes_(pattern.byteClass), classCount_(pattern.classCount),
+          digitClass_(pattern.digitClass),
+          row_(static_cast<uint32_t>(pattern.start) * (pattern.classCount + 1u)) {}
+
+    void step(char c) { row_ = steps_[row_ + classes_[static_cast<unsigned char>(c)]]; }
+    bool accepts() const { return steps_[row_ + classCount_] != 0; }
+
+    // Steps over the `count` digits at `first`. When the digits share a class
+    // and the state after the first one loops on it, the rest leave the state
+    // as it is: a run costs one or two dependent loads, not one per byte.
+    void stepDigits(const char* first, int64_t count) {
+        if (count == 0) {
+            return;
+        }
+        if (digitClass_ < 0) {
+            for (int64_t i = 0; i < count; ++i) {
+                step(first[i]);
+            }
+            return;
+        }
+        const auto digit = static_cast<uint32_t>(digitClass_);
+        row_ = steps_[row_ + digit];
+        for (int64_t i = 1; i < count && steps_[row_ + digit] != row_; ++i) {
+            row_ = steps_[row_ + digit];
+        }
+    }
+
+private:
+    const uint32_t* steps_;
+    const uint8_t* classes_;
+    uint32_t classCount_;
+    int32_t digitClass_;
+    uint32_t row_;
+};
+
+unsigned digitOf(char c) {
+    return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+}
+
+// The mantissa's digits as they are walked.
+struct DigitScan {
+    int64_t count = 0;
+    int64_t leadingZeros = 0;  // digits before the first nonzero one
+    int64_t trailingZeros = 0; // digits after the last nonzero one so far
+    uint64_t accumulated = 0;  // the first 19 digits from the first nonzero one
+    int64_t accumulatedDigits = 0;
+};
+
+// Steps over a run of digits, accumulating them. Written without a branch on
+// the digits' values, which are as good as random.
+[[gnu::always_inline]] inline const char* scanDigits(Walk& walk, const char* at, const char* last,
+                                                     DigitScan& scan) {
+    const char* const runFirst = at;
+    for (; at != last; ++at) {
+        const unsigned digit = digitOf(*at);
+        if (digit > 9) {
+            break;
+        }
+        if (scan.accumulatedDigits < LEADING_DIGITS) {
+            scan.accumulated = scan.accumulated * 10 + digit;
+            // Leading zeros leave it 0 and count for nothing.
+            const auto started = static_cast<int64_t>(scan.accumulated != 0);
+            scan.accumulatedDigits += started;
+            scan.leadingZeros += 1 - started;
+        }
+        scan.trailingZeros = (scan.trailingZeros + 1) * static_cast<int64_t>(digit == 0);
+        ++scan.count;
+    }
+    walk.stepDigits(runFirst, at - runFirst);
+    return at;
+}
+
+[[gnu::always_inline]] inline const char* stepSpaces(Walk& walk, const char* at, const char* last) {
+    for (; at != last && *at == ' '; ++at) {
+        walk.step(*at);
+    }
+    return at;
+}
+
+// The exponent after its 'e': a sign and at least one digit. Gives nullptr
+// when there is no digit.
+[[gnu::always_inline]] inline const char* scanExponent(Walk& walk, const char* at, const char* last,
+                                                       int64_t& exponent) {
+    const bool negative = at != last && *at == '-';
+    if (at != last && (*at == '+' || *at == '-')) {
+        walk.step(*at++);
+    }
+    const char* digits = at;
+    int64_t magnitude = 0;
+    for (; at != last && digitOf(*at) <= 9; ++at) {
+        magnitude = std::min(magnitude * 10 + digitOf(*at), EXPONENT_LIMIT);
+    }
+    walk.stepDigits(digits, at - digits);
+    exponent = negative ? -magnitude : magnitude;
+    return at == digits ? nullptr : at;
+}
+
+void fillDigits(const DigitScan& scan, Literal& literal) {
+    const bool zero = scan.leadingZeros == scan.count;
+    literal.digitCount = scan.count;
+    literal.firstNonzero = scan.leadingZeros;
+    literal.lastNonzero = zero ? -1 : scan.count - 1 - scan.trailingZeros;
+    literal.significant = zero ? 0 : literal.lastNonzero - literal.firstNonzero + 1;
+    literal.more = literal.significant > LEADING_DIGITS;
+    // The accumulated digits end in zeros only when the last nonzero digit is
+    // among them and zeros followed it: drop those.
+    const int64_t droppedZeros = literal.more ? 0 : scan.accumulatedDigits - literal.significant;
+    literal.leading = droppedZeros == 0 ? scan.accumulated
+                                        : scan.accumulated /
+                                              POWERS_OF_TEN[static_cast<std::size_t>(droppedZeros)];
+}
+
+} // namespace
+
+bool readLiteral(const Pattern& pattern, const char* first, const char* last, Literal& literal) {
+    // The trailing bytes to trim are found from the end, which touches only
+    // them and the byte before.
+    const TrimSet trimmed = trimSetOf(WHITE_SPACE);
+    while (first != last && trims(trimmed, *first)) {
+        ++first;
+    }
+    while (last != first && trims(trimmed, last[-1])) {
+        --last;
+    }
+    literal.last = last; // until the exponent's end is known
+    Walk walk(pattern);
+    // The pattern admits spaces around the literal, which a narrowed
+    // WHITE_SPACE may leave.
+    const char* at = stepSpaces(walk, first, last);
+    literal.first = at;
+    literal.negative = at != last && *at == '-';
+    if (literal.negative) {
+        walk.step(*at++);
+    }
+    literal.mantissaFirst = at;
+    DigitScan scan;
+    at = scanDigits(walk, at, last, scan);
+    literal.beforePoint = scan.count;
+    if (at != last && *at == '.') {
+        walk.step(*at++);
+        at = scanDigits(walk, at, last, scan);
+    }
+    literal.mantissaLast = at;
+    fillDigits(scan, literal);
+    literal.exponent = 0;
+    if (at != last && *at == 'e') {
+        walk.step(*at++);
+        at = scanExponent(walk, at, last, literal.exponent);
+        if (at == nullptr) {
+            return false;
+        }
+    }
+    literal.last = at;
+    at = stepSpaces(walk, at, last);
+    return at == last && scan.count != 0 && walk.accepts();
+}
+
+} // namespace fraclit::detail

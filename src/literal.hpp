@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// The front end of every translation: one forward walk over a literal's bytes
+// that trims it, steps the compiled pattern and reads its parts into a
+// canonical form. Nothing else in the library reads a literal's digits.
+// Internal to fraclit; not installed.
+#ifndef FRACLIT_LITERAL_HPP
+#define FRACLIT_LITERAL_HPP
+
+#include "pattern.hpp"
+
+#include <cstdint>
+
+namespace fraclit::detail {
+
+// The exponent's magnitude saturates here. It is far beyond the length of any
+// text (10^17 bytes), so every digit position plus the exponent comes out
+// exact for every literal that can exist, and every translation decides a
+// saturated exponent as it would the true one: each is out of range or 0 by
+// then (10^(10^17 - length) is beyond any pair, and so is its inverse). It is
+// also small enough that adding a position to it never overflows int64.
+inline constexpr int64_t EXPONENT_LIMIT = 100'000'000'000'000'000;
+
+// The significant digits held in `leading`: 10^19 - 1 < 2^64.
+inline constexpr int64_t LEADING_DIGITS = 19;
+
+// A literal read once. Its value is ±S × 10^(exponent + mantissaScale()),
+// S being its significant digits (from the first nonzero digit to the last).
+// Digits are numbered from 0 in the mantissa, the point not counted.
+struct Literal {
+    const char* first;         // the minus sign or the mantissa's first byte
+    const char* mantissaFirst; // the mantissa's first byte, after a sign
+    const char* mantissaLast;  // just past the mantissa: its 'e' or its end
+    const char* last;          // just past the exponent's digits, or mantissaLast
+    bool negative;
+    int64_t digitCount;   // the mantissa's digits
+    int64_t beforePoint;  // of those, before the point (all without one)
+    int64_t firstNonzero; // the first nonzero digit's number; digitCount when zero
+    int64_t lastNonzero;  // the last one's; -1 when zero
+    int64_t significant;  // lastNonzero - firstNonzero + 1; 0 when zero
+    int64_t exponent;     // 0 without one; saturated at ±EXPONENT_LIMIT
+    uint64_t leading;     // the first min(significant, 19) significant digits
+    bool more;            // more than 19 significant digits
+
+    // Digit k of the mantissa, 0 outside it.
+    int digitAt(int64_t k) const {
+        if (k < 0 || k >= digitCount) {
+            return 0;
+        }
+        return mantissaFirst[k < beforePoint ? k : k + 1] - '0';
+    }
+    // The power of ten of the last significant digit in the mantissa alone.
+    int64_t mantissaScale() const { return beforePoint - 1 - lastNonzero; }
+};
+
+// Reads the bytes [first, last) against the compiled `pattern`: the bytes of
+// WHITE_SPACE at either end are trimmed, the rest must be admitted by the
+// automaton, and its parts go into `literal`. False (invalid) when the
+// automaton refuses the text, or when an admitted text is not of the literal's
+// form (only a pattern other than the built-in one can admit such a text);
+// `literal` is then partly filled and means nothing.
+// Never reads outside the range; a NUL byte is an ordinary byte.
+bool readLiteral(const Pattern& pattern, const char* first, const char* last, Literal& literal);
+
+} // namespace fraclit::detail
+
+#endif

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// The 64-bit limits a fraction must keep to, the exact powers of two, five and
+// ten within them, and the sign-and-magnitude helpers every translation uses.
+// Internal to fraclit; not installed.
+#ifndef FRACLIT_MAGNITUDE_HPP
+#define FRACLIT_MAGNITUDE_HPP
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace fraclit::detail {
+
+// The largest magnitudes a numerator may have: 2^63 when negative, 2^63 - 1
+// when not.
+inline constexpr uint64_t NEGATIVE_LIMIT = uint64_t{1} << 63;
+inline constexpr uint64_t POSITIVE_LIMIT = NEGATIVE_LIMIT - 1;
+
+// The same limits as doubles, and the first double past every denominator.
+inline constexpr double TWO_TO_63 = 0x1p63;
+inline constexpr double TWO_TO_64 = 0x1p64;
+
+// The largest exponents whose powers fit uint64: 2^63, 5^27 < 2^64 < 5^28 and
+// 10^19 < 2^64 < 10^20.
+inline constexpr int64_t LARGEST_POWER_OF_TWO = 63;
+inline constexpr int64_t LARGEST_POWER_OF_FIVE = 27;
+inline constexpr int64_t LARGEST_POWER_OF_TEN = 19;
+
+template <std::size_t Count> constexpr std::array<uint64_t, Count> powersOf(uint64_t base) {
+    std::array<uint64_t, Count> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < Count; ++i) {
+        powers[i] = powers[i - 1] * base;
+    }
+    return powers;
+}
+
+inline constexpr auto POWERS_OF_FIVE = powersOf<LARGEST_POWER_OF_FIVE + 1>(5);
+inline constexpr auto POWERS_OF_TEN = powersOf<LARGEST_POWER_OF_TEN + 1>(10);
+
+// 10^0 to 10^22 as doubles, each exact (5^22 < 2^53).
+inline constexpr int LARGEST_EXACT_DOUBLE_POWER_OF_TEN = 22;
+inline constexpr auto DOUBLE_POWERS_OF_TEN = [] {
+    std::array<double, LARGEST_EXACT_DOUBLE_POWER_OF_TEN + 1> powers{};
+    powers[0] = 1.0;
+    for (std::size_t i = 1; i < powers.size(); ++i) {
+        powers[i] = powers[i - 1] * 10.0;
+    }
+    return powers;
+}();
+
+// The largest integer below which every integer is a double.
+inline constexpr uint64_t TWO_TO_53 = uint64_t{1} << 53;
+
+inline bool fitsMagnitude(uint64_t magnitude, bool negative) {
+    return magnitude <= (negative ? NEGATIVE_LIMIT : POSITIVE_LIMIT);
+}
+
+// The numerator of that magnitude and sign; the magnitude must fit.
+inline int64_t fromMagnitude(uint64_t magnitude, bool negative) {
+    return static_cast<int64_t>(negative ? 0 - magnitude : magnitude);
+}
+
+// |value|, INT64_MIN included.
+inline uint64_t magnitudeOf(int64_t value) {
+    return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+}
+
+} // namespace fraclit::detail
+
+#endif
