@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hash table against std::unordered_map with the same bucket count and
 // the same keys, at load factors 0.5, 1 and 4.
 #include <fraclit/hashmap.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts the benchmarks translate: a fixed, seeded mix of typical literal
 // shapes, and texts that are rejected; and the per-item counter they share.
 #ifndef FRACLIT_BENCH_LITERALS_HPP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern engine against the C library's regexec, on the literal pattern:
 // the typical literals, and texts of a million bytes.
 #include "literals.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What translateNumber costs, on fresh data (16384 distinct literals a pass,
 // see literals.hpp), against the unavoidable floor: reading the same
 // mantissas as doubles and expanding them. Also each path of the mantissa,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the library, its public headers under include/fraclit/, the
 # programs, the manual pages, a CMake package (find_package(fraclit CONFIG))
 # and a pkg-config file.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # CPack: a Debian package and a .tar.gz of the install (both libraries'
 # forms as built, the headers, the programs, the CMake package files,
 # fraclit.pc and the manual pages). Made by the package workflow preset.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A failed property in a fuzz target: print it and abort, so libFuzzer keeps
 // the input as a crash.
 #ifndef FRACLIT_FUZZ_CHECK_HPP

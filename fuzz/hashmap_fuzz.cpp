@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A byte stream read as operations on a table of 1 to 64 buckets, against
 // std::unordered_map. The first byte gives the bucket count; then each
 // operation is one byte (insert, lookup or remove) and a four-byte key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random pattern text and random texts, through the engine and through the C
 // library's regcomp/regexec (REG_EXTENDED, C locale) as the oracle. The oracle
 // runs in a process of its own (pattern_oracle.cpp): glibc's compiler can take

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C library's regcomp/regexec (REG_EXTENDED, C locale) behind a pipe, for
 // pattern_fuzz. glibc's compiler is exponential in time or memory on some
 // short patterns (stacked quantifiers, chains of nullable loops after an

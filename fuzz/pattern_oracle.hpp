@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What pattern_fuzz and its oracle process (pattern_oracle.cpp) agree on.
 #ifndef FRACLIT_PATTERN_ORACLE_HPP
 #define FRACLIT_PATTERN_ORACLE_HPP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gcd and simplifyFraction on any pair of 64-bit values: no trap (the
 // sanitizers report a division overflow), and the reduced pair has the
 // input's value whenever the input's denominator is nonzero and no quotient

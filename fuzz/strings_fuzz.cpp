@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // cloneString and stripString on random texts and sets, against a
 // straightforward reference trim. The first byte gives the set's length; the
 // set and then the text follow.

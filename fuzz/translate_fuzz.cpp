@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a literal. The C library's regexec of the literal pattern is
 // the oracle for what is admitted, and the text's own value, computed here
 // independently in long double, is the oracle for what an ok result holds and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The closest fraction with a bounded denominator (approximateNumber), exactly
 // as Python's Fraction(literal).limit_denominator(maxDenominator) gives it.
 //

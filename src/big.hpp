@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fixed-width unsigned integer of 384 bits for the exact translations: enough
 // for 63 significant decimal digits, for 10^60, and for their products with a
 // 64-bit denominator. No allocation; every operation is bounded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The literal's exact decimal value in lowest terms (translateExact).
 //
 // A literal is ±N × 10^s with N an integer of any number of digits. Trailing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fraclit/hashmap.hpp>
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The translation of a literal (translateNumber and translateNumbers) and the
 // compiled pattern's lifetime.
 #include <fraclit/number.hpp>

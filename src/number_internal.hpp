@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stages of translateNumber, one function each, for the tests and the
 // benchmarks. Not installed and not part of the public interface.
 #ifndef FRACLIT_NUMBER_INTERNAL_HPP

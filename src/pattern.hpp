@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A POSIX extended regular expression engine: the pattern text is compiled
 // once into a deterministic automaton over byte classes, and matching is then
 // one table step per byte, with no allocation, no lock and no recursion.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "string_internal.hpp"
 #include <fraclit/string.hpp>
 

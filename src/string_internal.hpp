@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trimming by range, shared by stripString and the number translation, which
 // trims its literal without copying it. Not installed and not part of the
 // public interface.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fraclit/version.h>
 
 // The version this library was built as, whatever headers its caller saw.

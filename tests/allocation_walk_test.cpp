@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Walks every allocation of a representative run: refuse the 1st, then the
 // 2nd, and so on until a run completes untouched. Each refusal must be told to
 // the caller, lose nothing already stored and leak nothing (the sanitize

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The shared library exports exactly the public interface: every function and
 # variable the installed headers declare, and nothing else (no internal
 # stage, no pattern engine, no standard-library instantiation). Given the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "failing_heap.hpp"
 
 #include <atomic>

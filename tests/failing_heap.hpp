@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the heap refuse a chosen allocation, or every one, for testing
 // out-of-memory paths and code that must not allocate.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fraclit/hashmap.hpp>
 
 #include "failing_heap.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern engine against the C library's regcomp/regexec (REG_EXTENDED,
 // C locale), and by hand where glibc departs from POSIX.
 #include "failing_heap.hpp"

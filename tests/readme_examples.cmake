@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compiles and runs every C++ example of the README against this build, so the
 # README can't drift from the library.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fraclit/number.hpp>
 
 #include <gtest/gtest.h>

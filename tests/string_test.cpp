@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fraclit/string.hpp>
 
 #include "failing_heap.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Translations from many threads at once, from the very first call: the lazy
 // compile happens once while the others wait, and after it nothing is shared
 // but the compiled pattern, read without a lock. The tsan preset runs this

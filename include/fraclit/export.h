@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* FRACLIT_EXPORT marks what the shared library exports: the library is built
  * with every other symbol hidden. For a consumer the mark is harmless. Valid
  * C99 and C++. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A chained hash table from signed 32-bit keys to caller-owned pointer-sized
 // payloads, with a bucket count fixed at creation: it never grows, shrinks or
 // rehashes. Size it for the keys it will hold: a bucket count near their

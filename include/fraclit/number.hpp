@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decimal number literals to fractions.
 //
 // A literal is: optional spaces; an optional minus sign; digits with an

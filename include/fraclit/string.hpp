@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text helpers for NUL-terminated byte strings.
 //
 // Bytes are compared as they are, whatever their value; there is no notion of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program that uses an installed fraclit the way any other project would.
 #include <fraclit/hashmap.hpp>
 #include <fraclit/number.hpp>

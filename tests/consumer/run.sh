@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs a fraclit build into a temporary prefix and builds the consumers
 # against it three ways: find_package, pkg-config and add_subdirectory; the
 # C++ one (tests/consumer) and the C one (tests/consumer_c, C99 alone).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks what the package workflow made: lintian on the .deb, the .deb
 # unpacked into a scratch folder serving the consumer project, the archive's
 # contents, and every manual page rendering.
