@@ -471,8 +471,9 @@ int translateInput(Run& run, int in, char terminator) {
         end += static_cast<std::size_t>(count);
         bool going = true;
         while (going) {
+            const std::size_t scanned = static_cast<std::size_t>(scan - data);
             const char* stop =
-                static_cast<const char*>(std::memchr(scan, terminator, end - (scan - data)));
+                static_cast<const char*>(std::memchr(scan, terminator, end - scanned));
             if (stop == nullptr) {
                 break;
             }
