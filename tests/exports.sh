@@ -10,7 +10,7 @@ set -euo pipefail
 library=$1
 expected=$({ printf 'fraclit::%s\n' WHITE_SPACE approximateNumber cleanupNumber cloneString createTable \
     destroyTable doubleToFraction gcd hashCode initNumber insert lookup reduceFraction remove \
-    simplifyFraction statusName stripString translateExact translateNumber translateNumbers \
+    refusalReason simplifyFraction statusName stripString translateExact translateNumber translateNumbers \
     version
     printf 'fraclit_%s\n' approximate double_to_fraction reduce status_name table_create \
     table_destroy table_insert table_lookup table_remove translate translate_batch \

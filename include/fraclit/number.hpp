@@ -160,6 +160,18 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
                                                         uint64_t maxDenominator,
                                                         NumberStatus& status) noexcept;
 
+// Why `text` is not a literal, in words, for a diagnostic that quotes it:
+// "the exponent marker is a lower-case 'e'" for "1.2E3", "',' is not allowed
+// (write digits without grouping)" for "1,299.00", and likewise for a NUL
+// byte, an empty text or one of spaces only, a byte that isn't ASCII, inf or
+// nan, hexadecimal, a leading '+', inner spaces, a full stop without digits
+// after it, an exponent without digits and trailing characters: the first
+// fault found. nullptr when none is found, as for every literal. The text is
+// trimmed by the same whitespace as a translation's.
+// Never: decides what is a literal (only the translations do; this explains
+//   their refusal after the fact), allocates or reads beyond the view.
+[[nodiscard]] FRACLIT_EXPORT const char* refusalReason(std::string_view text) noexcept;
+
 // Approximates `input` by the first continued-fraction convergent within a
 // relative tolerance of 1e-10, each step in IEEE-754 double arithmetic.
 //

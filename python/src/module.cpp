@@ -173,7 +173,9 @@ std::string quoted(PyObject* text) {
     return py::repr(shown).cast<std::string>();
 }
 
-[[noreturn]] void throwFailure(PyObject* text, fraclit::NumberStatus status) {
+// `view` is the text's bytes, for the reason a refused one is not a literal.
+[[noreturn]] void throwFailure(PyObject* text, std::string_view view,
+                               fraclit::NumberStatus status) {
     switch (status) {
     case fraclit::NumberStatus::outOfRange:
         PyErr_SetString(PyExc_OverflowError, (quoted(text) + ": out of range").c_str());
@@ -181,9 +183,15 @@ std::string quoted(PyObject* text) {
     case fraclit::NumberStatus::noMemory:
         PyErr_NoMemory();
         break;
-    default:
-        PyErr_SetString(PyExc_ValueError, (quoted(text) + ": not a number literal").c_str());
+    default: {
+        std::string message = quoted(text) + ": not a number literal";
+        if (const char* reason = fraclit::refusalReason(view)) {
+            message += ": ";
+            message += reason;
+        }
+        PyErr_SetString(PyExc_ValueError, message.c_str());
         break;
+    }
     }
     throw py::error_already_set();
 }
@@ -216,7 +224,7 @@ template <typename Translation> py::object translateText(py::handle text, Transl
     fraclit::NumberStatus status = fraclit::NumberStatus::invalid;
     const Fraction fraction = translation(view, status);
     if (status != fraclit::NumberStatus::ok) {
-        throwFailure(text.ptr(), status);
+        throwFailure(text.ptr(), view, status);
     }
     return makeFraction(fraction);
 }

@@ -48,12 +48,18 @@ def test_results_are_true_fractions_in_lowest_terms(text):
 
 # text, the exception of translate, of exact, of approximate (bound 10), the message's reason
 FAILURES = [
-    ("1.2E3", ValueError, ValueError, ValueError, "not a number literal"),
-    ("", ValueError, ValueError, ValueError, "not a number literal"),
-    ("+5", ValueError, ValueError, ValueError, "not a number literal"),
-    ("1\x002", ValueError, ValueError, ValueError, "not a number literal"),
-    ("½", ValueError, ValueError, ValueError, "not a number literal"),
-    ("\ud800", ValueError, ValueError, ValueError, "not a number literal"),
+    ("1.2E3", ValueError, ValueError, ValueError,
+     "not a number literal: the exponent marker is a lower-case 'e'"),
+    ("", ValueError, ValueError, ValueError, "not a number literal: the text is empty"),
+    ("+5", ValueError, ValueError, ValueError,
+     "not a number literal: a leading '+' is not allowed (write the number without it)"),
+    ("1,299.00", ValueError, ValueError, ValueError,
+     "not a number literal: ',' is not allowed (write digits without grouping)"),
+    ("1\x002", ValueError, ValueError, ValueError, "not a number literal: a NUL byte is not allowed"),
+    ("½", ValueError, ValueError, ValueError, "not a number literal: a byte that isn't ASCII is not "
+     "allowed (only the ASCII digits, '-', '.' and 'e' make a literal)"),
+    ("\ud800", ValueError, ValueError, ValueError, "not a number literal: a byte that isn't ASCII is "
+     "not allowed (only the ASCII digits, '-', '.' and 'e' make a literal)"),
     ("1.2e20", OverflowError, OverflowError, OverflowError, "out of range"),
     ("1e19", OverflowError, OverflowError, OverflowError, "out of range"),
     ("6e-20", None, OverflowError, None, "out of range"),
@@ -80,7 +86,8 @@ def test_a_long_text_is_quoted_cut_short():
     text = "7" * 1000 + "x"
     with pytest.raises(ValueError) as raised:
         fraclit.exact(text)
-    assert str(raised.value) == repr("7" * 200) + "...: not a number literal"
+    assert str(raised.value) == (repr("7" * 200) +
+                                 "...: not a number literal: unexpected characters after the number")
     with pytest.raises(ValueError) as raised:
         fraclit.exact(text.encode())
     assert str(raised.value).startswith("b'777")
