@@ -17,7 +17,6 @@ The texts are fresh typical literals (the shapes of bench/translate_cli.sh).
 
 import gc
 import os
-import random
 import sys
 import time
 from fractions import Fraction
@@ -25,31 +24,9 @@ from fractions import Fraction
 import numpy as np
 
 import fraclit
+from typical_literals import typical_literals
 
 COUNT = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
-
-
-def typical_literals(count, seed):
-    rng = random.Random(seed)
-
-    def digits(n):
-        return "".join(rng.choice("0123456789") for _ in range(n))
-
-    texts = []
-    for _ in range(count):
-        shape = rng.randrange(4)
-        text = "  " if rng.randrange(4) == 0 else ""
-        text += "-" if rng.randrange(3) == 0 else ""
-        if shape == 0:
-            text += digits(rng.randint(1, 4))
-        elif shape == 1:
-            text += digits(rng.randint(1, 4)) + "." + digits(rng.randint(1, 12))
-        elif shape == 2:
-            text += digits(1) + "." + digits(rng.randint(1, 12)) + "e" + str(rng.randint(-12, 12))
-        else:
-            text += "." + digits(rng.randint(1, 12))
-        texts.append(text)
-    return texts
 
 
 def best_ns(run, count, repeats=3):

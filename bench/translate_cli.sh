@@ -10,30 +10,9 @@ program=${1:-build/bench/fraclit-translate}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The same shapes as the Google Benchmark corpus: short integers, decimals with
-# 1 to 12 fraction digits, exponents, signs and surrounding spaces. The CSV
-# holds the same literals (trimmed) in its third field.
-/usr/bin/python3 - "$work/lines" "$work/rows.csv" <<'PY'
-import random, sys
-random.seed(20261222)
-def digits(n):
-    return "".join(random.choice("0123456789") for _ in range(n))
-with open(sys.argv[1], "w") as lines, open(sys.argv[2], "w") as rows:
-    for i in range(1_000_000):
-        shape = random.randrange(4)
-        space = "  " if random.randrange(4) == 0 else ""
-        text = "-" if random.randrange(3) == 0 else ""
-        if shape == 0:
-            text += digits(random.randint(1, 4))
-        elif shape == 1:
-            text += digits(random.randint(1, 4)) + "." + digits(random.randint(1, 12))
-        elif shape == 2:
-            text += digits(1) + "." + digits(random.randint(1, 12)) + "e" + str(random.randint(-12, 12))
-        else:
-            text += "." + digits(random.randint(1, 12))
-        lines.write(space + text + "\n")
-        rows.write(f"{i},item-{random.randrange(10**6)},{text},{random.choice('ABCDE')}\n")
-PY
+# The same shapes as the Google Benchmark corpus, and a 4-field CSV holding
+# the same literals (trimmed) in its third field.
+/usr/bin/python3 "$(dirname "$0")/typical_literals.py" "$work/lines" "$work/rows.csv"
 
 # The best of five runs of "$@" reading $input, in nanoseconds per line.
 per_line() {

@@ -115,39 +115,42 @@ std::size_t translateEach(const char* data, const int64_t* offsets, std::size_t 
     return translated;
 }
 
+// One text through `translate`; a NULL text is invalid.
+template <typename Translate>
+fraclit_status translateOne(const char* text, size_t length, fraclit_fraction* result,
+                            Translate translate) {
+    if (text == nullptr) {
+        return deliver({0, 0}, NumberStatus::invalid, result);
+    }
+    NumberStatus status = NumberStatus::invalid;
+    const Fraction fraction = translate(std::string_view(text, length), status);
+    return deliver(fraction, status, result);
+}
+
 } // namespace
 
 extern "C" {
 
 fraclit_status fraclit_translate(const char* text, size_t length,
                                  fraclit_fraction* result) noexcept {
-    if (text == nullptr) {
-        return deliver({0, 0}, NumberStatus::invalid, result);
-    }
-    NumberStatus status = NumberStatus::invalid;
-    const Fraction fraction = fraclit::translateNumber(std::string_view(text, length), status);
-    return deliver(fraction, status, result);
+    return translateOne(text, length, result, [](std::string_view view, NumberStatus& status) {
+        return fraclit::translateNumber(view, status);
+    });
 }
 
 fraclit_status fraclit_translate_exact(const char* text, size_t length,
                                        fraclit_fraction* result) noexcept {
-    if (text == nullptr) {
-        return deliver({0, 0}, NumberStatus::invalid, result);
-    }
-    NumberStatus status = NumberStatus::invalid;
-    const Fraction fraction = fraclit::translateExact(std::string_view(text, length), status);
-    return deliver(fraction, status, result);
+    return translateOne(text, length, result, [](std::string_view view, NumberStatus& status) {
+        return fraclit::translateExact(view, status);
+    });
 }
 
 fraclit_status fraclit_approximate(const char* text, size_t length, uint64_t max_denominator,
                                    fraclit_fraction* result) noexcept {
-    if (text == nullptr) {
-        return deliver({0, 0}, NumberStatus::invalid, result);
-    }
-    NumberStatus status = NumberStatus::invalid;
-    const Fraction fraction =
-        fraclit::approximateNumber(std::string_view(text, length), max_denominator, status);
-    return deliver(fraction, status, result);
+    return translateOne(text, length, result,
+                        [max_denominator](std::string_view view, NumberStatus& status) {
+                            return fraclit::approximateNumber(view, max_denominator, status);
+                        });
 }
 
 size_t fraclit_translate_batch(const char* data, const int64_t* offsets, size_t count,

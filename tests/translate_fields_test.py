@@ -79,8 +79,8 @@ def field_list():
     return ",".join(items)
 
 
-def chosen(spec, number):
-    for item in spec.split(","):
+def chosen(fields, number):
+    for item in fields.split(","):
         low, dash, high = item.partition("-")
         low = int(low) if low else 1
         high = (int(high) if high else 10**9) if dash else low
@@ -89,10 +89,10 @@ def chosen(spec, number):
     return False
 
 
-def expected_line(line, delimiter, spec):
+def expected_line(line, delimiter, fields):
     out, at = b"", 0
     for number, (start, end) in enumerate(split_fields(line, delimiter), 1):
-        if not chosen(spec, number):
+        if not chosen(fields, number):
             continue
         if end - start >= 2 and line[start:start + 1] == b'"' and line[end - 1:end] == b'"':
             start, end = start + 1, end - 1
@@ -108,9 +108,9 @@ def expected_line(line, delimiter, spec):
 runs = 0
 for _ in range(60):
     delimiter = random.choice([None, b",", b";", b"\t", b"|", b":"])
-    spec = field_list()
+    fields = field_list()
     lines = [make_line(delimiter) for _ in range(200)]
-    arguments = [f"--field={spec}", "--exact", "--invalid=ignore"]
+    arguments = [f"--field={fields}", "--exact", "--invalid=ignore"]
     if delimiter is not None:
         arguments.append(b"--delimiter=" + delimiter)
     result = subprocess.run([PROGRAM, *arguments], input=b"\n".join(lines) + b"\n",
@@ -122,7 +122,7 @@ for _ in range(60):
                         f"{result.stderr[:200]!r}")
         continue
     for line, out in zip(lines, got):
-        want = expected_line(line, delimiter, spec)
+        want = expected_line(line, delimiter, fields)
         if out != want:
             failures.append(f"{arguments}: {line!r} gave {out!r}, expected {want!r}")
 
