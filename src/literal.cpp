@@ -8,6 +8,7 @@
 #include "literal.hpp"
 
 #include "magnitude.hpp"
+#include "string_internal.hpp"
 
 #include <fraclit/string.hpp>
 
@@ -15,16 +16,6 @@
 
 namespace fraclit::detail {
 namespace {
-
-// Whether `c` is one of the NUL-terminated `set`'s bytes.
-bool inSet(char c, const char* set) {
-    for (; *set != '\0'; ++set) {
-        if (*set == c) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The bytes of WHITE_SPACE, read once per translation (the set may change
 // between translations): those below 64, all of the usual set, as a mask in a
@@ -47,7 +38,7 @@ TrimSet trimSetOf(const char* set) {
 
 bool trims(const TrimSet& trimmed, char c) {
     const auto byte = static_cast<unsigned char>(c);
-    return byte < 64 ? (trimmed.low >> byte & 1) != 0 : trimmed.high && inSet(c, trimmed.set);
+    return byte < 64 ? (trimmed.low >> byte & 1) != 0 : trimmed.high && isInSet(c, trimmed.set);
 }
 
 // The automaton's position: the offset of the current state's row.

@@ -22,32 +22,16 @@ char* cloneString(const char* source) noexcept {
     return copy;
 }
 
-namespace {
-
-// A loop over the set rather than strchr: the set is a handful of bytes, and
-// this runs for each trimmed end of every translation. The terminator ends the
-// loop, so a NUL byte is never a member.
-bool inSet(char byte, const char* set) {
-    for (; *set != '\0'; ++set) {
-        if (*set == byte) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 namespace detail {
 
 TextRange trimmedRange(TextRange text, const char* set) noexcept {
     if (set == nullptr) {
         return text;
     }
-    while (text.first != text.last && inSet(*text.first, set)) {
+    while (text.first != text.last && isInSet(*text.first, set)) {
         ++text.first;
     }
-    while (text.last != text.first && inSet(text.last[-1], set)) {
+    while (text.last != text.first && isInSet(text.last[-1], set)) {
         --text.last;
     }
     return text;
