@@ -10,10 +10,12 @@ extern "C" {
 void* __real_malloc(std::size_t size);
 void* __real_calloc(std::size_t count, std::size_t size);
 void* __real_realloc(void* block, std::size_t size);
+void __real_free(void* block);
 
 void* __wrap_malloc(std::size_t size);
 void* __wrap_calloc(std::size_t count, std::size_t size);
 void* __wrap_realloc(void* block, std::size_t size);
+void __wrap_free(void* block);
 }
 
 namespace {
@@ -23,6 +25,7 @@ using fraclit::test::FailingHeap;
 std::atomic<bool> counting{false};
 std::atomic<long> refuseAt{0};
 std::atomic<long> seen{0};
+std::atomic<long> live{0};
 
 // True when this allocation is one to refuse.
 bool refuseThisOne() {
@@ -34,23 +37,43 @@ bool refuseThisOne() {
     return chosen == FailingHeap::EVERY || number == chosen;
 }
 
+// Counts a block handed out while counting, and gives it back.
+void* counted(void* block) {
+    if (block != nullptr && counting.load(std::memory_order_relaxed)) {
+        live.fetch_add(1, std::memory_order_relaxed);
+    }
+    return block;
+}
+
 } // namespace
 
 extern "C" void* __wrap_malloc(std::size_t size) {
-    return refuseThisOne() ? nullptr : __real_malloc(size);
+    return refuseThisOne() ? nullptr : counted(__real_malloc(size));
 }
 
 extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
-    return refuseThisOne() ? nullptr : __real_calloc(count, size);
+    return refuseThisOne() ? nullptr : counted(__real_calloc(count, size));
 }
 
-// A refused realloc leaves the block as it was, as a real failure does.
+// A refused realloc leaves the block as it was, as a real failure does. Only a
+// realloc of nullptr makes a new block; any other moves or resizes one.
 extern "C" void* __wrap_realloc(void* block, std::size_t size) {
-    return refuseThisOne() ? nullptr : __real_realloc(block, size);
+    if (refuseThisOne()) {
+        return nullptr;
+    }
+    void* moved = __real_realloc(block, size);
+    return block == nullptr ? counted(moved) : moved;
+}
+
+extern "C" void __wrap_free(void* block) {
+    if (block != nullptr && counting.load(std::memory_order_relaxed)) {
+        live.fetch_sub(1, std::memory_order_relaxed);
+    }
+    __real_free(block);
 }
 
 void* operator new(std::size_t size) {
-    void* block = refuseThisOne() ? nullptr : __real_malloc(size == 0 ? 1 : size);
+    void* block = refuseThisOne() ? nullptr : counted(__real_malloc(size == 0 ? 1 : size));
     if (block == nullptr) {
         throw std::bad_alloc();
     }
@@ -62,7 +85,7 @@ void* operator new[](std::size_t size) {
 }
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return refuseThisOne() ? nullptr : __real_malloc(size == 0 ? 1 : size);
+    return refuseThisOne() ? nullptr : counted(__real_malloc(size == 0 ? 1 : size));
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
@@ -86,6 +109,7 @@ namespace fraclit::test {
 
 FailingHeap::FailingHeap(long nth) {
     seen.store(0);
+    live.store(0);
     refuseAt.store(nth);
     counting.store(true);
 }
@@ -97,6 +121,10 @@ FailingHeap::~FailingHeap() {
 
 long FailingHeap::allocations() const {
     return seen.load();
+}
+
+long FailingHeap::liveBlocks() const {
+    return live.load();
 }
 
 bool FailingHeap::refused() const {

@@ -2,8 +2,8 @@
 // Makes the heap refuse a chosen allocation, or every one, for testing
 // out-of-memory paths and code that must not allocate.
 //
-// The test binary is linked with --wrap for malloc, calloc and realloc, so
-// every call of them in the library's code (and in the tests) goes through a
+// The test binary is linked with --wrap for malloc, calloc, realloc and free,
+// so every call of them in the library's code (and in the tests) goes through a
 // counter first; the global operator new goes through the same counter.
 // Allocations inside shared libraries other than through operator new (the C
 // library's own, say) are not seen.
@@ -27,6 +27,9 @@ public:
 
     // How many allocations were asked for so far, the refused ones included.
     long allocations() const;
+    // Blocks handed out while counting less those freed while counting (a
+    // block from before the count that is freed during it counts -1).
+    long liveBlocks() const;
     // Whether an allocation was refused.
     bool refused() const;
 };

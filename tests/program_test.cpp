@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "failing_heap.hpp"
 #include "program.hpp"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace fraclit {
 namespace {
@@ -84,83 +84,62 @@ TEST(ReportTranslation, WriteErrorIsReported) {
     EXPECT_EQ(drain(err, errBuffer, errSize), "fraclit: write error: No space left on device\n");
 }
 
-// runProgram with its arguments, both streams captured (`out` may be a file
-// to write to instead).
-Report program(std::vector<const char*> arguments, FILE* out = nullptr) {
-    arguments.insert(arguments.begin(), "fraclit");
-    std::vector<char*> argv;
-    for (const char* argument : arguments) {
-        argv.push_back(const_cast<char*>(argument));
-    }
-    argv.push_back(nullptr);
+// runProgram, both streams captured (`out` may be a file to write to instead).
+Report program(FILE* out = nullptr) {
     char* outBuffer = nullptr;
     char* errBuffer = nullptr;
     std::size_t outSize = 0;
     std::size_t errSize = 0;
     FILE* captured = open_memstream(&outBuffer, &outSize);
     FILE* err = open_memstream(&errBuffer, &errSize);
-    const int exitStatus = runProgram(static_cast<int>(arguments.size()), argv.data(),
-                                      out != nullptr ? out : captured, err);
+    const int exitStatus = runProgram(out != nullptr ? out : captured, err);
     return {exitStatus, drain(captured, outBuffer, outSize), drain(err, errBuffer, errSize)};
 }
 
-struct ProgramCase {
-    std::vector<const char*> arguments;
-    int exitStatus;
-    const char* out; // nullptr: anything starting with "Usage: fraclit"
-    const char* err;
-};
-
-class RunProgram : public testing::TestWithParam<ProgramCase> {};
-
-TEST_P(RunProgram, PrintsAndGivesExitStatus) {
-    const ProgramCase& c = GetParam();
-    const Report r = program(c.arguments);
-    EXPECT_EQ(r.status, c.exitStatus);
-    if (c.out != nullptr) {
-        EXPECT_EQ(r.out, c.out);
-    } else {
-        EXPECT_EQ(r.out.rfind("Usage: fraclit [OPTION]\n", 0), 0u) << r.out;
-    }
-    EXPECT_EQ(r.err, c.err);
+TEST(RunProgram, ReportsTheBuiltInLiteral) {
+    const Report r = program();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Number out of range\n");
+    EXPECT_EQ(r.err, "");
 }
 
-#define TRY "Usage: fraclit [OPTION]\nTry 'fraclit --help' for more information.\n"
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RunProgram,
-    testing::Values(ProgramCase{{}, 1, "Number out of range\n", ""},
-                    ProgramCase{{"--version"}, 0, "fraclit 0.2.0\n", ""},
-                    ProgramCase{{"--help"}, 0, nullptr, ""}, ProgramCase{{"--he"}, 0, nullptr, ""},
-                    ProgramCase{{"--"}, 1, "Number out of range\n", ""},
-                    ProgramCase{{"--bogus"}, 2, "", "fraclit: unrecognized option '--bogus'\n" TRY},
-                    ProgramCase{{"--help=1"},
-                                2,
-                                "",
-                                "fraclit: option '--help' doesn't allow an argument\n" TRY},
-                    ProgramCase{{"-x"}, 2, "", "fraclit: invalid option -- 'x'\n" TRY},
-                    ProgramCase{{"1.5"}, 2, "", "fraclit: unexpected argument '1.5'\n" TRY}));
-
-#undef TRY
-
-// --help and --version to a full disk: the failure is told, status 1.
-TEST(RunProgram, HelpAndVersionReportWriteErrors) {
-    for (const char* option : {"--help", "--version"}) {
-        FILE* full = std::fopen("/dev/full", "w");
-        ASSERT_NE(full, nullptr);
-        const Report r = program({option}, full);
-        std::fclose(full);
-        EXPECT_EQ(r.status, 1) << option;
-        EXPECT_EQ(r.err, "fraclit: write error: No space left on device\n") << option;
-    }
+// The report to a full disk: the failure is told, status 1.
+TEST(RunProgram, ReportsWriteErrors) {
+    FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    const Report r = program(full);
+    std::fclose(full);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "fraclit: write error: No space left on device\n");
 }
 
-TEST(ProgramHooks, InitializeAndCleanupBracketTranslation) {
-    initialize();
-    EXPECT_EQ(translateNumber("1.2").denominator, 5u);
-    cleanup();
-    cleanup();
-    initialize();
+// initialize() compiles the pattern (so a translation after it allocates
+// nothing) and cleanup() frees all of it (no block of it is left).
+TEST(ProgramHooks, InitializeCompilesAndCleanupFreesThePattern) {
+    cleanup(); // start without a pattern, whatever ran before
+    long blocksOfPattern = 0;
+    long translationAllocations = 0;
+    long blocksAfterCleanup = 0;
+    long secondCleanupBlocks = 0;
+    Fraction first{};
+    {
+        test::FailingHeap heap(0);
+        initialize();
+        blocksOfPattern = heap.liveBlocks();
+        const long before = heap.allocations();
+        first = translateNumber("1.2");
+        translationAllocations = heap.allocations() - before;
+        cleanup();
+        blocksAfterCleanup = heap.liveBlocks();
+        cleanup();
+        secondCleanupBlocks = heap.liveBlocks();
+    }
+    EXPECT_GT(blocksOfPattern, 0) << "initialize() left no pattern";
+    EXPECT_EQ(translationAllocations, 0) << "the translation compiled the pattern itself";
+    EXPECT_EQ(first, (Fraction{6, 5}));
+    EXPECT_EQ(blocksAfterCleanup, 0) << "cleanup() left blocks of the pattern";
+    EXPECT_EQ(secondCleanupBlocks, 0);
+    // A translation after cleanup() compiles the pattern again.
     EXPECT_EQ(translateNumber("-.5e2").numerator, -100);
     cleanup();
 }

@@ -5,8 +5,8 @@ at every limit the run either completes (status 0, all output) or stops with
 every line before the failure written, one diagnostic "out of memory" and
 status 1. Never status 0 with lines missing, never a signal.
 
-The same for fraclit (the built-in literal): its report, or "Out of memory",
-status 1 either way.
+The same for fraclit (the built-in literal): its report, or the pattern's
+compile error ("Error compiling regex: out of memory"), status 1 either way.
 
 Usage: translate_memory_test.py <path of fraclit-translate> <path of fraclit> [sanitized]
 A sanitized build reserves terabytes of shadow memory and can't run under
@@ -105,7 +105,8 @@ if 0 not in outcomes:
     failures.append(f"arguments: never completed: {sorted(outcomes)}")
 
 # fraclit: its report, or out of memory, never a signal.
-reports = {(b"Number out of range\n", b""), (b"", b"Out of memory\n"), (b"", b"fraclit: out of memory\n")}
+reports = {(b"Number out of range\n", b""), (b"", b"Error compiling regex: out of memory\n"),
+           (b"", b"Out of memory\n"), (b"", b"fraclit: out of memory\n")}
 for limit in range(1 * MIB, 32 * MIB, MIB // 2):
     result = run([], subprocess.DEVNULL, limit, BUILT_IN)
     if result.returncode == 127:  # the dynamic loader's refusal

@@ -5,26 +5,10 @@
 #include <cinttypes>
 #include <cstring>
 
-#include <getopt.h>
-
-#include <fraclit/version.h>
-
 namespace fraclit {
 namespace {
 
 constexpr const char* PROGRAM = "fraclit";
-
-constexpr const char* USAGE = "Usage: fraclit [OPTION]\n";
-
-constexpr const char* HELP =
-    "Translate the built-in decimal literal 1.2e20 into a fraction and print it.\n"
-    "To translate literals of your own, use fraclit-translate.\n"
-    "\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n"
-    "\n"
-    "Exit status: 0 if the literal translated, 1 if it didn't or on a write\n"
-    "error, 2 for a usage error.\n";
 
 // Flushes `out`; on a write error says so on `err` and gives 1.
 int finishOutput(FILE* out, FILE* err, int status) {
@@ -35,13 +19,6 @@ int finishOutput(FILE* out, FILE* err, int status) {
         return 1;
     }
     return status;
-}
-
-int usageError(FILE* err, const char* message, const char* argument) {
-    std::fprintf(err, "%s: ", PROGRAM);
-    std::fprintf(err, message, argument);
-    std::fprintf(err, "\n%sTry 'fraclit --help' for more information.\n", USAGE);
-    return 2;
 }
 
 } // namespace
@@ -80,44 +57,10 @@ int reportTranslation(Fraction fraction, NumberStatus status, FILE* out, FILE* e
     return finishOutput(out, err, 0);
 }
 
-int runProgram(int argc, char** argv, FILE* out, FILE* err) {
-    enum { HELP_OPTION = 256, VERSION_OPTION };
-    static const option LONG_OPTIONS[] = {
-        {"help", no_argument, nullptr, HELP_OPTION},
-        {"version", no_argument, nullptr, VERSION_OPTION},
-        {nullptr, 0, nullptr, 0},
-    };
-    if (argc > 1) {
-        optind = 0; // a full restart of getopt, so the driver can run more than once
-        opterr = 0; // its messages would go to stderr, not to `err`
-        const int chosen = getopt_long(argc, argv, "+:", LONG_OPTIONS, nullptr);
-        const char* given = argv[optind - 1];
-        switch (chosen) {
-        case -1:
-            break;
-        case HELP_OPTION:
-            std::fprintf(out, "%s%s", USAGE, HELP);
-            return finishOutput(out, err, 0);
-        case VERSION_OPTION:
-            std::fprintf(out, "%s %s\n", PROGRAM, fraclit::version());
-            return finishOutput(out, err, 0);
-        default:
-            if (given[1] != '-') {
-                const char option[] = {static_cast<char>(optopt), '\0'};
-                return usageError(err, "invalid option -- '%s'", option);
-            }
-            if (optopt != 0) {
-                return usageError(err, "option '%s' doesn't allow an argument",
-                                  optopt == HELP_OPTION ? "--help" : "--version");
-            }
-            return usageError(err, "unrecognized option '%s'", given);
-        }
-        if (optind < argc) {
-            return usageError(err, "unexpected argument '%s'", argv[optind]);
-        }
-    }
-    // The translation compiles the pattern itself, and tells a failure to
-    // allocate it as noMemory; it stays compiled until the process ends.
+int runProgram(FILE* out, FILE* err) {
+    // main has compiled the pattern already; a translation that finds it
+    // missing (a caller that skipped initNumber) compiles it and tells a
+    // failure as noMemory.
     NumberStatus status{};
     const Fraction fraction = translateNumber(BUILT_IN_LITERAL, status);
     return reportTranslation(fraction, status, out, err);

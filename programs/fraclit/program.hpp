@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The program's driver, split from main so that its printing can be tested.
 //
-//   fraclit [--help | --version]
+//   fraclit
 //
-// Without arguments it translates BUILT_IN_LITERAL and prints the result.
+// It reads no arguments (any it is given are ignored): main compiles the
+// pattern with initNumber, translates BUILT_IN_LITERAL and prints the result.
 #ifndef FRACLIT_PROGRAM_HPP
 #define FRACLIT_PROGRAM_HPP
 
@@ -29,10 +30,9 @@ void cleanup();
 // "fraclit: write error: <reason>" goes to `err` and the status is 1.
 int reportTranslation(Fraction fraction, NumberStatus status, FILE* out, FILE* err);
 
-// The whole program: --help and --version print and exit 0 (1 when the
-// output can't be written); any other argument is a usage error (2); with
-// none, compile the pattern, translate BUILT_IN_LITERAL, report.
-int runProgram(int argc, char** argv, FILE* out, FILE* err);
+// The program after initNumber: translates BUILT_IN_LITERAL and reports it
+// as reportTranslation does, giving its exit status.
+int runProgram(FILE* out, FILE* err);
 
 } // namespace fraclit
 
