@@ -48,7 +48,10 @@ FRACLIT_EXPORT int32_t hashCode(const HashTable* hashTable, int32_t key) noexcep
 // stored, but lookup can't tell it from an absent key.
 // Success: true once the payload is stored.
 // Failure: false when a new entry can't be allocated; the table is unchanged.
-[[nodiscard]] FRACLIT_EXPORT bool insert(HashTable* hashTable, int32_t key, void* payload) noexcept;
+// The result is there so that a refused allocation isn't lost silently; it
+// isn't [[nodiscard]], so that insert may stand as a statement, as callers
+// that don't check for a full heap write it ("insert(t, 5, &a);").
+FRACLIT_EXPORT bool insert(HashTable* hashTable, int32_t key, void* payload) noexcept;
 
 // The payload stored under `key`, or nullptr when the key is absent.
 FRACLIT_EXPORT void* lookup(const HashTable* hashTable, int32_t key) noexcept;
