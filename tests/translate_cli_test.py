@@ -8,6 +8,7 @@ Usage: translate_cli_test.py <path of fraclit-translate> <its manual page> <READ
 import json
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -57,6 +58,33 @@ def run_into_closed_pipe(arguments, stdin):
     process.stdout.close()
     _, err = process.communicate(stdin)
     return b"", err, process.returncode
+
+
+def run_into_closed_pipe_ignoring(arguments, stdin):
+    """As run_into_closed_pipe, SIGPIPE ignored in the program as it starts
+    (a parent that ignores it passes that on)."""
+    process = subprocess.Popen([PROGRAM, *arguments], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+    process.stdout.close()
+    _, err = process.communicate(stdin)
+    return b"", err, process.returncode
+
+
+def run_in_pieces(arguments, stdin, size):
+    """Standard input written `size` bytes at a time, each piece read by the
+    program before the next is written."""
+    process = subprocess.Popen([PROGRAM, *arguments], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    for at in range(0, len(stdin), size):
+        process.stdin.write(stdin[at:at + size])
+        process.stdin.flush()
+        time.sleep(0.05)
+    process.stdin.close()
+    out = process.stdout.read()
+    err = process.stderr.read()
+    process.wait()
+    return out, err, process.returncode
 
 
 def run_into_head(arguments, stdin):
@@ -171,7 +199,9 @@ CASES = [
     ("--quiet", ["-q", "abc"], b"", b"invalid\n", b"", 1),
     ("--reduce", ["--reduce", "-1.25e1", "2.5e-2", "0", "2e-19", "-0"], b"",
      b"-25/2\n1/40\n0/1\n1/5000000000000000000\n0/1\n", b"", 0),
-    ("standard input", [], b"1.25\n  -3.5  \n\n7", b"5/4\n-7/2\ninvalid\n7/1\n",
+    ("standard input", [], b"1.25\n  -3.5  \n\n7", b"5/4\n-7/2\n\n7/1\n", b"", 0),
+    ("--missing=invalid: an empty line is invalid", ["--missing=invalid"],
+     b"1.25\n  -3.5  \n\n7", b"5/4\n-7/2\ninvalid\n7/1\n",
      P + b"line 3: '': " + NOT + b": the line is empty\n", 1),
     ("a CRLF file", [], b"1.25\r\n2\r\n", b"5/4\n2/1\n", b"", 0),
     ("a NUL byte makes its line invalid", [], b"1\x002\n3\n", b"invalid\n3/1\n",
@@ -182,9 +212,9 @@ CASES = [
     ("a long text is quoted in part", [BIG.decode()], b"", b"out-of-range\n",
      P + b"argument 1: '" + b"1" * 60 + b"' (and 10 more bytes): out of range: the value "
      b"doesn't fit a 64-bit fraction\n", 1),
-    ("control bytes and invalid UTF-8 are escaped in the quote", [], b"a\tb\x01\\\xe2\x82\xac\xff\n",
-     b"invalid\n",
-     P + b"line 1: 'a\\tb\\x01\\\\\xe2\x82\xac\\xff': " + NOT +
+    ("control bytes and every non-ASCII byte are escaped in the quote", [],
+     b"a\tb\x01\\\xe2\x82\xac\xff\n", b"invalid\n",
+     P + b"line 1: 'a\\tb\\x01\\\\\\xe2\\x82\\xac\\xff': " + NOT +
      b": a byte that isn't ASCII is not allowed (only the ASCII digits, '-', '.' and 'e' make a "
      b"literal)\n", 1),
     # The reason a text is not a literal.
@@ -205,7 +235,8 @@ CASES = [
      P + b"argument 1: '1.': " + NOT + b": a full stop needs digits after it (drop it, or "
      b"write a 0 after it)\n" +
      P + b"argument 2: '.': " + NOT + b": a full stop needs digits after it\n", 1),
-    ("reason: an empty argument, only spaces", ["", "  "], b"", b"invalid\ninvalid\n",
+    ("reason: an empty argument, only spaces", ["--missing=invalid", "", "  "], b"",
+     b"invalid\ninvalid\n",
      P + b"argument 1: '': " + NOT + b": the argument is empty\n" +
      P + b"argument 2: '  ': " + NOT + b": the argument holds only spaces\n", 1),
     ("reason: inner spaces", ["1 000"], b"", b"invalid\n",
@@ -221,7 +252,7 @@ CASES = [
      P + b"argument 1: '12abc': " + NOT + b": unexpected characters after the number\n" +
      P + b"argument 2: '1.2.3': " + NOT + b": unexpected characters after the number\n", 1),
     ("reason: a byte that isn't ASCII", [], "\uff11\uff12\n".encode(), b"invalid\n",
-     P + "line 1: '\uff11\uff12': ".encode() + NOT + b": a byte that isn't ASCII is not allowed "
+     P + b"line 1: '\\xef\\xbc\\x91\\xef\\xbc\\x92': " + NOT + b": a byte that isn't ASCII is not allowed "
      b"(only the ASCII digits, '-', '.' and 'e' make a literal)\n", 1),
     ("reason: an exponent without digits", ["1e", "1e+"], b"", b"invalid\ninvalid\n",
      P + b"argument 1: '1e': " + NOT + b": the exponent needs digits after the 'e'\n" +
@@ -329,7 +360,11 @@ CASES = [
     ("--field, a short line passes through", ["--field=3", "-d,"], b"1,2\n1,2,3\n\n",
      b"1,2\n1,2,3/1\n\n", b"", 0),
     ("--field, empty fields count", ["--field=2", "-d,"], b",1.5,\n1,,2\n",
-     b",3/2,\n1,,2\n", P + b"line 2, field 2: '': " + NOT + b": the field is empty\n", 1),
+     b",3/2,\n1,,2\n", b"", 0),
+    ("--field, --missing=invalid: an empty field is invalid", ["--field=2", "-d,",
+                                                              "--missing=invalid"],
+     b",1.5,\n1,,2\n", b",3/2,\n1,,2\n",
+     P + b"line 2, field 2: '': " + NOT + b": the field is empty\n", 1),
     ("--field, a quoted field keeps its quotes", ["--field=2", "-d,"],
      b'"a","1.5"\n"b","x"\n', b'"a","3/2"\n"b","x"\n',
      P + b"line 2, field 2: 'x': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
@@ -360,14 +395,71 @@ CASES = [
     ("--field, a decreasing range", ["--field=3-2"], b"", b"",
      P + b"invalid field list '3-2' (N, N-, N-M or -M, fields counted from 1, separated by "
      b"commas)\n" + USAGE, 2),
+    # Missing values: an empty or blank field or line is left as it is (an
+    # empty line in plain, status missing in tsv and json), no diagnostic.
+    ("missing: empty fields", ["--field=1-3", "-d,"], b",,\n1.5,,\n,,2\n",
+     b",,\n3/2,,\n,,2/1\n", b"", 0),
+    ("missing: blank fields", ["--field=2-3", "-d,"], b"a, ,\t \nb,  1.5 , \n",
+     b"a, ,\t \nb,3/2, \n", b"", 0),
+    ("missing: quoted empty and blank fields", ["--field=1-3", "-d,"], b'"","  ",1\n',
+     b'"","  ",1/1\n', b"", 0),
+    ("missing: a quoted empty field among blanks", ["--field=1-2"], b'"" 2.5\n', b'"" 5/2\n',
+     b"", 0),
+    ("missing: a missing field beside a failing one", ["--field=1-2", "-d,"], b",x\n", b",x\n",
+     P + b"line 1, field 2: 'x': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
+    ("missing, --missing=invalid: fields", ["--field=1-3", "-d,", "--missing=invalid", "-q"],
+     b'"", ,1\n', b'"", ,1/1\n', b"", 1),
+    ("missing: empty and blank lines, plain", [], b"1\n\n \t\n\r\n2\n", b"1/1\n\n\n\n2/1\n",
+     b"", 0),
+    ("missing: empty and blank lines, tsv", ["-f", "tsv"], b"1\n\n \t\n",
+     b"literal\tnumerator\tdenominator\tstatus\n1\t1\t1\tok\n\t\t\tmissing\n \\t\t\t\tmissing\n",
+     b"", 0),
+    ("missing: empty and blank lines, json", ["-f", "json"], b"1\n\n  \n",
+     json_lines([{"literal": "1", "status": "ok", "numerator": 1, "denominator": 1},
+                 {"literal": "", "status": "missing", "numerator": None, "denominator": None},
+                 {"literal": "  ", "status": "missing", "numerator": None,
+                  "denominator": None}]), b"", 0),
+    ("missing: empty lines, -z", ["-z", "-f", "tsv", "--no-header"], b"\x00 \x00",
+     b"\t\t\tmissing\x00 \t\t\tmissing\x00", b"", 0),
+    ("missing: empty arguments", ["-f", "json", "", " "], b"",
+     json_lines([{"literal": "", "status": "missing", "numerator": None, "denominator": None},
+                 {"literal": " ", "status": "missing", "numerator": None,
+                  "denominator": None}]), b"", 0),
+    ("missing, --missing=invalid: lines, json", ["-f", "json", "--missing=invalid", "-q"],
+     b"\n", json_lines([{"literal": "", "status": "invalid", "numerator": None,
+                         "denominator": None}]), b"", 1),
+    ("missing, --missing=invalid: lines, tsv", ["-f", "tsv", "--no-header", "--missing=invalid"],
+     b" \n", b" \t\t\tinvalid\n", P + b"line 1: ' ': " + NOT + b": the line holds only spaces\n",
+     1),
+    ("missing, --missing=missing is the default", ["--missing=missing"], b"\n", b"\n", b"", 0),
+    ("--missing of another value", ["--missing=skip"], b"", b"",
+     P + b"unknown value 'skip' for --missing (missing or invalid)\n" + USAGE, 2),
+    # Quotes: a field in double quotes is translated without them, with or
+    # without -d; the quotes stay.
+    ("quotes without -d", ["--field=1"], b'"4.50" 2\n', b'"9/2" 2\n', b"", 0),
+    ("quotes without -d, blanks still split", ["--field=2"], b'a "1 2"\n', b'a "1 2"\n',
+     P + b"line 1, field 2: '\"1': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
+    # A UTF-8 byte-order mark at the very start of the input is skipped, and
+    # only there.
+    ("a byte-order mark at the start", [], b"\xef\xbb\xbf1.5\n2\n", b"3/2\n2/1\n", b"", 0),
+    ("a byte-order mark, fields", ["--field=2", "-d,", "--header"],
+     b"\xef\xbb\xbfname,price\na,1.5\n", b"name,price\na,3/2\n", b"", 0),
+    ("a byte-order mark alone", [], b"\xef\xbb\xbf", b"", b"", 0),
+    ("a byte-order mark, a later one is a byte like any", [], b"\xef\xbb\xbf1\n\xef\xbb\xbf2\n",
+     b"1/1\ninvalid\n", P + b"line 2: '\\xef\\xbb\\xbf2': " + NOT + b": a byte that isn't "
+     b"ASCII is not allowed (only the ASCII digits, '-', '.' and 'e' make a literal)\n", 1),
+    ("a byte-order mark in pieces", [], b"\xef\xbb\xbf7\n", b"7/1\n", b"", 0,
+     lambda arguments, stdin: run_in_pieces(arguments, stdin, 1)),
+    ("half a byte-order mark", [], b"\xef\xbb\n", b"invalid\n", None, 1,
+     lambda arguments, stdin: run_in_pieces(arguments, stdin, 1)),
     # --header.
     ("--header", ["--header"], b"price\n19.99\n", b"price\n1999/100\n", b"", 0),
     ("--header=2 with fields", ["--header=2", "--field=2", "-d,"], b"a,b\nc,d\ne,1.5\n",
      b"a,b\nc,d\ne,3/2\n", b"", 0),
     ("--header, the line numbers count it", ["--header"], b"price\nx\n", b"price\ninvalid\n",
      P + b"line 2: 'x': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
-    ("--header in tsv: the tsv header first", ["--header", "-f", "tsv"], b"price\n2\n",
-     b"literal\tnumerator\tdenominator\tstatus\nprice\n2\t2\t1\tok\n", b"", 0),
+    ("--header in tsv: left out, the tsv header first", ["--header", "-f", "tsv"],
+     b"price\n2\n", b"literal\tnumerator\tdenominator\tstatus\n2\t2\t1\tok\n", b"", 0),
     ("--header in json: left out", ["--header", "-f", "json"], b"price\n2\n",
      b'{"literal":"2","status":"ok","numerator":2,"denominator":1}\n', b"", 0),
     ("--header=0", ["--header=0"], b"", b"",
@@ -395,15 +487,22 @@ CASES = [
     ("a co-process, --line-buffered", ["--line-buffered"], b"1.5\nx\n2.5\n",
      b"3/2\ninvalid\n5/2\n", None, 1, run_as_coprocess),
     ("a co-process, tsv: the header before any input", ["--line-buffered", "-f", "tsv"],
-     b"\n1.5\n", b"literal\tnumerator\tdenominator\tstatus\n\t\t\tinvalid\n1.5\t3\t2\tok\n", None,
-     1, lambda arguments, stdin: run_as_coprocess(arguments, stdin, header=True)),
+     b"\n1.5\n", b"literal\tnumerator\tdenominator\tstatus\n\t\t\tmissing\n1.5\t3\t2\tok\n", None,
+     0, lambda arguments, stdin: run_as_coprocess(arguments, stdin, header=True)),
     ("a co-process, fields", ["--line-buffered", "--field=2", "-d,", "-q"], b"a,1.5\nb,2\n",
      b"a,3/2\nb,2/1\n", b"", 0, run_as_coprocess),
     ("a terminal is line-buffered by default", [], b"1.5\n2.5\n", b"3/2\n5/2\n", b"", 0,
      run_on_terminal),
-    ("| head -n 1", ["-q"], b"1.5\n" * 2_000_000, b"3/2\n", b"", 1, run_into_head),
-    ("| head -n 1, diagnostics on", [], b"1.5\n" * 2_000_000, b"3/2\n", b"", 1, run_into_head),
-    ("a closed pipe", [], b"1.5\n" * 1_000_000, b"", b"", 1, run_into_closed_pipe),
+    # A closed pipe: ended by SIGPIPE (141 in the shell), nothing printed.
+    ("| head -n 1", ["-q"], b"1.5\n" * 2_000_000, b"3/2\n", b"", -signal.SIGPIPE,
+     run_into_head),
+    ("| head -n 1, diagnostics on", [], b"1.5\n" * 2_000_000, b"3/2\n", b"", -signal.SIGPIPE,
+     run_into_head),
+    ("a closed pipe", [], b"1.5\n" * 1_000_000, b"", b"", -signal.SIGPIPE, run_into_closed_pipe),
+    ("a closed pipe, fields", ["--field=1"], b"1.5 x\n" * 1_000_000, b"", b"", -signal.SIGPIPE,
+     run_into_closed_pipe),
+    ("a closed pipe, SIGPIPE ignored by the parent", [], b"1.5\n" * 1_000_000, b"", b"",
+     -signal.SIGPIPE, run_into_closed_pipe_ignoring),
     ("a full disk", ["1", "2"], b"", b"",
      P + b"write error: No space left on device\n", 1, run_to_full_disk),
     ("--help to a full disk", ["--help"], b"", b"",
@@ -431,6 +530,17 @@ for case in CASES:
     if err is not None:
         check(name, got_err == err, f"stderr {got_err!r}, expected {err!r}")
     check(name, got_status == status, f"status {got_status}, expected {status}")
+
+# tsv with header lines passed through, read back by Python's csv: every row
+# as wide as the tsv header.
+import csv
+import io
+out, err, status = run_ordinary(["--format=tsv", "--header=2"], b"name\nprice, in euros\n1.5\n\nx\n")
+rows = list(csv.reader(io.StringIO(out.decode()), delimiter="\t"))
+check("tsv with --header, read back", status == 1 and rows[0] == ["literal", "numerator",
+                                                                   "denominator", "status"]
+      and {len(row) for row in rows} == {4} and [row[3] for row in rows[1:]] ==
+      ["ok", "missing", "invalid"], repr((rows, err, status)))
 
 # --help: the usage on standard output, status 0; and the same options as the
 # manual page lists.

@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    // A closed pipe shows as EPIPE on the write, which ends the run quietly
-    // with status 1, instead of a signal.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A closed pipe ends the program by SIGPIPE, printing nothing, as it ends
+    // the GNU tools: a script under pipefail tells `| head` (status 141 in
+    // the shell) from a failed literal (1). The default action is set even
+    // when the parent left SIGPIPE ignored.
+    std::signal(SIGPIPE, SIG_DFL);
     // The driver allocates nothing that throws; this is the last guard, so no
     // exception can leave main.
     try {

@@ -40,16 +40,23 @@ const char* const HELP_TEXT =
     "      --invalid=MODE       fail (the default): diagnose each failure, go on,\n"
     "                           status 1; abort: stop at the first, status 1;\n"
     "                           warn: diagnose each, status 0; ignore: status 0\n"
+    "      --missing=AS         missing (the default): an empty or blank line or\n"
+    "                           field is a missing value, written as missing (an\n"
+    "                           empty line in plain; a field is left as it is),\n"
+    "                           with no diagnostic; invalid: it is an invalid literal\n"
     "  -q, --quiet              no diagnostics for literals that fail\n"
     "      --help               display this help and exit\n"
     "      --version            output version information and exit\n"
     "\n"
     "An argument that starts with '-' and a digit or '.' is a literal; '--' ends\n"
     "the options. A literal that fails is written as invalid or out-of-range in\n"
-    "its place (a field is left as it was). Exit status: 0 if every literal\n"
-    "translated (with --invalid=warn or ignore, also if some failed), 1 if one\n"
-    "failed, on a read or write error, a closed pipe or out of memory, 2 for a\n"
-    "usage error.\n";
+    "its place (a field is left as it was). A field in double quotes is\n"
+    "translated without them, and they stay (with -d a delimiter inside them is\n"
+    "part of the field). A byte-order mark at the start of the input is skipped.\n"
+    "Exit status: 0 if every literal translated or was missing (with\n"
+    "--invalid=warn or ignore, also if some failed), 1 if one failed, on a read or\n"
+    "write error or out of memory, 2 for a usage error. A closed pipe ends the\n"
+    "program by SIGPIPE, as it does other tools.\n";
 
 namespace {
 
@@ -64,6 +71,7 @@ enum {
     FIELD,
     HEADER,
     INVALID,
+    MISSING,
     LINE_BUFFERED,
     JSON_NUMBERS,
     HELP_OPTION,
@@ -80,6 +88,7 @@ const option LONG_OPTIONS[] = {
     {"delimiter", required_argument, nullptr, 'd'},
     {"header", optional_argument, nullptr, HEADER},
     {"invalid", required_argument, nullptr, INVALID},
+    {"missing", required_argument, nullptr, MISSING},
     {"zero-terminated", no_argument, nullptr, 'z'},
     {"line-buffered", no_argument, nullptr, LINE_BUFFERED},
     {"json-numbers", required_argument, nullptr, JSON_NUMBERS},
@@ -363,6 +372,14 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
         options.invalid = static_cast<InvalidMode>(i);
         break;
     }
+    case MISSING:
+        if (std::strcmp(value, "missing") == 0 || std::strcmp(value, "invalid") == 0) {
+            options.missingIsInvalid = value[0] == 'i';
+        } else {
+            return usageError(err, "unknown value '%s' for --missing (missing or invalid)", value,
+                              false);
+        }
+        break;
     case 'z':
         options.output.terminator = '\0';
         break;

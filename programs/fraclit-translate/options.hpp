@@ -35,6 +35,9 @@ struct Options {
     char delimiter = '\0';
     std::size_t headerLines = 0;
     InvalidMode invalid = InvalidMode::fail;
+    // --missing=invalid: an empty or blank line or field is an invalid
+    // literal, not a missing value.
+    bool missingIsInvalid = false;
     bool quiet = false;
     bool lineBuffered = false;
     bool lineBufferedGiven = false; // else line-buffered when the output is a terminal

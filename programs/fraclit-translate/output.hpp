@@ -96,6 +96,14 @@ void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexce
 void writeLine(Output& out, const Format& format, std::string_view text, Fraction fraction,
                NumberStatus status) noexcept;
 
+// The status word of a missing value: an empty or blank line or field.
+inline constexpr std::string_view MISSING_WORD = "missing";
+
+// The output line of a missing value (`text` empty or blank): an empty line
+// in plain; in tsv and json the record of writeLine with the status
+// "missing" and no numbers.
+void writeMissingLine(Output& out, const Format& format, std::string_view text) noexcept;
+
 // The tsv header line.
 void writeTsvHeader(Output& out, char terminator) noexcept;
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "reason.hpp"
 
-#include "output.hpp"
-
 #include <fraclit/number.hpp>
 #include <fraclit/string.hpp>
 
@@ -61,38 +59,22 @@ std::string_view trimmed(std::string_view text) {
 void putQuoted(Message& message, std::string_view text) noexcept {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     message.put('\'');
-    std::size_t i = 0;
-    while (i < text.size()) {
+    const std::size_t shown = text.size() < QUOTED_BYTES ? text.size() : QUOTED_BYTES;
+    for (std::size_t i = 0; i < shown; ++i) {
         const unsigned char c = bytes[i];
-        if (c >= 0x80) {
-            const Utf8Sequence sequence = utf8Sequence(bytes + i, text.size() - i);
-            if (i + sequence.length > QUOTED_BYTES) {
-                break;
-            }
-            if (sequence.wellFormed) {
-                message.put(text.substr(i, sequence.length));
-            } else {
-                for (std::size_t k = 0; k < sequence.length; ++k) {
-                    putEscapedByte(message, bytes[i + k]);
-                }
-            }
-            i += sequence.length;
-            continue;
-        }
-        if (i + 1 > QUOTED_BYTES) {
-            break;
-        }
-        if (c < 0x20 || c == 0x7f || c == '\\') {
+        // Every byte outside printable ASCII is escaped, so that a quote never
+        // hides a byte that made the text invalid (a byte-order mark, a
+        // full-width digit).
+        if (c < 0x20 || c >= 0x7f || c == '\\') {
             putEscapedByte(message, c);
         } else {
             message.put(static_cast<char>(c));
         }
-        ++i;
     }
     message.put('\'');
-    if (i < text.size()) {
+    if (shown < text.size()) {
         message.put(" (and ");
-        message.putNumber(text.size() - i);
+        message.putNumber(text.size() - shown);
         message.put(" more bytes)");
     }
 }

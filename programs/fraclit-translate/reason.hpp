@@ -25,8 +25,8 @@ private:
     std::size_t length_ = 0;
 };
 
-// At most QUOTED_BYTES bytes of `text` in single quotes, control bytes,
-// backslashes and bytes that aren't UTF-8 escaped (\t, \n, \r, \\, \xHH), and
+// At most QUOTED_BYTES bytes of `text` in single quotes, every byte but
+// printable ASCII escaped (\t, \n, \r, \\, \xHH: a UTF-8 character too), and
 // " (and N more bytes)" when it is longer.
 inline constexpr std::size_t QUOTED_BYTES = 60;
 void putQuoted(Message& message, std::string_view text) noexcept;

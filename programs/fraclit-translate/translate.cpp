@@ -7,6 +7,7 @@
 #include "reason.hpp"
 
 #include <fraclit/number.hpp>
+#include <fraclit/string.hpp>
 #include <fraclit/version.h>
 
 #include <cerrno>
@@ -45,6 +46,12 @@ struct Field {
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
+}
+
+// A value that is absent from the data: an empty text, or one of the
+// whitespace a translation trims and nothing else.
+bool isEmptyOrBlank(std::string_view text) {
+    return text.find_first_not_of(WHITE_SPACE) == std::string_view::npos;
 }
 
 // A field in double quotes is translated without them.
@@ -140,6 +147,10 @@ private:
     bool diagnose(std::size_t number, std::size_t field, std::string_view text,
                   NumberStatus status);
     void startMessage(Message& message, std::size_t number, std::size_t field) const;
+    // Whether `text` is a missing value (not with --missing=invalid).
+    bool missing(std::string_view text) const {
+        return !options_.missingIsInvalid && isEmptyOrBlank(text);
+    }
     void write(const Message& message) const {
         const std::string_view text = message.text();
         std::fwrite(text.data(), 1, text.size(), err_);
@@ -226,8 +237,10 @@ std::size_t Run::translatable() const {
 }
 
 bool Run::passHeader(const Line& line) {
-    if (options_.output.format == OutputFormat::json) {
-        return true; // JSON Lines hold objects only
+    // JSON Lines hold objects only, and a tsv's rows are records of four
+    // fields below its own header: header lines are left out of both.
+    if (options_.output.format != OutputFormat::plain) {
+        return true;
     }
     out_.put(line.text);
     if (line.carriageReturn) {
@@ -313,10 +326,13 @@ void Run::translateCollected() {
 
 bool Run::writeWholeLine(const Line& line, std::size_t number, std::size_t index) {
     const NumberStatus status = statuses_[index];
-    if (status != NumberStatus::ok && !diagnose(number, 0, line.text, status)) {
+    if (missing(line.text)) {
+        writeMissingLine(out_, options_.output, line.text);
+    } else if (status != NumberStatus::ok && !diagnose(number, 0, line.text, status)) {
         return false;
+    } else {
+        writeLine(out_, options_.output, line.text, results_[index], status);
     }
-    writeLine(out_, options_.output, line.text, results_[index], status);
     if (options_.lineBuffered) {
         out_.flush();
     }
@@ -324,11 +340,12 @@ bool Run::writeWholeLine(const Line& line, std::size_t number, std::size_t index
 }
 
 // The line with its chosen fields translated: fields_[from] to fields_[to].
-// A failing field is left as it was; quotes around a field stay.
+// A failing field is left as it was, and so is a missing one (never ok);
+// quotes around a field stay.
 bool Run::writeFieldLine(const Line& line, std::size_t number, std::size_t from, std::size_t to) {
     // Every diagnostic first: an abort leaves the whole line out.
     for (std::size_t k = from; k < to; ++k) {
-        if (statuses_[k] != NumberStatus::ok &&
+        if (statuses_[k] != NumberStatus::ok && !missing(literals_[k]) &&
             !diagnose(number, fields_[k].number, literals_[k], statuses_[k])) {
             return false;
         }
@@ -420,7 +437,12 @@ Line makeLine(const char* start, const char* end, bool newlineTerminated) {
             carriageReturn};
 }
 
-// Reads `in` in blocks and hands each line to the run. Gives the read error,
+// The UTF-8 byte-order mark that spreadsheets write at the start of a
+// "CSV UTF-8" file; like Python's utf-8-sig, the input skips it there.
+constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
+
+// Reads `in` in blocks and hands each line to the run (a byte-order mark at
+// the very start left out). Gives the read error,
 // or 0 at the end of input and when the run stopped.
 int translateInput(Run& run, int in, char terminator) {
     std::size_t capacity = BLOCK;
@@ -430,6 +452,7 @@ int translateInput(Run& run, int in, char terminator) {
         return 0;
     }
     const bool newlines = terminator == '\n';
+    bool atStart = true;   // a byte-order mark there is skipped
     std::size_t start = 0; // of the line not yet ended
     std::size_t end = 0;   // of the bytes read
     int error = 0;
@@ -469,6 +492,16 @@ int translateInput(Run& run, int in, char terminator) {
         }
         const char* scan = data + end;
         end += static_cast<std::size_t>(count);
+        if (atStart) {
+            // The mark can come in pieces: wait until its three bytes are in.
+            if (end < BYTE_ORDER_MARK.size() && BYTE_ORDER_MARK.starts_with({data, end})) {
+                continue;
+            }
+            atStart = false;
+            if (std::string_view(data, end).starts_with(BYTE_ORDER_MARK)) {
+                start = BYTE_ORDER_MARK.size();
+            }
+        }
         bool going = true;
         while (going) {
             const std::size_t scanned = static_cast<std::size_t>(scan - data);
