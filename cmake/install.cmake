@@ -47,5 +47,15 @@ install(FILES ${PROJECT_BINARY_DIR}/fraclitConfig.cmake
 # --prefix anywhere stays usable.
 file(RELATIVE_PATH FRACLIT_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" FRACLIT_PC_TO_PREFIX "${FRACLIT_PC_TO_PREFIX}")
+# What libfraclit.a needs beside the C library: in Libs when the static
+# library is the only one installed (so that `cc app.c $(pkg-config --libs
+# fraclit)` links), in Libs.private beside a shared one.
+if(BUILD_SHARED_LIBS)
+    set(FRACLIT_PC_RUNTIME "")
+    set(FRACLIT_PC_PRIVATE_RUNTIME "Libs.private: -lstdc++ -lm")
+else()
+    set(FRACLIT_PC_RUNTIME " -lstdc++ -lm")
+    set(FRACLIT_PC_PRIVATE_RUNTIME "")
+endif()
 configure_file(cmake/fraclit.pc.in ${PROJECT_BINARY_DIR}/fraclit.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/fraclit.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

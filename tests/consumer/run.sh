@@ -60,19 +60,19 @@ CPP
 fi
 
 # The C consumer: a project of C alone through the CMake package, and the C
-# compiler through pkg-config, whose --static adds what a static libfraclit
-# needs (the C++ runtime). The shared library needs nothing more.
+# compiler through pkg-config: its plain --libs links a static-only install
+# too (its .pc carries the C++ runtime in Libs), and --static links as well.
 cmake -S "$source/tests/consumer_c" -B "$work/c-with-package" -DCMAKE_PREFIX_PATH="$work/prefix" \
       > /dev/null
 cmake --build "$work/c-with-package" > /dev/null
 check "$work/c-with-package/app" "$c_expected"
 
-static=()
-[[ -e "$work/prefix/${libdir:-lib}/libfraclit.so" ]] || static=(--static)
-cc -std=c99 -Wall -Wextra -Werror -pedantic "$source/tests/consumer_c/app.c" \
-    $(PKG_CONFIG_PATH="$pkgconfig" pkg-config --cflags --libs "${static[@]}" fraclit) \
-    -Wl,-rpath,"$work/prefix/${libdir:-lib}" -o "$work/c-with-pkg-config"
-check "$work/c-with-pkg-config" "$c_expected"
+for static in "" --static; do
+    cc -std=c99 -Wall -Wextra -Werror -pedantic "$source/tests/consumer_c/app.c" \
+        $(PKG_CONFIG_PATH="$pkgconfig" pkg-config --cflags --libs $static fraclit) \
+        -Wl,-rpath,"$work/prefix/${libdir:-lib}" -o "$work/c-with-pkg-config$static"
+    check "$work/c-with-pkg-config$static" "$c_expected"
+done
 
 cmake -S "$source/tests/consumer_c" -B "$work/c-with-subdirectory" \
       -DFRACLIT_SOURCE_DIR="$source" > /dev/null
