@@ -246,6 +246,9 @@ Utf8Sequence utf8Sequence(const unsigned char* text, std::size_t available) noex
 }
 
 void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexcept {
+    if (status == NumberStatus::missing) {
+        return; // an empty line, or a field left as it is
+    }
     if (status != NumberStatus::ok) {
         out.put(std::string_view(statusWord(status)));
         return;
@@ -299,13 +302,6 @@ void writeLine(Output& out, const Format& format, std::string_view text, Fractio
         writePlainValue(out, fraction, status);
     } else {
         writeRecord(out, format, text, fraction, status == NumberStatus::ok, statusWord(status));
-    }
-    out.put(format.terminator);
-}
-
-void writeMissingLine(Output& out, const Format& format, std::string_view text) noexcept {
-    if (format.format != OutputFormat::plain) {
-        writeRecord(out, format, text, Fraction{0, 0}, false, MISSING_WORD);
     }
     out.put(format.terminator);
 }

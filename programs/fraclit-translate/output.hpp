@@ -78,31 +78,25 @@ struct Format {
 };
 
 // The status as every output names it: "ok", "invalid", "out-of-range",
-// "out-of-memory".
+// "out-of-memory", "missing".
 const char* statusWord(NumberStatus status) noexcept;
 
-// "numerator/denominator" of an ok fraction, the status word of a failure.
+// "numerator/denominator" of an ok fraction, the status word of a failure,
+// nothing for a missing value.
 void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexcept;
 
 // One output line for the literal `text`:
 //   plain: as writePlainValue;
 //   tsv:   literal, numerator, denominator and status, tab-separated; the
-//          numbers empty on a failure; tab, newline, carriage return,
+//          numbers empty on a failure and a missing value; tab, newline, carriage return,
 //          backslash and NUL in the literal written as \t \n \r \\ \0;
 //   json:  {"literal":..., "status":..., "numerator":..., "denominator":...},
-//          the numbers exact integers (or strings), null on a failure; the
+//          the numbers exact integers (or strings), null on a failure and a
+//          missing value; the
 //          literal always valid UTF-8 JSON: control bytes escaped, each
 //          maximal subpart of an ill-formed sequence written as one U+FFFD.
 void writeLine(Output& out, const Format& format, std::string_view text, Fraction fraction,
                NumberStatus status) noexcept;
-
-// The status word of a missing value: an empty or blank line or field.
-inline constexpr std::string_view MISSING_WORD = "missing";
-
-// The output line of a missing value (`text` empty or blank): an empty line
-// in plain; in tsv and json the record of writeLine with the status
-// "missing" and no numbers.
-void writeMissingLine(Output& out, const Format& format, std::string_view text) noexcept;
 
 // The tsv header line.
 void writeTsvHeader(Output& out, char terminator) noexcept;

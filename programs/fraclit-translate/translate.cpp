@@ -147,10 +147,7 @@ private:
     bool diagnose(std::size_t number, std::size_t field, std::string_view text,
                   NumberStatus status);
     void startMessage(Message& message, std::size_t number, std::size_t field) const;
-    // Whether `text` is a missing value (not with --missing=invalid).
-    bool missing(std::string_view text) const {
-        return !options_.missingIsInvalid && isEmptyOrBlank(text);
-    }
+    void markMissing();
     void write(const Message& message) const {
         const std::string_view text = message.text();
         std::fwrite(text.data(), 1, text.size(), err_);
@@ -199,6 +196,7 @@ bool Run::process() {
         literals_.truncate(literalsBefore(held - headers));
     }
     translateCollected();
+    markMissing();
 
     bool going = true;
     std::size_t fieldsFrom = 0;
@@ -324,15 +322,28 @@ void Run::translateCollected() {
     }
 }
 
+// An empty or blank literal is a missing value (not with --missing=invalid):
+// the library gives such a text invalid, the data's absence of a value is
+// the command's to tell.
+void Run::markMissing() {
+    if (options_.missingIsInvalid) {
+        return;
+    }
+    for (std::size_t i = 0; i < literals_.size(); ++i) {
+        if (isEmptyOrBlank(literals_[i])) {
+            results_[i] = Fraction{0, 0};
+            statuses_[i] = NumberStatus::missing;
+        }
+    }
+}
+
 bool Run::writeWholeLine(const Line& line, std::size_t number, std::size_t index) {
     const NumberStatus status = statuses_[index];
-    if (missing(line.text)) {
-        writeMissingLine(out_, options_.output, line.text);
-    } else if (status != NumberStatus::ok && !diagnose(number, 0, line.text, status)) {
+    if (status != NumberStatus::ok && status != NumberStatus::missing &&
+        !diagnose(number, 0, line.text, status)) {
         return false;
-    } else {
-        writeLine(out_, options_.output, line.text, results_[index], status);
     }
+    writeLine(out_, options_.output, line.text, results_[index], status);
     if (options_.lineBuffered) {
         out_.flush();
     }
@@ -345,7 +356,7 @@ bool Run::writeWholeLine(const Line& line, std::size_t number, std::size_t index
 bool Run::writeFieldLine(const Line& line, std::size_t number, std::size_t from, std::size_t to) {
     // Every diagnostic first: an abort leaves the whole line out.
     for (std::size_t k = from; k < to; ++k) {
-        if (statuses_[k] != NumberStatus::ok && !missing(literals_[k]) &&
+        if (statuses_[k] != NumberStatus::ok && statuses_[k] != NumberStatus::missing &&
             !diagnose(number, fields_[k].number, literals_[k], statuses_[k])) {
             return false;
         }

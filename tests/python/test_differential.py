@@ -66,7 +66,10 @@ def test_approximate_is_limit_denominator(bound):
 def test_translate_is_the_cpp_librarys_result_in_lowest_terms(translate_program):
     # One text per line, so the line-based program sees the same text.
     texts = [text for text in CORPUS if "\n" not in text and "\r" not in text and "\x00" not in text]
-    run = subprocess.run([str(translate_program), "--format=tsv", "--no-header", "--quiet"],
+    # --missing=invalid: a blank line is the library's invalid text, not the
+    # command's missing value.
+    run = subprocess.run([str(translate_program), "--format=tsv", "--no-header", "--quiet",
+                          "--missing=invalid"],
                          input="\n".join(texts).encode() + b"\n", stdout=subprocess.PIPE, check=False)
     rows = run.stdout.decode().split("\n")[:-1]
     assert len(rows) == len(texts)
