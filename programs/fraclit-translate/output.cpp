@@ -260,12 +260,14 @@ void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexce
     out.commit(end);
 }
 
-namespace {
-
-// A tsv or json record: the numbers when `ok`, else empty or null.
-void writeRecord(Output& out, const Format& format, std::string_view text, Fraction fraction,
-                 bool ok, std::string_view word) {
-    if (format.format == OutputFormat::tsv) {
+void writeLine(Output& out, const Format& format, std::string_view text, Fraction fraction,
+               NumberStatus status) noexcept {
+    const bool ok = status == NumberStatus::ok;
+    switch (format.format) {
+    case OutputFormat::plain:
+        writePlainValue(out, fraction, status);
+        break;
+    case OutputFormat::tsv:
         putTsvField(out, text);
         out.put('\t');
         if (ok) {
@@ -276,32 +278,23 @@ void writeRecord(Output& out, const Format& format, std::string_view text, Fract
             out.put('\t');
         }
         out.put('\t');
-        out.put(word);
-        return;
-    }
-    out.put(std::string_view("{\"literal\":"));
-    putJsonString(out, text);
-    out.put(std::string_view(",\"status\":\""));
-    out.put(word);
-    out.put(std::string_view("\",\"numerator\":"));
-    if (ok) {
-        putJsonNumber(out, fraction.numerator, format.jsonStrings);
-        out.put(std::string_view(",\"denominator\":"));
-        putJsonNumber(out, fraction.denominator, format.jsonStrings);
-    } else {
-        out.put(std::string_view("null,\"denominator\":null"));
-    }
-    out.put('}');
-}
-
-} // namespace
-
-void writeLine(Output& out, const Format& format, std::string_view text, Fraction fraction,
-               NumberStatus status) noexcept {
-    if (format.format == OutputFormat::plain) {
-        writePlainValue(out, fraction, status);
-    } else {
-        writeRecord(out, format, text, fraction, status == NumberStatus::ok, statusWord(status));
+        out.put(std::string_view(statusWord(status)));
+        break;
+    case OutputFormat::json:
+        out.put(std::string_view("{\"literal\":"));
+        putJsonString(out, text);
+        out.put(std::string_view(",\"status\":\""));
+        out.put(std::string_view(statusWord(status)));
+        out.put(std::string_view("\",\"numerator\":"));
+        if (ok) {
+            putJsonNumber(out, fraction.numerator, format.jsonStrings);
+            out.put(std::string_view(",\"denominator\":"));
+            putJsonNumber(out, fraction.denominator, format.jsonStrings);
+        } else {
+            out.put(std::string_view("null,\"denominator\":null"));
+        }
+        out.put('}');
+        break;
     }
     out.put(format.terminator);
 }

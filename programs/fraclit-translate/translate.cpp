@@ -453,8 +453,8 @@ Line makeLine(const char* start, const char* end, bool newlineTerminated) {
 constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
 
 // Reads `in` in blocks and hands each line to the run (a byte-order mark at
-// the very start left out). Gives the read error,
-// or 0 at the end of input and when the run stopped.
+// the very start left out). Gives the read error, or 0 at the end of input
+// and when the run stopped.
 int translateInput(Run& run, int in, char terminator) {
     std::size_t capacity = BLOCK;
     char* data = static_cast<char*>(std::malloc(capacity));
