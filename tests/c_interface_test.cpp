@@ -171,7 +171,7 @@ std::vector<std::string> mixedTexts() {
                                   "",     "0.333333333",  " 7 ", "2.5e-2", "5e-20",
                                   "x",    "1e-999999999", "-0"};
     std::vector<std::string> texts;
-    for (int i = 0; i < 300; ++i) {
+    for (std::size_t i = 0; i < 300; ++i) {
         std::string text = shapes[i % std::size(shapes)];
         if (i % 5 == 0 && !text.empty() && text != "x") {
             text += std::to_string(i); // distinct digits appended
@@ -635,7 +635,8 @@ TEST(CColumn, AgainstTheBatchForEveryValidityPattern) {
         return seed;
     };
     for (std::size_t count = 0; count <= 130; ++count) {
-        const std::vector<std::string> texts(corpus.begin(), corpus.begin() + count);
+        const std::vector<std::string> texts(corpus.begin(),
+                                             corpus.begin() + static_cast<std::ptrdiff_t>(count));
         std::vector<std::vector<uint8_t>> patterns;
         const std::size_t bytes = (count + 7) / 8;
         const auto pattern = [&](auto present) {
