@@ -2,7 +2,7 @@
 """The headers are the reference for the interface; fraclit(3) summarises it.
 Every function the installed headers declare must appear in the manual page's
 SYNOPSIS with the same return type, name and parameter types (parameter names
-may differ), and every type they declare must be named there.
+may differ), and every type and variable they declare must be named there.
 
 Usage: man_synopsis_test.py <include/fraclit directory> <fraclit.3>
 Exits 1 and lists what the synopsis lacks."""
@@ -46,7 +46,8 @@ def signature(return_and_name, parameters):
 
 
 def header_declarations(text):
-    """The functions and the type names one header declares."""
+    """The functions, the type names and the variable names one header
+    declares."""
     text = DECORATIONS.sub(" ", without_comments(text))
     functions = {}
     # Declarations and inline definitions alike: a return type and name, a
@@ -63,7 +64,8 @@ def header_declarations(text):
     types = set(re.findall(r"\b(?:struct|enum\s+class|enum)\s+([A-Za-z_]\w*)\s*\{", text))
     types |= set(re.findall(r"\btypedef\s+(?:struct|enum)\s+\w+\s*(?:\{[^}]*\})?\s*([A-Za-z_]\w*)\s*;",
                             text, re.S))
-    return functions, types
+    variables = set(re.findall(r"\bextern\s+[^;(){}\"]*?\b([A-Za-z_]\w*)\s*;", text))
+    return functions, types | variables
 
 
 def synopsis_text(page):
@@ -102,7 +104,7 @@ def main(include_dir, page_path):
                 missing.append(f"{header.name}: {written}")
         for name in sorted(types):
             if not re.search(rf"\b{re.escape(name)}\b", synopsis):
-                missing.append(f"{header.name}: the type {name}")
+                missing.append(f"{header.name}: {name}")
     if missing:
         print(f"{page_path}: the SYNOPSIS lacks what the headers declare:")
         for line in missing:
