@@ -4,7 +4,7 @@
 // independently in long double, is the oracle for what an ok result holds and
 // for which literals may be out of range.
 #include "fuzz_check.hpp"
-#include "number_internal.hpp"
+#include "reading.hpp"
 
 #include <fraclit/number.hpp>
 

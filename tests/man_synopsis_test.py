@@ -61,9 +61,8 @@ def header_declarations(text):
         key = signature(head, found.group(2))
         if key:
             functions[key] = " ".join(found.group(0).split())
-    types = set(re.findall(r"\b(?:struct|enum\s+class|enum)\s+([A-Za-z_]\w*)\s*\{", text))
-    types |= set(re.findall(r"\btypedef\s+(?:struct|enum)\s+\w+\s*(?:\{[^}]*\})?\s*([A-Za-z_]\w*)\s*;",
-                            text, re.S))
+    types = set(re.findall(r"\b(?:struct|enum\s+class|enum)\s+([A-Za-z_]\w*)\s*(?::\s*\w+\s*)?\{", text))
+    types |= set(re.findall(r"\btypedef\s+[^;{}]*?(?:\{[^}]*\})?\s*([A-Za-z_]\w*)\s*;", text, re.S))
     variables = set(re.findall(r"\bextern\s+[^;(){}\"]*?\b([A-Za-z_]\w*)\s*;", text))
     return functions, types | variables
 
@@ -77,7 +76,7 @@ def synopsis_text(page):
         if request is None:
             continue
         words = shlex.split(request.group(2).replace("\\-", "-"))
-        if words and not words[0].startswith("#include"):
+        if words and not words[0].startswith("#"):
             lines.append("".join(words))
     return " ".join(lines)
 
