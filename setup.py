@@ -1,12 +1,17 @@
 # SPDX-License-Identifier: MIT
-"""The fraclit Python package: the binding and the library's own sources,
-compiled together, with the version taken from CMakeLists.txt's project()."""
+"""The fraclit Python package. The module fraclit._core is built by the
+project's own CMake description (CMakeLists.txt, which adds python/), with its
+one list of sources and one set of flags, so the module pip installs is the
+module ctest tests. The version is the one project() sets in CMakeLists.txt."""
 
+import os
 import re
+import shutil
+import subprocess
+import sys
 from pathlib import Path
 
-from pybind11.setup_helpers import ParallelCompile, Pybind11Extension
-from setuptools import setup
+from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
 
 ROOT = Path(__file__).resolve().parent
@@ -21,53 +26,51 @@ def project_version():
     return found.groups()
 
 
-class BuildWithVersionHeader(build_ext):
-    """Writes <fraclit/version.h> from version.h.in as CMake's configure_file
-    does, into the build's own folder, before compiling."""
+class CMakeExtension(Extension):
+    """A module CMake builds: setuptools compiles no source of it."""
 
-    def build_extensions(self):
-        major, minor, patch = project_version()
-        values = {"PROJECT_VERSION_MAJOR": major, "PROJECT_VERSION_MINOR": minor,
-                  "PROJECT_VERSION_PATCH": patch, "PROJECT_VERSION": f"{major}.{minor}.{patch}"}
-        template = (ROOT / "include" / "fraclit" / "version.h.in").read_text()
-        header = re.sub(r"@(\w+)@", lambda match: values[match.group(1)], template)
-        generated = Path(self.build_temp).resolve() / "generated"
-        (generated / "fraclit").mkdir(parents=True, exist_ok=True)
-        (generated / "fraclit" / "version.h").write_text(header)
-        for extension in self.extensions:
-            extension.include_dirs.insert(0, str(generated))
-        super().build_extensions()
+    def __init__(self, name, target):
+        super().__init__(name, sources=[])
+        self.target = target
 
 
-# Two compilers at once unless FRACLIT_BUILD_JOBS says otherwise.
-ParallelCompile("FRACLIT_BUILD_JOBS", default=2).install()
+def build_jobs(requested):
+    """build_ext's --parallel when given, else CMAKE_BUILD_PARALLEL_LEVEL (which
+    cmake --build reads itself), else every core this process may use."""
+    if requested:
+        return str(requested)
+    if os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL"):
+        return os.environ["CMAKE_BUILD_PARALLEL_LEVEL"]
+    return str(len(os.sched_getaffinity(0)))
 
-# Every unit of the library (src/*.cpp, so a new one needs no change here) and
-# the binding's own.
-library_sources = sorted(str(path.relative_to(ROOT)) for path in (ROOT / "src").glob("*.cpp"))
-binding_sources = sorted(str(path.relative_to(ROOT)) for path in (ROOT / "python" / "src").glob("*.cpp"))
 
-# A changed header or version rebuilds the module.
-headers = sorted(str(path.relative_to(ROOT)) for pattern in ("include/fraclit/*", "src/*.hpp", "python/src/*.hpp")
-                 for path in ROOT.glob(pattern))
+class CMakeBuild(build_ext):
+    """Configures the project for the module alone (no tests, benchmarks or
+    install rules) in build_ext's temporary folder, builds the module's
+    target, and copies the module to where setuptools packs it."""
 
-core = Pybind11Extension(
-    "fraclit._core",
-    binding_sources + library_sources,
-    include_dirs=["include", "src"],
-    depends=headers + ["CMakeLists.txt"],
-    cxx_std=20,
-    # The continued fraction rounds every operation by itself: no fused
-    # multiply-add anywhere in the library.
-    extra_compile_args=["-ffp-contract=off", "-O2"],
-)
+    def build_extension(self, ext):
+        build_dir = Path(self.build_temp).resolve() / "cmake"
+        build_dir.mkdir(parents=True, exist_ok=True)
+        subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build_dir),
+                        "-DCMAKE_BUILD_TYPE=Release",
+                        "-DFRACLIT_BUILD_TESTS=OFF", "-DFRACLIT_BUILD_BENCHMARKS=OFF",
+                        "-DFRACLIT_INSTALL=OFF", "-DFRACLIT_BUILD_PYTHON=ON", "-DFRACLIT_REQUIRE_PYTHON=ON",
+                        f"-DFRACLIT_PYTHON={sys.executable}"], check=True)
+        subprocess.run(["cmake", "--build", str(build_dir), "--target", ext.target,
+                        "--parallel", build_jobs(self.parallel)], check=True)
+        (built,) = (build_dir / "python" / "fraclit").glob("_core.*.so")
+        destination = Path(self.get_ext_fullpath(ext.name))
+        destination.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(built, destination)
+
 
 setup(
     version=".".join(project_version()),
     packages=["fraclit"],
     package_dir={"": "python"},
     package_data={"fraclit": ["py.typed", "*.pyi"]},
-    ext_modules=[core],
-    cmdclass={"build_ext": BuildWithVersionHeader},
+    ext_modules=[CMakeExtension("fraclit._core", target="fraclit_python")],
+    cmdclass={"build_ext": CMakeBuild},
     zip_safe=False,
 )

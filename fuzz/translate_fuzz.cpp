@@ -4,6 +4,7 @@
 // independently in long double, is the oracle for what an ok result holds and
 // for which literals may be out of range.
 #include "fuzz_check.hpp"
+#include "reading.hpp"
 
 #include <fraclit/number.hpp>
 
@@ -20,12 +21,10 @@
 
 namespace {
 
-const char* const PATTERN =
-    "^( *)(-)?(((([0-9]+(\\.[0-9]+)?)|(\\.[0-9]+))(e((\\-|\\+)?([0-9]+)))?))( *)$";
-
 const regex_t& oracle() {
     static regex_t compiled;
-    static const bool ready = regcomp(&compiled, PATTERN, REG_EXTENDED) == 0;
+    static const bool ready =
+        regcomp(&compiled, fraclit::detail::LITERAL_PATTERN, REG_EXTENDED) == 0;
     FUZZ_CHECK(ready);
     return compiled;
 }

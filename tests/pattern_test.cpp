@@ -3,6 +3,7 @@
 // C locale), and by hand where glibc departs from POSIX.
 #include "failing_heap.hpp"
 #include "pattern.hpp"
+#include "reading.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,12 +67,12 @@ TEST_P(AgreesWithLibc, OnEveryText) {
     regfree(&oracle);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Literal, AgreesWithLibc,
-    testing::Values(AgreementCase{
-        "^( *)(-)?(((([0-9]+(\\.[0-9]+)?)|(\\.[0-9]+))(e((\\-|\\+)?([0-9]+)))?))( *)$",
-        {"1", "-1.25e1", " .5 ", "1.", "+1", "1e", "1e+", "1e-5", "--1", "1 2", "", " ", "1E5",
-         "0.5e+10", "\xc2\xb2", "1\xc2\xb2", "\xef\xbc\x91"}}));
+INSTANTIATE_TEST_SUITE_P(Literal, AgreesWithLibc,
+                         testing::Values(AgreementCase{detail::LITERAL_PATTERN,
+                                                       {"1", "-1.25e1", " .5 ", "1.", "+1", "1e",
+                                                        "1e+", "1e-5", "--1", "1 2", "", " ", "1E5",
+                                                        "0.5e+10", "\xc2\xb2", "1\xc2\xb2",
+                                                        "\xef\xbc\x91"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Anchors, AgreesWithLibc,

@@ -15,7 +15,8 @@ import pytest
 
 # The tree as a fresh clone has it, without this build's or an earlier pip
 # build's leftovers.
-TREE = ["CMakeLists.txt", "pyproject.toml", "setup.py", "MANIFEST.in", "README.md", "include", "src", "python"]
+TREE = ["CMakeLists.txt", "pyproject.toml", "setup.py", "MANIFEST.in", "README.md", "cmake", "include", "src",
+        "programs", "python"]
 LEFTOVERS = shutil.ignore_patterns("*.egg-info", "__pycache__", "*.so", "build", ".venv")
 
 
@@ -103,13 +104,14 @@ def test_an_sdist_holds_what_the_build_needs(installed, tree):
         names = {name.split("/", 1)[1] for name in archive.getnames() if "/" in name}
     assert {"CMakeLists.txt", "setup.py", "pyproject.toml", "include/fraclit/version.h.in",
             "include/fraclit/number.hpp", "src/translate.cpp", "python/src/module.cpp",
-            "python/fraclit/__init__.py", "python/fraclit/py.typed"} <= names
+            "python/fraclit/__init__.py", "python/fraclit/py.typed", "python/CMakeLists.txt",
+            "src/pattern/parser.cpp"} <= names
 
 
 
 def test_the_pip_built_module_translates_as_this_builds(installed, tmp_path):
-    # The same sources built two ways (setup.py's flags, CMake's) give the
-    # same results, bit for bit, in every mode.
+    # pip's build (through CMake, Release) and this one give the same
+    # results, bit for bit, in every mode.
     import fraclit
     from literals import corpus
 
