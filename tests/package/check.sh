@@ -25,9 +25,19 @@ dpkg-deb -I "$deb" | grep -q 'License: MIT' || { echo "the .deb's control doesn'
 dpkg-deb -x "$deb" "$work/root"
 for installed in usr/bin/fraclit usr/bin/fraclit-translate usr/include/fraclit/number.hpp \
                  usr/share/man/man1/fraclit-translate.1.gz usr/share/man/man3/fraclit.3.gz \
-                 usr/share/doc/fraclit/copyright; do
+                 usr/share/doc/fraclit/copyright usr/share/man/man7/fraclit-sql.7.gz \
+                 usr/lib/postgresql/15/lib/fraclit.so usr/share/postgresql/15/extension/fraclit.control; do
     [[ -e "$work/root/$installed" ]] || { echo "not in the .deb: $installed" >&2; exit 1; }
 done
+# The SQL extensions: PostgreSQL's install script of this version, and the
+# SQLite module loaded by the sqlite3 shell straight from the unpacked .deb.
+version=$(sed -n 's/^project(fraclit VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+[[ -e "$work/root/usr/share/postgresql/15/extension/fraclit--$version.sql" ]] ||
+    { echo "not in the .deb: the PostgreSQL install script fraclit--$version.sql" >&2; exit 1; }
+sqlite_module=$(ls "$work"/root/usr/lib/*/libfraclit_sqlite.so)
+output=$(sqlite3 :memory: ".load ${sqlite_module%.so}" "SELECT fraclit('0.75', 'exact');")
+[[ "$output" == 3/4 ]] || { echo "the packaged SQLite extension gave [$output]" >&2; exit 1; }
+echo "the .deb holds both SQL extensions; the SQLite one loads"
 cmake -S "$source/tests/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/root/usr" \
       > /dev/null
 cmake --build "$work/consumer" > /dev/null
@@ -44,7 +54,7 @@ for member in bin/fraclit-translate include/fraclit/number.hpp share/man/man1/fr
 done
 echo "the archive holds the install"
 
-for page in "$source"/man/*.[13]; do
+for page in "$source"/man/*.[137]; do
     MANWIDTH=80 man -l "$page" > /dev/null
 done
 echo "every manual page renders"
