@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "options.h"
 
-#include <fraclit/number.hpp>
-
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -62,29 +60,40 @@ uint64_t parseBound(std::string_view digits) {
     return value;
 }
 
-struct ParsedItem {
-    bool known;
-    bool isMethod;
-    int32_t method;
+// What one item sets; `why` is nullptr when it is understood.
+struct Item {
+    enum Kind { method, syntax, reduce } kind;
+    int32_t value;
     uint64_t maxDenominator;
+    const char* why;
 };
 
-ParsedItem parseItem(std::string_view item) {
+Item readItem(std::string_view item) {
     constexpr std::string_view BOUNDED = "bounded:";
+    if (item.empty()) {
+        return {Item::method, 0, 0, "an empty option between commas"};
+    }
     if (item == "continued-fraction") {
-        return {true, true, FRACLIT_MODE_DEFAULT, 0};
+        return {Item::method, FRACLIT_METHOD_CONTINUED_FRACTION, 0, nullptr};
     }
     if (item == "exact") {
-        return {true, true, FRACLIT_MODE_EXACT, 0};
+        return {Item::method, FRACLIT_METHOD_EXACT, 0, nullptr};
     }
     if (item.substr(0, BOUNDED.size()) == BOUNDED) {
         const uint64_t bound = parseBound(item.substr(BOUNDED.size()));
-        return {bound != 0, true, FRACLIT_MODE_BOUNDED, bound};
+        return {Item::method, FRACLIT_METHOD_BOUNDED, bound,
+                bound != 0 ? nullptr : "the bound is not a whole number from 1 to 2^64 - 1 in"};
     }
     if (item == "strict") {
-        return {true, false, 0, 0};
+        return {Item::syntax, FRACLIT_SYNTAX_STRICT, 0, nullptr};
     }
-    return {false, false, 0, 0};
+    if (item == "python") {
+        return {Item::syntax, FRACLIT_SYNTAX_PYTHON, 0, nullptr};
+    }
+    if (item == "reduce") {
+        return {Item::reduce, 1, 0, nullptr};
+    }
+    return {Item::method, 0, 0, "unknown option"};
 }
 
 void refuseOptions(char* message, std::string_view text, std::string_view why,
@@ -99,100 +108,80 @@ void refuseOptions(char* message, std::string_view text, std::string_view why,
         writer.putQuoted(item);
     }
     if (why == "unknown option") {
-        writer.put(" (options: continued-fraction, exact, bounded:N, strict)");
+        writer.put(" (options: continued-fraction, exact, bounded:N, strict, python, reduce)");
     }
 }
 
 } // namespace
 
-int fraclit_sql_parse_options(const char* text, size_t length, fraclit_sql_options* options,
+int fraclit_sql_parse_options(const char* text, size_t length, fraclit_options* options,
                               char* message) {
     const std::string_view all(text, length);
-    fraclit_sql_options parsed{FRACLIT_MODE_DEFAULT, 0};
+    fraclit_options parsed;
+    fraclit_options_init(&parsed);
+    if (trimmedItem(all).empty()) {
+        *options = parsed;
+        return 1;
+    }
     bool methodSeen = false;
+    bool syntaxSeen = false;
     std::size_t start = 0;
-    while (start <= all.size() && !trimmedItem(all).empty()) {
+    while (start <= all.size()) {
         std::size_t comma = all.find(',', start);
         if (comma == std::string_view::npos) {
             comma = all.size();
         }
-        const std::string_view item = trimmedItem(all.substr(start, comma - start));
-        const ParsedItem result = parseItem(item);
-        if (item.empty()) {
-            refuseOptions(message, all, "an empty option between commas", {});
+        const std::string_view name = trimmedItem(all.substr(start, comma - start));
+        const Item item = readItem(name);
+        if (item.why != nullptr) {
+            refuseOptions(message, all, item.why, name);
             return 0;
-        }
-        if (!result.known) {
-            refuseOptions(message, all,
-                          item.substr(0, 8) == "bounded:"
-                              ? "the bound is not a whole number from 1 to 2^64 - 1 in"
-                              : "unknown option",
-                          item);
-            return 0;
-        }
-        if (result.isMethod) {
-            if (methodSeen) {
-                refuseOptions(message, all, "more than one method, the second", item);
-                return 0;
-            }
-            methodSeen = true;
-            parsed.method = result.method;
-            parsed.max_denominator = result.maxDenominator;
         }
         start = comma + 1;
+        if (item.kind == Item::reduce) {
+            parsed.reduce = 1;
+            continue;
+        }
+        bool& seen = item.kind == Item::method ? methodSeen : syntaxSeen;
+        if (seen) {
+            refuseOptions(message, all,
+                          item.kind == Item::method ? "more than one method, the second"
+                                                    : "more than one syntax, the second",
+                          name);
+            return 0;
+        }
+        seen = true;
+        if (item.kind == Item::method) {
+            parsed.method = item.value;
+            parsed.max_denominator = item.maxDenominator;
+        } else {
+            parsed.syntax = item.value;
+        }
     }
     *options = parsed;
     return 1;
 }
 
-int32_t fraclit_sql_translate(const fraclit_sql_options* options, const char* text, size_t length,
-                              fraclit_fraction* result) {
-    switch (options->method) {
-    case FRACLIT_MODE_EXACT:
-        return fraclit_translate_exact(text, length, result);
-    case FRACLIT_MODE_BOUNDED:
-        return fraclit_approximate(text, length, options->max_denominator, result);
-    default:
-        return fraclit_translate(text, length, result);
-    }
-}
-
-void fraclit_sql_describe_failure(const fraclit_sql_options* options, const char* text,
-                                  size_t length, int32_t status, char* message) {
-    const std::string_view literal(text, length);
+void fraclit_sql_describe_failure(const fraclit_options* options, const char* text, size_t length,
+                                  int32_t status, char* message) {
     MessageWriter writer{message};
     writer.put("fraclit: ");
-    writer.putQuoted(literal);
+    writer.putQuoted(std::string_view(text, length));
     if (status == FRACLIT_OUT_OF_RANGE) {
         writer.put(": out of range: ");
-        writer.put(options->method == FRACLIT_MODE_EXACT
+        writer.put(options->method == FRACLIT_METHOD_EXACT
                        ? "its lowest terms don't fit a 64-bit fraction"
-                   : options->method == FRACLIT_MODE_BOUNDED
+                   : options->method == FRACLIT_METHOD_BOUNDED
                        ? "the closest fraction's numerator doesn't fit 64 bits"
                        : "the value doesn't fit a 64-bit fraction");
-    } else if (status == FRACLIT_NO_MEMORY) {
+    } else if (status == FRACLIT_OUT_OF_MEMORY) {
         writer.put(": out of memory");
     } else {
         writer.put(": not a number literal");
-        if (const char* reason = fraclit::refusalReason(literal)) {
+        if (const char* reason = fraclit_refusal_reason(text, length, options)) {
             writer.put(": ");
             writer.put(reason);
         }
-    }
-}
-
-const char* fraclit_sql_status_word(int32_t status) {
-    switch (status) {
-    case FRACLIT_OK:
-        return "ok";
-    case FRACLIT_INVALID:
-        return "invalid";
-    case FRACLIT_OUT_OF_RANGE:
-        return "out-of-range";
-    case FRACLIT_NO_MEMORY:
-        return "out-of-memory";
-    default:
-        return "unknown";
     }
 }
 

@@ -17,17 +17,17 @@ PG_MODULE_MAGIC;
 
 /* The options of one call site, with the text they came from. */
 typedef struct CachedOptions {
-    fraclit_sql_options options;
+    fraclit_options options;
     int length;
     char text[FLEXIBLE_ARRAY_MEMBER];
 } CachedOptions;
 
-static const fraclit_sql_options* callOptions(FunctionCallInfo fcinfo) {
+static const fraclit_options* callOptions(FunctionCallInfo fcinfo) {
     text* argument = PG_GETARG_TEXT_PP(1);
     const char* bytes = VARDATA_ANY(argument);
     const int length = (int)VARSIZE_ANY_EXHDR(argument);
     CachedOptions* cached = (CachedOptions*)fcinfo->flinfo->fn_extra;
-    fraclit_sql_options options;
+    fraclit_options options;
     char message[FRACLIT_SQL_MESSAGE_SIZE];
     if (cached != NULL && cached->length == length &&
         memcmp(cached->text, bytes, (size_t)length) == 0) {
@@ -50,17 +50,17 @@ static const fraclit_sql_options* callOptions(FunctionCallInfo fcinfo) {
 
 /* The call's translation; an SQL error unless it is ok. */
 static fraclit_fraction translatedFraction(FunctionCallInfo fcinfo) {
-    const fraclit_sql_options* options = callOptions(fcinfo);
+    const fraclit_options* options = callOptions(fcinfo);
     text* argument = PG_GETARG_TEXT_PP(0);
     const char* bytes = VARDATA_ANY(argument);
     const size_t length = VARSIZE_ANY_EXHDR(argument);
     fraclit_fraction fraction;
     char message[FRACLIT_SQL_MESSAGE_SIZE];
-    const int32_t status = fraclit_sql_translate(options, bytes, length, &fraction);
+    const int32_t status = fraclit_translate_with(bytes, length, options, &fraction);
     if (status == FRACLIT_OK) {
         return fraction;
     }
-    if (status == FRACLIT_NO_MEMORY) {
+    if (status == FRACLIT_OUT_OF_MEMORY) {
         ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("fraclit: out of memory")));
     }
     fraclit_sql_describe_failure(options, bytes, length, status, message);
@@ -96,9 +96,9 @@ Datum fraclit_pg_denominator(PG_FUNCTION_ARGS) {
 
 PG_FUNCTION_INFO_V1(fraclit_pg_status);
 Datum fraclit_pg_status(PG_FUNCTION_ARGS) {
-    const fraclit_sql_options* options = callOptions(fcinfo);
+    const fraclit_options* options = callOptions(fcinfo);
     text* argument = PG_GETARG_TEXT_PP(0);
     const int32_t status =
-        fraclit_sql_translate(options, VARDATA_ANY(argument), VARSIZE_ANY_EXHDR(argument), NULL);
-    PG_RETURN_TEXT_P(cstring_to_text(fraclit_sql_status_word(status)));
+        fraclit_translate_with(VARDATA_ANY(argument), VARSIZE_ANY_EXHDR(argument), options, NULL);
+    PG_RETURN_TEXT_P(cstring_to_text(fraclit_status_name(status)));
 }

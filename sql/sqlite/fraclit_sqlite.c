@@ -19,17 +19,16 @@ enum { PART_FRACTION, PART_NUMERATOR, PART_DENOMINATOR, PART_STATUS };
  * statement while that argument is a constant (sqlite3_set_auxdata), so a
  * query parses it once. Returns 0 after setting an error on `context`. */
 static int callOptions(sqlite3_context* context, int argc, sqlite3_value** argv,
-                       fraclit_sql_options* options) {
-    fraclit_sql_options* cached;
+                       fraclit_options* options) {
+    fraclit_options* cached;
     char message[FRACLIT_SQL_MESSAGE_SIZE];
     const char* text;
     int length;
     if (argc < 2) {
-        options->method = FRACLIT_MODE_DEFAULT;
-        options->max_denominator = 0;
+        fraclit_options_init(options);
         return 1;
     }
-    cached = (fraclit_sql_options*)sqlite3_get_auxdata(context, 1);
+    cached = (fraclit_options*)sqlite3_get_auxdata(context, 1);
     if (cached != NULL) {
         *options = *cached;
         return 1;
@@ -40,7 +39,7 @@ static int callOptions(sqlite3_context* context, int argc, sqlite3_value** argv,
         sqlite3_result_error(context, message, -1);
         return 0;
     }
-    cached = (fraclit_sql_options*)sqlite3_malloc((int)sizeof *cached);
+    cached = (fraclit_options*)sqlite3_malloc((int)sizeof *cached);
     if (cached != NULL) {
         *cached = *options;
         sqlite3_set_auxdata(context, 1, cached, sqlite3_free);
@@ -48,10 +47,10 @@ static int callOptions(sqlite3_context* context, int argc, sqlite3_value** argv,
     return 1;
 }
 
-static void resultFailure(sqlite3_context* context, const fraclit_sql_options* options,
+static void resultFailure(sqlite3_context* context, const fraclit_options* options,
                           const char* text, int length, int32_t status) {
     char message[FRACLIT_SQL_MESSAGE_SIZE];
-    if (status == FRACLIT_NO_MEMORY) {
+    if (status == FRACLIT_OUT_OF_MEMORY) {
         sqlite3_result_error_nomem(context);
         return;
     }
@@ -84,7 +83,7 @@ static void resultPart(sqlite3_context* context, int part, fraclit_fraction frac
 
 static void translateCall(sqlite3_context* context, int argc, sqlite3_value** argv) {
     const int part = *(const int*)sqlite3_user_data(context);
-    fraclit_sql_options options;
+    fraclit_options options;
     fraclit_fraction fraction;
     const char* text;
     int length;
@@ -105,9 +104,9 @@ static void translateCall(sqlite3_context* context, int argc, sqlite3_value** ar
         sqlite3_result_error_nomem(context);
         return;
     }
-    status = fraclit_sql_translate(&options, text, (size_t)length, &fraction);
+    status = fraclit_translate_with(text, (size_t)length, &options, &fraction);
     if (part == PART_STATUS) {
-        sqlite3_result_text(context, fraclit_sql_status_word(status), -1, SQLITE_STATIC);
+        sqlite3_result_text(context, fraclit_status_name(status), -1, SQLITE_STATIC);
     } else if (status != FRACLIT_OK) {
         resultFailure(context, &options, text, length, status);
     } else {

@@ -26,6 +26,8 @@ RESULTS = [
     ("SELECT fraclit('0.1', 'continued-fraction');", "1/10"),
     ("SELECT fraclit('0.1', ' exact , strict ');", "1/10"),
     ("SELECT fraclit('0.1', 'strict');", "1/10"),
+    ("SELECT fraclit('2.5e-2', 'reduce'), fraclit('-1.25e1', 'reduce'), "
+     "fraclit('2.5e-2', 'reduce,exact');", "1/40|-25/2|1/40"),
     # Numbers are read through their text, as SQLite gives it.
     ("SELECT fraclit(0.75);", "3/4"),
     ("SELECT fraclit(12);", "12/1"),
@@ -86,6 +88,9 @@ ERRORS = [
     ("SELECT fraclit('1', 'exact,');", "bad option string 'exact,': an empty option"),
     ("SELECT fraclit('1', 'exact,bounded:5');",
      "bad option string 'exact,bounded:5': more than one method"),
+    ("SELECT fraclit('1', 'python,strict');",
+     "bad option string 'python,strict': more than one syntax"),
+    ("SELECT fraclit('1', 'reduce,,exact');", "bad option string 'reduce,,exact': an empty option"),
     # fraclit_status says invalid for a literal, never for its options.
     ("SELECT fraclit_status('1', 'fast');", "bad option string 'fast'"),
 ]
@@ -110,7 +115,7 @@ def main():
             print(f"FAIL {sql}\n  expected an error with [{message}]\n  got [{result.stdout.strip()}] "
                   f"status {result.returncode} [{result.stderr.strip()}]")
             failures += 1
-    print(f"{len(RESULTS) + len(ERRORS) - failures} of {len(RESULTS) + len(ERRORS)} cases pass")
+    print("every case passes" if failures == 0 else f"{failures} cases fail")
     return 1 if failures else 0
 
 

@@ -13,6 +13,7 @@ SELECT fraclit('0.333333333', 'exact'), fraclit('-2.5e-2', 'exact'), fraclit('1e
 SELECT fraclit('3.14159265358979', 'bounded:1000'),
        fraclit('3.14159265358979', 'bounded:18446744073709551615');
 SELECT fraclit('0.1', ''), fraclit('0.1', 'continued-fraction'), fraclit('0.1', ' exact , strict ');
+SELECT fraclit('2.5e-2', 'reduce'), fraclit('-1.25e1', 'reduce'), fraclit('2.5e-2', 'reduce,exact');
 
 SELECT fraclit_numerator('-1.25e1'), fraclit_denominator('-1.25e1'),
        fraclit_numerator('-9223372036854775808', 'exact');
@@ -55,6 +56,8 @@ SELECT fraclit('1', 'bounded:');
 SELECT fraclit('1', 'bounded:18446744073709551616');
 SELECT fraclit('1', 'exact,');
 SELECT fraclit('1', 'exact,bounded:5');
+SELECT fraclit('1', 'python,strict');
+SELECT fraclit('1', 'reduce,,exact');
 
 -- Immutable, so it can stand in an index and a generated column.
 CREATE TABLE prices (price text, exact_price text GENERATED ALWAYS AS (fraclit(price, 'exact')) STORED);
