@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The PostgreSQL extension on a server of its own (private_server.sh):
-# pg_regress's suite against it, the server stopped and its folder removed on
-# every way out. Without PostgreSQL it skips (77), unless CI=true.
+# pg_regress's suite against it, then the README's PostgreSQL lines as
+# written in a database of their own, the server stopped and its folder
+# removed on every way out. Without PostgreSQL it skips (77), unless CI=true.
 # Usage: run_tests.sh <bindir> <pkglibdir> <sharedir> <fraclit.so>
 #                     <folder of fraclit.control and the install script>
-#                     <folder of sql/ and expected/> <output folder>
+#                     <folder of sql/ and expected/> <output folder> <README.md>
 set -euo pipefail
-bindir=$1 pkglibdir=$2 sharedir=$3 module=$4 generated=$5 suite=$6 output=$7
+bindir=$1 pkglibdir=$2 sharedir=$3 module=$4 generated=$5 suite=$6 output=$7 readme=$8
 
 skip() {
     echo "skipped: $*"
@@ -35,5 +36,10 @@ status=0
 if ((status != 0)); then
     [[ -e $output/regression.diffs ]] && cat "$output/regression.diffs"
     tail -n 20 "$server_work/server.log"
+    exit "$status"
 fi
-exit "$status"
+
+psql=("$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h "$server_socket" -U postgres)
+"${psql[@]}" -d postgres -c "CREATE DATABASE fraclit_readme"
+python3 "$(dirname "$0")/../readme_check.py" "$readme" PostgreSQL "${psql[@]}" -d fraclit_readme \
+    -At -F ', '
