@@ -58,9 +58,11 @@ static void resultFailure(sqlite3_context* context, const fraclit_options* optio
     sqlite3_result_error(context, message, -1);
 }
 
+/* Texts go to SQLite with a length of -1, NUL-terminated: SQLite then keeps
+ * the terminator, and a later sqlite3_value_text (length(), comparisons)
+ * needn't reallocate the result to add it. */
 static void resultPart(sqlite3_context* context, int part, fraclit_fraction fraction) {
     char text[48];
-    size_t length;
     switch (part) {
     case PART_NUMERATOR:
         sqlite3_result_int64(context, fraction.numerator);
@@ -71,12 +73,12 @@ static void resultPart(sqlite3_context* context, int part, fraclit_fraction frac
             sqlite3_result_int64(context, (sqlite3_int64)fraction.denominator);
             return;
         }
-        length = fraclit_sql_unsigned_digits(fraction.denominator, text);
-        sqlite3_result_text(context, text, (int)length, SQLITE_TRANSIENT);
+        fraclit_sql_unsigned_digits(fraction.denominator, text);
+        sqlite3_result_text(context, text, -1, SQLITE_TRANSIENT);
         return;
     default:
-        length = fraclit_sql_fraction_text(fraction, text);
-        sqlite3_result_text(context, text, (int)length, SQLITE_TRANSIENT);
+        fraclit_sql_fraction_text(fraction, text);
+        sqlite3_result_text(context, text, -1, SQLITE_TRANSIENT);
         return;
     }
 }
