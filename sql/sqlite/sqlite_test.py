@@ -103,6 +103,13 @@ def run(sql):
 
 def main():
     failures = 0
+    # Loaded by SQL instead of the shell's .load.
+    result = subprocess.run([SHELL, "-batch", ":memory:",
+                             f"SELECT load_extension('{MODULE}'); SELECT fraclit('0.5');"],
+                            capture_output=True, text=True, timeout=60)
+    if result.returncode != 0 or result.stdout.split() != ["1/2"]:
+        print(f"FAIL load_extension: [{result.stdout}] [{result.stderr}]")
+        failures += 1
     for sql, expected in RESULTS:
         result = run(sql)
         if result.returncode != 0 or result.stdout.strip() != expected:

@@ -65,3 +65,17 @@ CREATE INDEX prices_numerator ON prices (fraclit_numerator(price, 'exact'));
 INSERT INTO prices (price) VALUES ('0.25'), ('19.99');
 SELECT price, exact_price FROM prices WHERE fraclit_numerator(price, 'exact') = 1999;
 DROP TABLE prices;
+
+-- Trusted: a role that may create in the database installs it, no superuser.
+DROP EXTENSION fraclit;
+CREATE ROLE fraclit_owner;
+SELECT format('GRANT CREATE ON DATABASE %I TO fraclit_owner', current_database()) \gexec
+GRANT CREATE ON SCHEMA public TO fraclit_owner;
+SET ROLE fraclit_owner;
+CREATE EXTENSION fraclit;
+SELECT fraclit('0.5', 'exact');
+RESET ROLE;
+DROP EXTENSION fraclit;
+SELECT format('REVOKE CREATE ON DATABASE %I FROM fraclit_owner', current_database()) \gexec
+REVOKE CREATE ON SCHEMA public FROM fraclit_owner;
+DROP ROLE fraclit_owner;

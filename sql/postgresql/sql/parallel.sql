@@ -1,6 +1,7 @@
 -- SPDX-License-Identifier: MIT
 -- A million literals: parallel workers run the function (a Gather over it)
 -- and the parallel sums equal the serial ones.
+CREATE EXTENSION fraclit;
 CREATE TABLE literals AS
   SELECT CASE i % 4 WHEN 0 THEN (i * 0.001)::text WHEN 1 THEN '-' || i::text || 'e-3'
                     WHEN 2 THEN (i % 1000)::text || '.25' ELSE '0.' || i::text END AS t
@@ -30,3 +31,4 @@ SELECT :'serial_numerators' = :'parallel_numerators' AS numerators_equal,
 -- Not a sum of zeros: the serial sums themselves.
 SELECT :'serial_numerators' AS numerators, :'serial_denominators' AS denominators;
 DROP TABLE literals;
+DROP EXTENSION fraclit;
