@@ -22,6 +22,10 @@ EXPLAIN (COSTS OFF, VERBOSE)
   SELECT sum(fraclit_numerator(t, 'exact')) AS numerators,
          sum(fraclit_denominator(t, 'exact')) AS denominators,
          count(*) FILTER (WHERE fraclit_status(t) = 'ok') AS ok FROM literals;
+-- Run, the plan has the workers it planned (the leader and two workers share
+-- the rows).
+EXPLAIN (ANALYZE, COSTS OFF, TIMING OFF, SUMMARY OFF)
+  SELECT sum(fraclit_numerator(t, 'exact')) FROM literals;
 SELECT sum(fraclit_numerator(t, 'exact')) AS numerators,
        sum(fraclit_denominator(t, 'exact')) AS denominators,
        count(*) FILTER (WHERE fraclit_status(t) = 'ok') AS ok FROM literals \gset parallel_
