@@ -24,11 +24,18 @@ struct MessageWriter {
         buffer[length] = '\0';
     }
 
-    // The text between single quotes, control bytes as \xNN, cut when long.
+    // The text between single quotes, control bytes as \xNN, cut when long
+    // (before a UTF-8 sequence, never inside one: the message stays valid
+    // UTF-8 when the text is, for the database to convert to the client's
+    // encoding).
     void putQuoted(std::string_view text) {
         static constexpr char HEX[] = "0123456789abcdef";
         put("'");
-        const std::size_t shown = text.size() < QUOTED_BYTES ? text.size() : QUOTED_BYTES;
+        std::size_t shown = text.size() < QUOTED_BYTES ? text.size() : QUOTED_BYTES;
+        while (shown < text.size() && shown > 0 &&
+               (static_cast<unsigned char>(text[shown]) & 0xc0) == 0x80) {
+            --shown;
+        }
         for (std::size_t i = 0; i < shown; ++i) {
             const auto byte = static_cast<unsigned char>(text[i]);
             if (byte < 0x20 || byte == 0x7f) {

@@ -79,6 +79,8 @@ ERRORS = [
      "fraclit: '1e19': out of range: its lowest terms don't fit a 64-bit fraction"),
     ("SELECT fraclit('1.2e20');", "fraclit: '1.2e20': out of range"),
     ("SELECT fraclit(printf('%.100c', '9') || 'x');", "'" + "9" * 64 + "'...: not a number"),
+    # Cut before a UTF-8 sequence, not inside it.
+    ("SELECT fraclit('x' || printf('%.40c', 'é'));", "'x" + "é" * 31 + "'...: not a number"),
     ("SELECT fraclit('1', 'fast');", "fraclit: bad option string 'fast': unknown option 'fast'"),
     ("SELECT fraclit('1', 'Exact');", "bad option string 'Exact'"),
     ("SELECT fraclit('1', 'bounded:0');", "bad option string 'bounded:0'"),

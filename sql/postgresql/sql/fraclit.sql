@@ -49,6 +49,7 @@ SELECT fraclit('1e19', 'exact');
 SELECT fraclit('1.2e20');
 SELECT fraclit_numerator('1e30', 'bounded:10');
 SELECT fraclit(repeat('9', 100) || 'x');
+SELECT fraclit('x' || repeat('é', 40));
 SELECT fraclit('1', 'fast');
 SELECT fraclit('1', 'Exact');
 SELECT fraclit('1', 'bounded:0');
