@@ -7,8 +7,10 @@
 # Usage: run_tests.sh <bindir> <pkglibdir> <sharedir> <fraclit.so>
 #                     <folder of fraclit.control and the install script>
 #                     <folder of sql/ and expected/> <output folder> <README.md>
+#                     <pg_regress>
 set -euo pipefail
 bindir=$1 pkglibdir=$2 sharedir=$3 module=$4 generated=$5 suite=$6 output=$7 readme=$8
+pg_regress=$9
 
 skip() {
     echo "skipped: $*"
@@ -23,7 +25,6 @@ skip() {
     skip "no PostgreSQL server in $bindir"
 command -v runuser > /dev/null || skip "no runuser"
 id -u postgres > /dev/null 2>&1 || skip "no postgres user"
-pg_regress=$(dirname "$(pg_config --pgxs)")/../test/regress/pg_regress
 [[ -x $pg_regress ]] || skip "no pg_regress (postgresql-server-dev)"
 source "$(dirname "$0")/private_server.sh"
 private_server_start "$bindir" "$pkglibdir" "$sharedir" "$module" "$generated"
