@@ -42,6 +42,8 @@ RESULTS = [
     ("SELECT fraclit_denominator('1e-19', 'exact'), typeof(fraclit_denominator('1e-19', 'exact'));",
      "10000000000000000000|text"),
     ("SELECT fraclit('1e-19', 'exact');", "1/10000000000000000000"),
+    ("SELECT fraclit(printf('%.100000c', '0') || '.5' || printf('%.100000c', '0'), 'exact');",
+     "1/2"),
     ("SELECT fraclit_status('0.5');", "ok"),
     ("SELECT fraclit_status('1.2E3');", "invalid"),
     ("SELECT fraclit_status('');", "invalid"),

@@ -60,6 +60,13 @@ SELECT fraclit('1', 'exact,bounded:5');
 SELECT fraclit('1', 'python,strict');
 SELECT fraclit('1', 'reduce,,exact');
 
+-- A long literal, stored compressed out of line, is read whole.
+CREATE TABLE long_literals (t text);
+INSERT INTO long_literals VALUES (repeat('0', 100000) || '.5' || repeat('0', 100000));
+SELECT pg_column_compression(t) IS NOT NULL AS compressed, fraclit(t, 'exact'),
+       fraclit_status(t || '1', 'exact') FROM long_literals;
+DROP TABLE long_literals;
+
 -- Immutable, so it can stand in an index and a generated column.
 CREATE TABLE prices (price text, exact_price text GENERATED ALWAYS AS (fraclit(price, 'exact')) STORED);
 CREATE INDEX prices_numerator ON prices (fraclit_numerator(price, 'exact'));
