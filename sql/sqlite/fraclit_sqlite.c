@@ -35,7 +35,11 @@ static int callOptions(sqlite3_context* context, int argc, sqlite3_value** argv,
     }
     text = (const char*)sqlite3_value_text(argv[1]);
     length = sqlite3_value_bytes(argv[1]);
-    if (!fraclit_sql_parse_options(text != NULL ? text : "", (size_t)length, options, message)) {
+    if (text == NULL) { /* a value that isn't NULL: its text couldn't be made */
+        sqlite3_result_error_nomem(context);
+        return 0;
+    }
+    if (!fraclit_sql_parse_options(text, (size_t)length, options, message)) {
         sqlite3_result_error(context, message, -1);
         return 0;
     }
