@@ -31,6 +31,7 @@ RESULTS = [
     # Numbers are read through their text, as SQLite gives it.
     ("SELECT fraclit(0.75);", "3/4"),
     ("SELECT fraclit(12);", "12/1"),
+    ("SELECT fraclit(x'302e35'), fraclit_status(x''), fraclit('1', x'');", "1/2|invalid|1/1"),
     ("SELECT fraclit_numerator('-1.25e1');", "-50"),
     ("SELECT fraclit_numerator('-9223372036854775808', 'exact');", "-9223372036854775808"),
     ("SELECT fraclit_denominator('-1.25e1');", "4"),
