@@ -28,6 +28,11 @@ RESULTS = [
     ("SELECT fraclit('0.1', 'strict');", "1/10"),
     ("SELECT fraclit('2.5e-2', 'reduce'), fraclit('-1.25e1', 'reduce'), "
      "fraclit('2.5e-2', 'reduce,exact');", "1/40|-25/2|1/40"),
+    # Python's syntax: ratios, underscores, 'E', '+'.
+    ("SELECT fraclit('3/4', 'python'), fraclit('1_000.5', 'exact,python'), "
+     "fraclit('1E5', 'python'), fraclit('+1.5', 'python, exact');", "3/4|2001/2|100000/1|3/2"),
+    ("SELECT fraclit('  -3/6  ', 'python,exact'), fraclit('-3/6', 'python,reduce'), "
+     "fraclit_status('1.2E3', 'python'), fraclit_status('3/4');", "-1/2|-1/2|ok|invalid"),
     # Numbers are read through their text, as SQLite gives it.
     ("SELECT fraclit(0.75);", "3/4"),
     ("SELECT fraclit(12);", "12/1"),
@@ -84,6 +89,8 @@ ERRORS = [
     ("SELECT fraclit(printf('%.100c', '9') || 'x');", "'" + "9" * 64 + "'...: not a number"),
     # Cut before a UTF-8 sequence, not inside it.
     ("SELECT fraclit('x' || printf('%.40c', 'é'));", "'x" + "é" * 31 + "'...: not a number"),
+    ("SELECT fraclit('1/0', 'python');", "fraclit: '1/0': not a number literal: the denominator is zero"),
+    ("SELECT fraclit('3/4');", "fraclit: '3/4': not a number literal: a ratio 'n/d' is read only in"),
     ("SELECT fraclit('1', 'fast');", "fraclit: bad option string 'fast': unknown option 'fast'"),
     ("SELECT fraclit('1', 'Exact');", "bad option string 'Exact'"),
     ("SELECT fraclit('1', 'bounded:0');", "bad option string 'bounded:0'"),

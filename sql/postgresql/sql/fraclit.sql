@@ -14,6 +14,9 @@ SELECT fraclit('3.14159265358979', 'bounded:1000'),
        fraclit('3.14159265358979', 'bounded:18446744073709551615');
 SELECT fraclit('0.1', ''), fraclit('0.1', 'continued-fraction'), fraclit('0.1', ' exact , strict ');
 SELECT fraclit('2.5e-2', 'reduce'), fraclit('-1.25e1', 'reduce'), fraclit('2.5e-2', 'reduce,exact');
+SELECT fraclit('3/4', 'python'), fraclit('1_000.5', 'exact,python'), fraclit('1E5', 'python'),
+       fraclit('+1.5', 'python, exact'), fraclit('  -3/6  ', 'python,exact'),
+       fraclit('-3/6', 'python,reduce'), fraclit_status('1.2E3', 'python'), fraclit_status('3/4');
 
 SELECT fraclit_numerator('-1.25e1'), fraclit_denominator('-1.25e1'),
        fraclit_numerator('-9223372036854775808', 'exact');
@@ -47,6 +50,8 @@ SELECT fraclit_numerator('1,299.00');
 SELECT fraclit_denominator('abc');
 SELECT fraclit('1e19', 'exact');
 SELECT fraclit('1.2e20');
+SELECT fraclit('1/0', 'python');
+SELECT fraclit('3/4');
 SELECT fraclit_numerator('1e30', 'bounded:10');
 SELECT fraclit(repeat('9', 100) || 'x');
 SELECT fraclit('x' || repeat('é', 40));
