@@ -16,7 +16,8 @@ install(FILES ${FRACLIT_PUBLIC_HEADERS}
 # Manual pages and the Debian changelog go in compressed, as Debian's policy
 # asks: gzip -9 without a name or a time stamp, so every build is the same.
 set(fraclit_compressed "")
-foreach(source man/fraclit.1 man/fraclit-translate.1 man/fraclit.3 packaging/changelog)
+foreach(source man/fraclit.1 man/fraclit-translate.1 man/fraclit.3 man/fraclit-sql.7
+               packaging/changelog)
     get_filename_component(name ${source} NAME)
     set(output ${PROJECT_BINARY_DIR}/compressed/${name}.gz)
     add_custom_command(OUTPUT ${output}
@@ -30,6 +31,7 @@ install(FILES ${PROJECT_BINARY_DIR}/compressed/fraclit.1.gz
               ${PROJECT_BINARY_DIR}/compressed/fraclit-translate.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_BINARY_DIR}/compressed/fraclit.3.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
+install(FILES ${PROJECT_BINARY_DIR}/compressed/fraclit-sql.7.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man7)
 install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/compressed/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

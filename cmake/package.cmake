@@ -10,7 +10,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "fraclit turns the text of a decimal number literal into a fraction of a signed
 64-bit numerator over an unsigned 64-bit denominator, validated by a POSIX
 extended regular expression. This package holds the C++ library, its headers,
-CMake and pkg-config files, and the programs fraclit and fraclit-translate.
+CMake and pkg-config files, the programs fraclit and fraclit-translate, an
+SQLite loadable extension (libfraclit_sqlite) and a PostgreSQL extension
+(CREATE EXTENSION fraclit).
 License: MIT.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -33,7 +35,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/triggers)
 # say exactly that, and are accepted for this single package. CPack's
 # generated shlibs also add postinst and postrm scripts that call ldconfig
 # (lintian's warning maintscript-calls-ldconfig): redundant beside the
-# trigger, and harmless.
+# trigger, and harmless. The SQLite extension sits among the shared libraries
+# so that `.load libfraclit_sqlite` finds it by name; it is a module, loaded by
+# that name only, and its unversioned SONAME (lintian's warning
+# shared-library-lacks-version) is accepted for it.
 
 set(CPACK_ARCHIVE_FILE_NAME "fraclit-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 include(CPack)

@@ -14,7 +14,7 @@ if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
 else
     files=$(find . -type f ! -path './build/*' ! -path './.git/*' | sed 's|^\./||')
 fi
-files=$(grep -E '(\.(c|cpp|hpp|h|in|py|pyi|sh|cmake|toml|1|3)|CMakeLists\.txt|^\.ci/run)$' <<< "$files" |
+files=$(grep -E '(\.(c|cpp|hpp|h|in|py|pyi|sh|cmake|toml|sql|map|1|3|7)|CMakeLists\.txt|^\.ci/run)$' <<< "$files" |
     grep -v '^fuzz/corpus/' || true)
 
 missing=0

@@ -25,9 +25,33 @@ dpkg-deb -I "$deb" | grep -q 'License: MIT' || { echo "the .deb's control doesn'
 dpkg-deb -x "$deb" "$work/root"
 for installed in usr/bin/fraclit usr/bin/fraclit-translate usr/include/fraclit/number.hpp \
                  usr/share/man/man1/fraclit-translate.1.gz usr/share/man/man3/fraclit.3.gz \
-                 usr/share/doc/fraclit/copyright; do
+                 usr/share/doc/fraclit/copyright usr/share/man/man7/fraclit-sql.7.gz; do
     [[ -e "$work/root/$installed" ]] || { echo "not in the .deb: $installed" >&2; exit 1; }
 done
+# The SQL extensions: PostgreSQL's module, control file and install script of
+# this version in the folders of the PostgreSQL it was built for, and the
+# SQLite module loaded by the sqlite3 shell straight from the unpacked .deb.
+version=$(sed -n 's/^project(fraclit VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+pg_major=$(pg_config --version | sed -n 's/^PostgreSQL \([0-9]*\).*/\1/p')
+for installed in "usr/lib/postgresql/$pg_major/lib/fraclit.so" \
+                 "usr/share/postgresql/$pg_major/extension/fraclit.control" \
+                 "usr/share/postgresql/$pg_major/extension/fraclit--$version.sql"; do
+    [[ -e "$work/root/$installed" ]] || { echo "not in the .deb: $installed" >&2; exit 1; }
+done
+sqlite_module=$(ls "$work"/root/usr/lib/*/libfraclit_sqlite.so)
+output=$(sqlite3 :memory: ".load ${sqlite_module%.so}" "SELECT fraclit('0.75', 'exact');")
+[[ "$output" == 3/4 ]] || { echo "the packaged SQLite extension gave [$output]" >&2; exit 1; }
+# The packaged PostgreSQL extension on a server of its own.
+source "$source/sql/postgresql/private_server.sh"
+private_server_start "$(pg_config --bindir)" "$(pg_config --pkglibdir)" "$(pg_config --sharedir)" \
+    "$work/root/usr/lib/postgresql/$pg_major/lib/fraclit.so" \
+    "$work/root/usr/share/postgresql/$pg_major/extension"
+trap 'private_server_stop; rm -rf "$work"' EXIT
+output=$("$(pg_config --bindir)/psql" -X -q -At -v ON_ERROR_STOP=1 -h "$server_socket" -U postgres \
+         -c "CREATE EXTENSION fraclit" -c "SELECT fraclit('0.75', 'exact')")
+[[ "$output" == 3/4 ]] || { echo "the packaged PostgreSQL extension gave [$output]" >&2; exit 1; }
+private_server_stop
+echo "the .deb holds both SQL extensions; each loads in its engine"
 cmake -S "$source/tests/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/root/usr" \
       > /dev/null
 cmake --build "$work/consumer" > /dev/null
@@ -44,7 +68,7 @@ for member in bin/fraclit-translate include/fraclit/number.hpp share/man/man1/fr
 done
 echo "the archive holds the install"
 
-for page in "$source"/man/*.[13]; do
+for page in "$source"/man/*.[137]; do
     MANWIDTH=80 man -l "$page" > /dev/null
 done
 echo "every manual page renders"

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+#include "options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// A quoted text longer than this is cut, with "..." after it.
+constexpr std::size_t QUOTED_BYTES = 64;
+
+// Appends to a fixed buffer of FRACLIT_SQL_MESSAGE_SIZE bytes, cutting what
+// doesn't fit; the buffer stays NUL-terminated.
+struct MessageWriter {
+    char* buffer;
+    std::size_t length = 0;
+
+    void put(std::string_view text) {
+        const std::size_t room = FRACLIT_SQL_MESSAGE_SIZE - 1 - length;
+        const std::size_t count = text.size() < room ? text.size() : room;
+        std::memcpy(buffer + length, text.data(), count);
+        length += count;
+        buffer[length] = '\0';
+    }
+
+    // The text between single quotes, control bytes as \xNN, cut when long
+    // (before a UTF-8 sequence, never inside one: the message stays valid
+    // UTF-8 when the text is, for the database to convert to the client's
+    // encoding).
+    void putQuoted(std::string_view text) {
+        static constexpr char HEX[] = "0123456789abcdef";
+        put("'");
+        std::size_t shown = text.size() < QUOTED_BYTES ? text.size() : QUOTED_BYTES;
+        while (shown < text.size() && shown > 0 &&
+               (static_cast<unsigned char>(text[shown]) & 0xc0) == 0x80) {
+            --shown;
+        }
+        for (std::size_t i = 0; i < shown; ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte < 0x20 || byte == 0x7f) {
+                const char escape[] = {'\\', 'x', HEX[byte >> 4], HEX[byte & 15]};
+                put(std::string_view(escape, sizeof escape));
+            } else {
+                put(text.substr(i, 1));
+            }
+        }
+        put(shown < text.size() ? "'..." : "'");
+    }
+};
+
+std::string_view trimmedItem(std::string_view item) {
+    const std::size_t first = item.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return item.substr(first, item.find_last_not_of(' ') - first + 1);
+}
+
+// The bound of "bounded:N": decimal digits only, 1 to 2^64 - 1; 0 when not.
+uint64_t parseBound(std::string_view digits) {
+    uint64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) {
+        return 0;
+    }
+    return value;
+}
+
+// What one item sets; `why` is nullptr when it is understood.
+struct Item {
+    enum Kind { method, syntax, reduce } kind;
+    int32_t value;
+    uint64_t maxDenominator;
+    const char* why;
+};
+
+Item readItem(std::string_view item) {
+    constexpr std::string_view BOUNDED = "bounded:";
+    if (item.empty()) {
+        return {Item::method, 0, 0, "an empty option between commas"};
+    }
+    if (item == "continued-fraction") {
+        return {Item::method, FRACLIT_METHOD_CONTINUED_FRACTION, 0, nullptr};
+    }
+    if (item == "exact") {
+        return {Item::method, FRACLIT_METHOD_EXACT, 0, nullptr};
+    }
+    if (item.substr(0, BOUNDED.size()) == BOUNDED) {
+        const uint64_t bound = parseBound(item.substr(BOUNDED.size()));
+        return {Item::method, FRACLIT_METHOD_BOUNDED, bound,
+                bound != 0 ? nullptr : "the bound is not a whole number from 1 to 2^64 - 1 in"};
+    }
+    if (item == "strict") {
+        return {Item::syntax, FRACLIT_SYNTAX_STRICT, 0, nullptr};
+    }
+    if (item == "python") {
+        return {Item::syntax, FRACLIT_SYNTAX_PYTHON, 0, nullptr};
+    }
+    if (item == "reduce") {
+        return {Item::reduce, 1, 0, nullptr};
+    }
+    return {Item::method, 0, 0, "unknown option"};
+}
+
+void refuseOptions(char* message, std::string_view text, std::string_view why,
+                   std::string_view item) {
+    MessageWriter writer{message};
+    writer.put("fraclit: bad option string ");
+    writer.putQuoted(text);
+    writer.put(": ");
+    writer.put(why);
+    if (!item.empty()) {
+        writer.put(" ");
+        writer.putQuoted(item);
+    }
+    if (why == "unknown option") {
+        writer.put(" (options: continued-fraction, exact, bounded:N, strict, python, reduce)");
+    }
+}
+
+} // namespace
+
+int fraclit_sql_parse_options(const char* text, size_t length, fraclit_options* options,
+                              char* message) {
+    const std::string_view all(text, length);
+    fraclit_options parsed;
+    fraclit_options_init(&parsed);
+    if (trimmedItem(all).empty()) {
+        *options = parsed;
+        return 1;
+    }
+    bool methodSeen = false;
+    bool syntaxSeen = false;
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        std::size_t comma = all.find(',', start);
+        if (comma == std::string_view::npos) {
+            comma = all.size();
+        }
+        const std::string_view name = trimmedItem(all.substr(start, comma - start));
+        const Item item = readItem(name);
+        if (item.why != nullptr) {
+            refuseOptions(message, all, item.why, name);
+            return 0;
+        }
+        start = comma + 1;
+        if (item.kind == Item::reduce) {
+            parsed.reduce = 1;
+            continue;
+        }
+        bool& seen = item.kind == Item::method ? methodSeen : syntaxSeen;
+        if (seen) {
+            refuseOptions(message, all,
+                          item.kind == Item::method ? "more than one method, the second"
+                                                    : "more than one syntax, the second",
+                          name);
+            return 0;
+        }
+        seen = true;
+        if (item.kind == Item::method) {
+            parsed.method = item.value;
+            parsed.max_denominator = item.maxDenominator;
+        } else {
+            parsed.syntax = item.value;
+        }
+    }
+    *options = parsed;
+    return 1;
+}
+
+void fraclit_sql_describe_failure(const fraclit_options* options, const char* text, size_t length,
+                                  int32_t status, char* message) {
+    MessageWriter writer{message};
+    writer.put("fraclit: ");
+    writer.putQuoted(std::string_view(text, length));
+    if (status == FRACLIT_OUT_OF_RANGE) {
+        writer.put(": out of range: ");
+        writer.put(options->method == FRACLIT_METHOD_EXACT
+                       ? "its lowest terms don't fit a 64-bit fraction"
+                   : options->method == FRACLIT_METHOD_BOUNDED
+                       ? "the closest fraction's numerator doesn't fit 64 bits"
+                       : "the value doesn't fit a 64-bit fraction");
+    } else if (status == FRACLIT_OUT_OF_MEMORY) {
+        writer.put(": out of memory");
+    } else {
+        writer.put(": not a number literal");
+        if (const char* reason = fraclit_refusal_reason(text, length, options)) {
+            writer.put(": ");
+            writer.put(reason);
+        }
+    }
+}
+
+size_t fraclit_sql_unsigned_digits(uint64_t value, char* digits) {
+    char* end = std::to_chars(digits, digits + 20, value).ptr;
+    *end = '\0';
+    return static_cast<size_t>(end - digits);
+}
+
+size_t fraclit_sql_fraction_text(fraclit_fraction fraction, char* text) {
+    char* end = std::to_chars(text, text + 20, fraction.numerator).ptr;
+    *end++ = '/';
+    end = std::to_chars(end, end + 20, fraction.denominator).ptr;
+    *end = '\0';
+    return static_cast<size_t>(end - text);
+}

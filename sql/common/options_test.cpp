@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: MIT
+// The SQL extensions' option parser and messages, on their own: what each
+// option text sets or why it is refused, and the messages' quoting and cuts.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Parsed {
+    std::string text;
+    int32_t method;
+    uint64_t maxDenominator;
+    int32_t syntax;
+    int32_t reduce;
+};
+
+const Parsed PARSED[] = {
+    {"", FRACLIT_METHOD_CONTINUED_FRACTION, 0, FRACLIT_SYNTAX_STRICT, 0},
+    {"   ", FRACLIT_METHOD_CONTINUED_FRACTION, 0, FRACLIT_SYNTAX_STRICT, 0},
+    {"continued-fraction", FRACLIT_METHOD_CONTINUED_FRACTION, 0, FRACLIT_SYNTAX_STRICT, 0},
+    {"exact", FRACLIT_METHOD_EXACT, 0, FRACLIT_SYNTAX_STRICT, 0},
+    {"bounded:1000", FRACLIT_METHOD_BOUNDED, 1000, FRACLIT_SYNTAX_STRICT, 0},
+    {"bounded:1", FRACLIT_METHOD_BOUNDED, 1, FRACLIT_SYNTAX_STRICT, 0},
+    {"bounded:18446744073709551615", FRACLIT_METHOD_BOUNDED, UINT64_MAX, FRACLIT_SYNTAX_STRICT, 0},
+    {"python", FRACLIT_METHOD_CONTINUED_FRACTION, 0, FRACLIT_SYNTAX_PYTHON, 0},
+    {"exact,python", FRACLIT_METHOD_EXACT, 0, FRACLIT_SYNTAX_PYTHON, 0},
+    {" exact , python , reduce ", FRACLIT_METHOD_EXACT, 0, FRACLIT_SYNTAX_PYTHON, 1},
+    {"reduce,bounded:7,strict", FRACLIT_METHOD_BOUNDED, 7, FRACLIT_SYNTAX_STRICT, 1},
+    {"reduce,reduce", FRACLIT_METHOD_CONTINUED_FRACTION, 0, FRACLIT_SYNTAX_STRICT, 1},
+};
+
+TEST(SqlOptions, EachTextSetsItsFields) {
+    for (const Parsed& expected : PARSED) {
+        fraclit_options options;
+        char message[FRACLIT_SQL_MESSAGE_SIZE] = "";
+        ASSERT_EQ(fraclit_sql_parse_options(expected.text.data(), expected.text.size(), &options,
+                                            message),
+                  1)
+            << expected.text << ": " << message;
+        fraclit_options defaults;
+        fraclit_options_init(&defaults);
+        EXPECT_EQ(options.size, defaults.size) << expected.text;
+        EXPECT_EQ(options.method, expected.method) << expected.text;
+        EXPECT_EQ(options.max_denominator, expected.maxDenominator) << expected.text;
+        EXPECT_EQ(options.syntax, expected.syntax) << expected.text;
+        EXPECT_EQ(options.reduce, expected.reduce) << expected.text;
+        EXPECT_EQ(options.decimal_separator, '.') << expected.text;
+    }
+}
+
+struct Refused {
+    std::string text;
+    const char* message;
+};
+
+const Refused REFUSED[] = {
+    {"fast", "fraclit: bad option string 'fast': unknown option 'fast' (options: "},
+    {"EXACT", "unknown option 'EXACT'"},
+    {"exact;python", "unknown option 'exact;python'"},
+    {std::string("exact\0", 6), "bad option string 'exact\\x00': unknown option 'exact\\x00'"},
+    {"exact,", "'exact,': an empty option between commas"},
+    {",exact", "',exact': an empty option between commas"},
+    {"exact,,python", "an empty option between commas"},
+    {"bounded:0", "the bound is not a whole number from 1 to 2^64 - 1 in 'bounded:0'"},
+    {"bounded:", "in 'bounded:'"},
+    {"bounded: 5", "in 'bounded: 5'"},
+    {"bounded:+5", "in 'bounded:+5'"},
+    {"bounded:-5", "in 'bounded:-5'"},
+    {"bounded:5x", "in 'bounded:5x'"},
+    {"bounded:18446744073709551616", "in 'bounded:18446744073709551616'"},
+    {"exact,bounded:5", "more than one method, the second 'bounded:5'"},
+    {"exact,continued-fraction", "more than one method, the second 'continued-fraction'"},
+    {"python,strict", "more than one syntax, the second 'strict'"},
+};
+
+TEST(SqlOptions, RefusedTextsAreNamedAndLeaveTheOptionsAsTheyWere) {
+    for (const Refused& refused : REFUSED) {
+        fraclit_options options;
+        std::memset(&options, 0x5a, sizeof options);
+        fraclit_options untouched = options;
+        char message[FRACLIT_SQL_MESSAGE_SIZE] = "";
+        EXPECT_EQ(
+            fraclit_sql_parse_options(refused.text.data(), refused.text.size(), &options, message),
+            0)
+            << refused.text;
+        EXPECT_NE(std::strstr(message, refused.message), nullptr)
+            << refused.text << " gave [" << message << "]";
+        EXPECT_EQ(std::memcmp(&options, &untouched, sizeof options), 0) << refused.text;
+    }
+}
+
+TEST(SqlOptions, ALongOptionTextIsCutToTheMessage) {
+    const std::string text = "exact," + std::string(1000, 'x');
+    fraclit_options options;
+    char message[FRACLIT_SQL_MESSAGE_SIZE];
+    std::memset(message, 1, sizeof message);
+    ASSERT_EQ(fraclit_sql_parse_options(text.data(), text.size(), &options, message), 0);
+    const std::size_t length = std::strlen(message);
+    EXPECT_LT(length, sizeof message);
+    EXPECT_NE(std::strstr(message, "'exact,xxxx"), nullptr) << message;
+    EXPECT_NE(std::strstr(message, "x'...: unknown option"), nullptr) << message;
+}
+
+struct Failure {
+    std::string text;
+    int32_t method;
+    int32_t status;
+    std::string message;
+};
+
+const Failure FAILURES[] = {
+    {"1.2E3", FRACLIT_METHOD_CONTINUED_FRACTION, FRACLIT_INVALID,
+     "fraclit: '1.2E3': not a number literal: the exponent marker is a lower-case 'e'"},
+    {"1e19", FRACLIT_METHOD_EXACT, FRACLIT_OUT_OF_RANGE,
+     "fraclit: '1e19': out of range: its lowest terms don't fit a 64-bit fraction"},
+    {"1e30", FRACLIT_METHOD_BOUNDED, FRACLIT_OUT_OF_RANGE,
+     "fraclit: '1e30': out of range: the closest fraction's numerator doesn't fit 64 bits"},
+    {"1.2e20", FRACLIT_METHOD_CONTINUED_FRACTION, FRACLIT_OUT_OF_RANGE,
+     "fraclit: '1.2e20': out of range: the value doesn't fit a 64-bit fraction"},
+    {"0.5", FRACLIT_METHOD_CONTINUED_FRACTION, FRACLIT_OUT_OF_MEMORY,
+     "fraclit: '0.5': out of memory"},
+    {"1\t2\x01\x7f", FRACLIT_METHOD_CONTINUED_FRACTION, FRACLIT_INVALID,
+     "fraclit: '1\\x092\\x01\\x7f': not a number literal"},
+    {std::string(100, '9') + "x", FRACLIT_METHOD_CONTINUED_FRACTION, FRACLIT_INVALID,
+     "fraclit: '" + std::string(64, '9') + "'...: not a number literal"},
+};
+
+std::string repeated(const char* piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+TEST(SqlOptions, FailuresQuoteTheTextAndGiveTheReason) {
+    for (const Failure& failure : FAILURES) {
+        fraclit_options options;
+        fraclit_options_init(&options);
+        options.method = failure.method;
+        options.max_denominator = 10;
+        char message[FRACLIT_SQL_MESSAGE_SIZE];
+        fraclit_sql_describe_failure(&options, failure.text.data(), failure.text.size(),
+                                     failure.status, message);
+        EXPECT_EQ(std::string(message).substr(0, failure.message.size()), failure.message)
+            << "gave [" << message << "]";
+    }
+}
+
+// 1 + 2 * 31 bytes, then the cut at 64 would fall inside the 32nd 'é'.
+TEST(SqlOptions, ACutFallsBeforeAUtf8Sequence) {
+    const std::string text = "x" + repeated("\xc3\xa9", 40);
+    fraclit_options options;
+    fraclit_options_init(&options);
+    char message[FRACLIT_SQL_MESSAGE_SIZE];
+    fraclit_sql_describe_failure(&options, text.data(), text.size(), FRACLIT_INVALID, message);
+    const std::string expected = "fraclit: 'x" + repeated("\xc3\xa9", 31) + "'...: ";
+    EXPECT_EQ(std::string(message).substr(0, expected.size()), expected) << message;
+}
+
+TEST(SqlOptions, TextsOfTheWidestParts) {
+    char text[42];
+    EXPECT_EQ(fraclit_sql_fraction_text({INT64_MIN, UINT64_MAX}, text), 41u);
+    EXPECT_STREQ(text, "-9223372036854775808/18446744073709551615");
+    EXPECT_EQ(fraclit_sql_fraction_text({0, 1}, text), 3u);
+    EXPECT_STREQ(text, "0/1");
+    char digits[21];
+    EXPECT_EQ(fraclit_sql_unsigned_digits(UINT64_MAX, digits), 20u);
+    EXPECT_STREQ(digits, "18446744073709551615");
+    EXPECT_EQ(fraclit_sql_unsigned_digits(0, digits), 1u);
+    EXPECT_STREQ(digits, "0");
+}
+
+} // namespace

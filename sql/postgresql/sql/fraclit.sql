@@ -1,0 +1,94 @@
+-- SPDX-License-Identifier: MIT
+-- The extension's functions: results, NULL, errors with their SQLSTATE, and
+-- the option text.
+CREATE EXTENSION fraclit;
+SELECT e.extversion = a.default_version AS installed_default
+  FROM pg_extension e JOIN pg_available_extensions a ON a.name = e.extname
+  WHERE e.extname = 'fraclit';
+SELECT proname, provolatile, proisstrict, proparallel, prorettype::regtype
+  FROM pg_proc WHERE proname LIKE 'fraclit%' ORDER BY proname;
+
+SELECT fraclit('0.75'), fraclit('-1.25e1'), fraclit('2.5e-2'), fraclit(' 0.5 ');
+SELECT fraclit('0.333333333', 'exact'), fraclit('-2.5e-2', 'exact'), fraclit('1e-19', 'exact');
+SELECT fraclit('3.14159265358979', 'bounded:1000'),
+       fraclit('3.14159265358979', 'bounded:18446744073709551615');
+SELECT fraclit('0.1', ''), fraclit('0.1', 'continued-fraction'), fraclit('0.1', ' exact , strict ');
+SELECT fraclit('2.5e-2', 'reduce'), fraclit('-1.25e1', 'reduce'), fraclit('2.5e-2', 'reduce,exact');
+SELECT fraclit('3/4', 'python'), fraclit('1_000.5', 'exact,python'), fraclit('1E5', 'python'),
+       fraclit('+1.5', 'python, exact'), fraclit('  -3/6  ', 'python,exact'),
+       fraclit('-3/6', 'python,reduce'), fraclit_status('1.2E3', 'python'), fraclit_status('3/4');
+
+SELECT fraclit_numerator('-1.25e1'), fraclit_denominator('-1.25e1'),
+       fraclit_numerator('-9223372036854775808', 'exact');
+-- numeric holds every denominator, 2^63 and more too.
+SELECT fraclit_denominator('1e-18', 'exact'), fraclit_denominator('1e-19', 'exact'),
+       pg_typeof(fraclit_denominator('0.5'));
+
+SELECT fraclit_status('0.5'), fraclit_status('1.2E3'), fraclit_status(''),
+       fraclit_status('1.2e20'), fraclit_status('1e19', 'exact'),
+       fraclit_status('0.30000000000000000001', 'exact'), fraclit_status('0.30000000000000000001');
+
+-- NULL in either argument gives NULL.
+SELECT fraclit(NULL) IS NULL AS a, fraclit('1', NULL) IS NULL AS b,
+       fraclit_numerator(NULL) IS NULL AS c, fraclit_denominator(NULL) IS NULL AS d,
+       fraclit_status(NULL) IS NULL AS e;
+
+-- Options that change from row to row are parsed for each.
+SELECT v, o, fraclit(v, o) FROM (VALUES ('0.1', 'exact'), ('3.14159265358979', 'bounded:1000'),
+    ('0.5', ''), ('0.2', 'bounded:3'), ('0.2', 'bounded:3')) AS t(v, o);
+SELECT v, fraclit_status(v, 'exact') FROM (VALUES ('0.1'), ('1.2E3'), ('1e19'), (NULL)) AS t(v);
+
+-- Each error with its SQLSTATE.
+\set VERBOSITY sqlstate
+SELECT fraclit('1.2E3');
+SELECT fraclit('1e19', 'exact');
+SELECT fraclit('1', 'fast');
+SELECT fraclit_status('1', 'fast');
+\set VERBOSITY default
+SELECT fraclit('1.2E3');
+SELECT fraclit_numerator('1,299.00');
+SELECT fraclit_denominator('abc');
+SELECT fraclit('1e19', 'exact');
+SELECT fraclit('1.2e20');
+SELECT fraclit('1/0', 'python');
+SELECT fraclit('3/4');
+SELECT fraclit_numerator('1e30', 'bounded:10');
+SELECT fraclit(repeat('9', 100) || 'x');
+SELECT fraclit('x' || repeat('é', 40));
+SELECT fraclit('1', 'fast');
+SELECT fraclit('1', 'Exact');
+SELECT fraclit('1', 'bounded:0');
+SELECT fraclit('1', 'bounded:');
+SELECT fraclit('1', 'bounded:18446744073709551616');
+SELECT fraclit('1', 'exact,');
+SELECT fraclit('1', 'exact,bounded:5');
+SELECT fraclit('1', 'python,strict');
+SELECT fraclit('1', 'reduce,,exact');
+
+-- A long literal, stored compressed out of line, is read whole.
+CREATE TABLE long_literals (t text);
+INSERT INTO long_literals VALUES (repeat('0', 100000) || '.5' || repeat('0', 100000));
+SELECT pg_column_compression(t) IS NOT NULL AS compressed, fraclit(t, 'exact'),
+       fraclit_status(t || '1', 'exact') FROM long_literals;
+DROP TABLE long_literals;
+
+-- Immutable, so it can stand in an index and a generated column.
+CREATE TABLE prices (price text, exact_price text GENERATED ALWAYS AS (fraclit(price, 'exact')) STORED);
+CREATE INDEX prices_numerator ON prices (fraclit_numerator(price, 'exact'));
+INSERT INTO prices (price) VALUES ('0.25'), ('19.99');
+SELECT price, exact_price FROM prices WHERE fraclit_numerator(price, 'exact') = 1999;
+DROP TABLE prices;
+
+-- Trusted: a role that may create in the database installs it, no superuser.
+DROP EXTENSION fraclit;
+CREATE ROLE fraclit_owner;
+SELECT format('GRANT CREATE ON DATABASE %I TO fraclit_owner', current_database()) \gexec
+GRANT CREATE ON SCHEMA public TO fraclit_owner;
+SET ROLE fraclit_owner;
+CREATE EXTENSION fraclit;
+SELECT fraclit('0.5', 'exact');
+RESET ROLE;
+DROP EXTENSION fraclit;
+SELECT format('REVOKE CREATE ON DATABASE %I FROM fraclit_owner', current_database()) \gexec
+REVOKE CREATE ON SCHEMA public FROM fraclit_owner;
+DROP ROLE fraclit_owner;

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The SQLite extension in the sqlite3 shell, on an in-memory database: each
+case's SQL is run in a fresh shell that loads the extension, and its output
+(or its error) is compared with the expected one.
+
+Usage: sqlite_test.py <sqlite3> <libfraclit_sqlite.so>"""
+import subprocess
+import sys
+
+SHELL, MODULE = sys.argv[1], sys.argv[2]
+
+# (SQL, the output expected, or None when an error is expected; for errors,
+# the text the error message holds).
+RESULTS = [
+    ("SELECT fraclit('0.75');", "3/4"),
+    ("SELECT fraclit('-1.25e1');", "-50/4"),
+    ("SELECT fraclit('2.5e-2');", "5/200"),
+    ("SELECT fraclit(' 0.5 ');", "1/2"),
+    ("SELECT fraclit('0.333333333', 'exact');", "333333333/1000000000"),
+    ("SELECT fraclit('-2.5e-2', 'exact');", "-1/40"),
+    ("SELECT fraclit('3.14159265358979', 'bounded:1000');", "355/113"),
+    ("SELECT fraclit('3.14159265358979', 'bounded:18446744073709551615');",
+     "314159265358979/100000000000000"),
+    ("SELECT fraclit('0.1', '');", "1/10"),
+    ("SELECT fraclit('0.1', 'continued-fraction');", "1/10"),
+    ("SELECT fraclit('0.1', ' exact , strict ');", "1/10"),
+    ("SELECT fraclit('0.1', 'strict');", "1/10"),
+    ("SELECT fraclit('2.5e-2', 'reduce'), fraclit('-1.25e1', 'reduce'), "
+     "fraclit('2.5e-2', 'reduce,exact');", "1/40|-25/2|1/40"),
+    # Python's syntax: ratios, underscores, 'E', '+'.
+    ("SELECT fraclit('3/4', 'python'), fraclit('1_000.5', 'exact,python'), "
+     "fraclit('1E5', 'python'), fraclit('+1.5', 'python, exact');", "3/4|2001/2|100000/1|3/2"),
+    ("SELECT fraclit('  -3/6  ', 'python,exact'), fraclit('-3/6', 'python,reduce'), "
+     "fraclit_status('1.2E3', 'python'), fraclit_status('3/4');", "-1/2|-1/2|ok|invalid"),
+    # Numbers are read through their text, as SQLite gives it.
+    ("SELECT fraclit(0.75);", "3/4"),
+    ("SELECT fraclit(12);", "12/1"),
+    ("SELECT fraclit(x'302e35'), fraclit_status(x''), fraclit('1', x'');", "1/2|invalid|1/1"),
+    ("SELECT fraclit_numerator('-1.25e1');", "-50"),
+    ("SELECT fraclit_numerator('-9223372036854775808', 'exact');", "-9223372036854775808"),
+    ("SELECT fraclit_denominator('-1.25e1');", "4"),
+    ("SELECT typeof(fraclit_numerator('0.5')), typeof(fraclit_denominator('0.5'));",
+     "integer|integer"),
+    # Denominators up to 2^63 - 1 are integers, larger ones text.
+    ("SELECT fraclit_denominator('1e-18', 'exact'), typeof(fraclit_denominator('1e-18', 'exact'));",
+     "1000000000000000000|integer"),
+    ("SELECT fraclit_denominator('1e-19', 'exact'), typeof(fraclit_denominator('1e-19', 'exact'));",
+     "10000000000000000000|text"),
+    ("SELECT fraclit('1e-19', 'exact');", "1/10000000000000000000"),
+    ("SELECT fraclit(printf('%.100000c', '0') || '.5' || printf('%.100000c', '0'), 'exact');",
+     "1/2"),
+    ("SELECT fraclit_status('0.5');", "ok"),
+    ("SELECT fraclit_status('1.2E3');", "invalid"),
+    ("SELECT fraclit_status('');", "invalid"),
+    ("SELECT fraclit_status(CAST(x'3100' AS TEXT));", "invalid"),
+    ("SELECT fraclit_status('1.2e20');", "out-of-range"),
+    ("SELECT fraclit_status('1e19', 'exact');", "out-of-range"),
+    ("SELECT fraclit_status('0.30000000000000000001', 'exact');", "out-of-range"),
+    ("SELECT fraclit_status('0.30000000000000000001');", "ok"),
+    # NULL, in either argument, is a missing value: NULL.
+    ("SELECT fraclit(NULL) IS NULL, fraclit('1', NULL) IS NULL;", "1|1"),
+    ("SELECT fraclit_numerator(NULL) IS NULL, fraclit_denominator(NULL, 'exact') IS NULL;",
+     "1|1"),
+    ("SELECT fraclit_status(NULL) IS NULL;", "1"),
+    # Options that change from row to row are parsed per row, not kept from the first.
+    ("WITH t(v, o) AS (VALUES ('0.1', 'exact'), ('3.14159265358979', 'bounded:1000'), "
+     "('0.5', ''), ('0.2', 'bounded:3')) SELECT group_concat(fraclit(v, o), ' ') FROM t;",
+     "1/10 355/113 1/2 1/3"),
+    ("WITH t(v) AS (VALUES ('0.1'), ('1.2E3'), ('1e19'), (NULL)) "
+     "SELECT group_concat(coalesce(fraclit_status(v, 'exact'), 'null'), ' ') FROM t;",
+     "ok invalid out-of-range null"),
+    # Deterministic and innocuous: in a generated column and an index, with
+    # the schema untrusted.
+    ("PRAGMA trusted_schema = OFF; CREATE TABLE t(v TEXT, f TEXT AS (fraclit(v, 'exact'))); "
+     "CREATE INDEX n ON t(fraclit_numerator(v, 'exact')); INSERT INTO t(v) VALUES ('0.25'); "
+     "SELECT f FROM t WHERE fraclit_numerator(v, 'exact') = 1;", "1/4"),
+]
+
+ERRORS = [
+    ("SELECT fraclit('1.2E3');",
+     "fraclit: '1.2E3': not a number literal: the exponent marker is a lower-case 'e'"),
+    ("SELECT fraclit_numerator('1,299.00');", "fraclit: '1,299.00': not a number literal: ','"),
+    ("SELECT fraclit_denominator('abc');", "fraclit: 'abc': not a number literal"),
+    ("SELECT fraclit(CAST(x'3100' AS TEXT));", "fraclit: '1\\x00': not a number literal"),
+    ("SELECT fraclit('1e19', 'exact');",
+     "fraclit: '1e19': out of range: its lowest terms don't fit a 64-bit fraction"),
+    ("SELECT fraclit('1.2e20');", "fraclit: '1.2e20': out of range"),
+    ("SELECT fraclit(printf('%.100c', '9') || 'x');", "'" + "9" * 64 + "'...: not a number"),
+    # Cut before a UTF-8 sequence, not inside it.
+    ("SELECT fraclit('x' || printf('%.40c', 'é'));", "'x" + "é" * 31 + "'...: not a number"),
+    ("SELECT fraclit('1/0', 'python');", "fraclit: '1/0': not a number literal: the denominator is zero"),
+    ("SELECT fraclit('3/4');", "fraclit: '3/4': not a number literal: a ratio 'n/d' is read only in"),
+    ("SELECT fraclit('1', 'fast');", "fraclit: bad option string 'fast': unknown option 'fast'"),
+    ("SELECT fraclit('1', 'Exact');", "bad option string 'Exact'"),
+    ("SELECT fraclit('1', 'bounded:0');", "bad option string 'bounded:0'"),
+    ("SELECT fraclit('1', 'bounded:');", "bad option string 'bounded:'"),
+    ("SELECT fraclit('1', 'bounded:-5');", "bad option string 'bounded:-5'"),
+    ("SELECT fraclit('1', 'bounded:18446744073709551616');", "bad option string"),
+    ("SELECT fraclit('1', 'exact,');", "bad option string 'exact,': an empty option"),
+    ("SELECT fraclit('1', 'exact,bounded:5');",
+     "bad option string 'exact,bounded:5': more than one method"),
+    ("SELECT fraclit('1', 'python,strict');",
+     "bad option string 'python,strict': more than one syntax"),
+    ("SELECT fraclit('1', 'reduce,,exact');", "bad option string 'reduce,,exact': an empty option"),
+    # fraclit_status says invalid for a literal, never for its options.
+    ("SELECT fraclit_status('1', 'fast');", "bad option string 'fast'"),
+]
+
+
+def run(sql):
+    return subprocess.run([SHELL, "-batch", ":memory:", "-cmd", ".load " + MODULE, sql],
+                          capture_output=True, text=True, timeout=60)
+
+
+def main():
+    failures = 0
+    # Loaded by SQL instead of the shell's .load.
+    result = subprocess.run([SHELL, "-batch", ":memory:",
+                             f"SELECT load_extension('{MODULE}'); SELECT fraclit('0.5');"],
+                            capture_output=True, text=True, timeout=60)
+    if result.returncode != 0 or result.stdout.split() != ["1/2"]:
+        print(f"FAIL load_extension: [{result.stdout}] [{result.stderr}]")
+        failures += 1
+    for sql, expected in RESULTS:
+        result = run(sql)
+        if result.returncode != 0 or result.stdout.strip() != expected:
+            print(f"FAIL {sql}\n  expected [{expected}]\n  got [{result.stdout.strip()}] "
+                  f"status {result.returncode} {result.stderr.strip()}")
+            failures += 1
+    for sql, message in ERRORS:
+        result = run(sql)
+        if result.returncode == 0 or message not in result.stderr:
+            print(f"FAIL {sql}\n  expected an error with [{message}]\n  got [{result.stdout.strip()}] "
+                  f"status {result.returncode} [{result.stderr.strip()}]")
+            failures += 1
+    print("every case passes" if failures == 0 else f"{failures} cases fail")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
