@@ -55,6 +55,7 @@ class CMakeBuild(build_ext):
         subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build_dir),
                         "-DCMAKE_BUILD_TYPE=Release",
                         "-DFRACLIT_BUILD_TESTS=OFF", "-DFRACLIT_BUILD_BENCHMARKS=OFF",
+                        "-DFRACLIT_BUILD_SQL=OFF",
                         "-DFRACLIT_INSTALL=OFF", "-DFRACLIT_BUILD_PYTHON=ON", "-DFRACLIT_REQUIRE_PYTHON=ON",
                         f"-DFRACLIT_PYTHON={sys.executable}"], check=True)
         subprocess.run(["cmake", "--build", str(build_dir), "--target", ext.target,
