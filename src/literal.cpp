@@ -28,7 +28,19 @@ struct TrimSet {
     bool high;
 };
 
+constexpr uint64_t maskOf(const char* set) {
+    uint64_t mask = 0;
+    for (; *set != '\0'; ++set) {
+        mask |= uint64_t{1} << static_cast<unsigned char>(*set);
+    }
+    return mask;
+}
+
 TrimSet trimSetOf(const char* set) {
+    if (set == DEFAULT_WHITE_SPACE) { // every translation's set, read once here
+        static constexpr uint64_t DEFAULT_MASK = maskOf(" \t\n\r\f\v");
+        return {set, DEFAULT_MASK, false};
+    }
     TrimSet result{set == nullptr ? "" : set, 0, false};
     for (const char* at = result.set; *at != '\0'; ++at) {
         const auto byte = static_cast<unsigned char>(*at);

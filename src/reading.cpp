@@ -111,11 +111,8 @@ NumberStatus admitLiteral(std::string_view text, Literal& literal) {
     return NumberStatus::ok;
 }
 
-NumberStatus admitLiteral(std::string_view text, ReadRules rules, Literal& literal) {
+NumberStatus admitOtherwise(std::string_view text, ReadRules rules, Literal& literal) {
     if (rules.syntax == Syntax::strict) {
-        if (rules.separator == '.') {
-            return admitLiteral(text, literal);
-        }
         if (!ensurePatternCompiled()) {
             return NumberStatus::outOfMemory;
         }
