@@ -6,7 +6,9 @@
 // an optional exponent of a lower-case e, an optional sign and digits
 // ("1e+2", "2.5e-2"); optional spaces. Surrounding whitespace (WHITE_SPACE) is
 // trimmed first. Nothing else is a literal: no leading plus, no upper-case E,
-// no "1.", no inner spaces, no inf, nan or hexadecimal forms.
+// no "1.", no inner spaces, no inf, nan or hexadecimal forms. That is the
+// strict syntax, the default everywhere; translate() also reads the python
+// syntax (Syntax below) and a decimal comma, when asked.
 //
 // The mantissa is read as the nearest double, approximated by continued
 // fractions to a relative tolerance of 1e-10, and the exponent is then applied
