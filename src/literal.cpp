@@ -14,7 +14,6 @@
 #include <fraclit/string.hpp>
 
 #include <algorithm>
-#include <charconv>
 
 namespace fraclit::detail {
 namespace {
@@ -201,7 +200,20 @@ void writeCanonical(const Literal& literal, bool withExponent, CanonicalText& te
     const int64_t power = std::clamp((withExponent ? literal.exponent : 0) + scale,
                                      -CANONICAL_EXPONENT_LIMIT, CANONICAL_EXPONENT_LIMIT);
     *at++ = 'e';
-    at = std::to_chars(at, text.bytes + CANONICAL_CAPACITY, power).ptr;
+    if (power < 0) {
+        *at++ = '-';
+    }
+    // At most four digits, written without to_chars, whose instantiations
+    // the shared library would export.
+    const int64_t magnitude = power < 0 ? -power : power;
+    bool started = false;
+    for (int64_t unit = 1000; unit >= 1; unit /= 10) {
+        const int64_t digit = magnitude / unit % 10;
+        started = started || digit != 0 || unit == 1;
+        if (started) {
+            *at++ = static_cast<char>('0' + digit);
+        }
+    }
     text.length = static_cast<std::size_t>(at - text.bytes);
 }
 
