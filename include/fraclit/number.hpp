@@ -207,8 +207,10 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 // ratio "n/d" (Syntax::python) gives: exactly its value in lowest terms
 // (exact); Python's Fraction(n, d).limit_denominator(maxDenominator)
 // (bounded); n over d as written when both fit, else in lowest terms when
-// those fit (continuedFraction). A zero denominator is invalid. With
-// `reduce` the result is in lowest terms (reduceFraction).
+// those fit (continuedFraction). A zero denominator is invalid; a part of
+// more than 384 bits, once the trailing zeros both parts have are taken out
+// (about 115 digits), is out of range in every method. With `reduce` the
+// result is in lowest terms (reduceFraction).
 // Failure (the fraction is always {0, 0}):
 //   invalid:     the text isn't a literal of the syntax; an unknown method or
 //                syntax; a separator other than '.' or ','; Method::bounded
