@@ -14,7 +14,6 @@
 #include <fraclit/string.hpp>
 
 #include <algorithm>
-#include <charconv>
 
 namespace fraclit::detail {
 namespace {
@@ -28,7 +27,19 @@ struct TrimSet {
     bool high;
 };
 
+constexpr uint64_t maskOf(const char* set) {
+    uint64_t mask = 0;
+    for (; *set != '\0'; ++set) {
+        mask |= uint64_t{1} << static_cast<unsigned char>(*set);
+    }
+    return mask;
+}
+
 TrimSet trimSetOf(const char* set) {
+    if (set == DEFAULT_WHITE_SPACE) { // every translation's set, read once here
+        static constexpr uint64_t DEFAULT_MASK = maskOf(" \t\n\r\f\v");
+        return {set, DEFAULT_MASK, false};
+    }
     TrimSet result{set == nullptr ? "" : set, 0, false};
     for (const char* at = result.set; *at != '\0'; ++at) {
         const auto byte = static_cast<unsigned char>(*at);
@@ -189,7 +200,20 @@ void writeCanonical(const Literal& literal, bool withExponent, CanonicalText& te
     const int64_t power = std::clamp((withExponent ? literal.exponent : 0) + scale,
                                      -CANONICAL_EXPONENT_LIMIT, CANONICAL_EXPONENT_LIMIT);
     *at++ = 'e';
-    at = std::to_chars(at, text.bytes + CANONICAL_CAPACITY, power).ptr;
+    if (power < 0) {
+        *at++ = '-';
+    }
+    // At most four digits, written without to_chars, whose instantiations
+    // the shared library would export.
+    const int64_t magnitude = power < 0 ? -power : power;
+    bool started = false;
+    for (int64_t unit = 1000; unit >= 1; unit /= 10) {
+        const int64_t digit = magnitude / unit % 10;
+        started = started || digit != 0 || unit == 1;
+        if (started) {
+            *at++ = static_cast<char>('0' + digit);
+        }
+    }
     text.length = static_cast<std::size_t>(at - text.bytes);
 }
 

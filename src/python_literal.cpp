@@ -30,7 +30,8 @@ bool isDigit(const char* at, const char* last) {
 
 // Digits with single '_' between them, accumulated; `separated` is set when
 // a '_' is met. Stops at the first byte that continues no such run.
-const char* scanGrouped(const char* at, const char* last, DigitScan& scan, bool& separated) {
+[[gnu::always_inline]] inline const char* scanGrouped(const char* at, const char* last,
+                                                      DigitScan& scan, bool& separated) {
     for (;;) {
         at = accumulateDigits(at, last, scan);
         if (at == last || *at != '_' || scan.count == 0 || !isDigit(at + 1, last) ||

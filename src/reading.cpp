@@ -111,22 +111,12 @@ NumberStatus admitLiteral(std::string_view text, Literal& literal) {
     return NumberStatus::ok;
 }
 
-NumberStatus admitLiteral(std::string_view text, ReadRules rules, Literal& literal) {
-    if (rules.syntax == Syntax::strict) {
-        if (rules.separator == '.') {
-            return admitLiteral(text, literal);
-        }
-        if (!ensurePatternCompiled()) {
-            return NumberStatus::outOfMemory;
-        }
-        return readLiteral(numberCompile, text.data(), text.data() + text.size(), rules.separator,
-                           literal)
-                   ? NumberStatus::ok
-                   : NumberStatus::invalid;
+NumberStatus admitOtherwise(std::string_view text, ReadRules rules, Literal& literal) {
+    if (!ensurePatternCompiled()) {
+        return NumberStatus::outOfMemory;
     }
-    // The python syntax's front end needs no pattern.
-    return readPythonLiteral(text.data(), text.data() + text.size(), rules.separator, literal) ==
-                   nullptr
+    return readLiteral(numberCompile, text.data(), text.data() + text.size(), rules.separator,
+                       literal)
                ? NumberStatus::ok
                : NumberStatus::invalid;
 }

@@ -7,6 +7,11 @@
 
 namespace fraclit::detail {
 
+// WHITE_SPACE's own set, which it points at until a caller points it
+// elsewhere. Its bytes never change, so a reader that finds WHITE_SPACE
+// pointing here may use what it knows of them.
+extern const char DEFAULT_WHITE_SPACE[];
+
 // The bytes [first, last) of a text.
 struct TextRange {
     const char* first;

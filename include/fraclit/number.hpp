@@ -6,7 +6,9 @@
 // an optional exponent of a lower-case e, an optional sign and digits
 // ("1e+2", "2.5e-2"); optional spaces. Surrounding whitespace (WHITE_SPACE) is
 // trimmed first. Nothing else is a literal: no leading plus, no upper-case E,
-// no "1.", no inner spaces, no inf, nan or hexadecimal forms.
+// no "1.", no inner spaces, no inf, nan or hexadecimal forms. That is the
+// strict syntax, the default everywhere; translate() also reads the python
+// syntax (Syntax below) and a decimal comma, when asked.
 //
 // The mantissa is read as the nearest double, approximated by continued
 // fractions to a relative tolerance of 1e-10, and the exponent is then applied
@@ -205,8 +207,10 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 // ratio "n/d" (Syntax::python) gives: exactly its value in lowest terms
 // (exact); Python's Fraction(n, d).limit_denominator(maxDenominator)
 // (bounded); n over d as written when both fit, else in lowest terms when
-// those fit (continuedFraction). A zero denominator is invalid. With
-// `reduce` the result is in lowest terms (reduceFraction).
+// those fit (continuedFraction). A zero denominator is invalid; a part of
+// more than 384 bits, once the trailing zeros both parts have are taken out
+// (about 115 digits), is out of range in every method. With `reduce` the
+// result is in lowest terms (reduceFraction).
 // Failure (the fraction is always {0, 0}):
 //   invalid:     the text isn't a literal of the syntax; an unknown method or
 //                syntax; a separator other than '.' or ','; Method::bounded
