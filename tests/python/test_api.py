@@ -68,6 +68,15 @@ FAILURES = [
 ]
 
 
+# What each function's OverflowError adds after "out of range", in the words
+# of fraclit-translate's diagnostics for the same method.
+OUT_OF_RANGE_REASONS = {
+    "translate": "the value doesn't fit a 64-bit fraction",
+    "exact": "its lowest terms don't fit a 64-bit fraction",
+    "approximate": "the closest fraction's numerator doesn't fit 64 bits",
+}
+
+
 @pytest.mark.parametrize("text, on_translate, on_exact, on_approximate, reason", FAILURES)
 def test_failures_raise_as_pythons_parsers_do_quoting_the_text(text, on_translate, on_exact, on_approximate,
                                                                reason):
@@ -79,7 +88,10 @@ def test_failures_raise_as_pythons_parsers_do_quoting_the_text(text, on_translat
             continue
         with pytest.raises(expected) as raised:
             function(text, *extra)
-        assert str(raised.value) == f"{text!r}: {reason}"
+        if expected is OverflowError:
+            assert str(raised.value) == f"{text!r}: {reason}: {OUT_OF_RANGE_REASONS[function.__name__]}"
+        else:
+            assert str(raised.value) == f"{text!r}: {reason}"
 
 
 def test_a_long_text_is_quoted_cut_short():
@@ -120,7 +132,10 @@ def test_max_denominator_takes_the_whole_uint64_range_and_any_integer():
 
 def test_status_constants_are_the_c_interfaces_numbers():
     assert (fraclit.OK, fraclit.INVALID, fraclit.OUT_OF_RANGE, fraclit.NO_MEMORY) == (0, 1, 2, 3)
+    assert (fraclit.OUT_OF_MEMORY, fraclit.MISSING) == (3, 4)
     assert fraclit.MODES == {"default": 0, "exact": 1, "bounded": 2}
+    assert fraclit.METHODS == {"continued-fraction": 0, "exact": 1, "bounded": 2}
+    assert fraclit.STATUS_NAMES == ("ok", "invalid", "out-of-range", "out-of-memory", "missing")
 
 
 def test_translate_array_gives_one_element_per_text_and_never_raises_for_a_text():
@@ -158,8 +173,9 @@ def test_translate_array_takes_other_iterables_and_array_likes():
 @pytest.mark.parametrize("texts, message", [
     ("1.5", "not one str or bytes"), (b"1.5", "not one str or bytes"),
     (["1", 2], r"texts\[1\] must be str or bytes, not int"),
-    (np.array(["1", None], dtype=object), r"texts\[1\] must be str or bytes, not NoneType"),
-    (np.array([1.5, 2.5]), "dtype S, U or object"),
+    (np.array(["1", 2.5], dtype=object), r"texts\[1\] must be str or bytes, not float \(read the column as text"),
+    (np.array([1.5, 2.5]), r"dtype S, U or object, not float64: read the column as text.*dtype=str"),
+    ({"1.5": 1}, "not a dict"),
 ])
 def test_translate_array_refuses_what_holds_no_texts(texts, message):
     with pytest.raises(TypeError, match=message):
@@ -167,8 +183,9 @@ def test_translate_array_refuses_what_holds_no_texts(texts, message):
 
 
 @pytest.mark.parametrize("mode, bound, message", [
-    ("fast", None, "mode must be one of"), ("bounded", None, "needs max_denominator"),
-    ("exact", 10, "for mode='bounded' only"), ("default", 10, "for mode='bounded' only"),
+    ("fast", None, "method must be one of"), ("bounded", None, "needs max_denominator"),
+    ("exact", 10, "for method='bounded' only"), ("default", 10, "for method='bounded' only"),
+    ("continued-fraction", 10, "for method='bounded' only"),
 ])
 def test_translate_array_refuses_a_mode_and_bound_that_disagree(mode, bound, message):
     with pytest.raises(ValueError, match=message):
