@@ -12,6 +12,7 @@ import pytest
 
 import fraclit
 import fraclit.dask
+import fraclit.pandas
 
 # text, translate, exact, approximate with a bound of 100
 VALUES = [
@@ -216,7 +217,7 @@ def test_help_reads_well():
                  "OUT_OF_RANGE"):
         assert name in page, name
     for function in (fraclit.translate, fraclit.exact, fraclit.approximate, fraclit.translate_array,
-                     fraclit.dask.translate_column):
+                     fraclit.dask.translate_column, fraclit.pandas.translate_series):
         assert len(function.__doc__) > 200
 
 
@@ -232,6 +233,54 @@ def test_the_stubs_name_every_public_name(source_dir):
     compiled = {name for name in dir(fraclit._core) if not name.startswith("__")}
     assert compiled == stub_names(package / "_core.pyi")
     assert {"translate_column", "COLUMNS"} <= stub_names(package / "dask.pyi")
+    public = {name for name in vars(fraclit.pandas) if not name.startswith("_")} - {"Any", "Optional", "np", "pd",
+                                                                                   "fraclit"}
+    assert public == stub_names(package / "pandas.pyi")
+
+
+def literal_names(tree, alias):
+    """The strings of `alias = Literal[...]` in a stub."""
+    for node in tree.body:
+        if isinstance(node, ast.Assign) and [target.id for target in node.targets] == [alias]:
+            assert isinstance(node.value, ast.Subscript) and node.value.value.id == "Literal"
+            return {element.value for element in node.value.slice.elts}
+    raise AssertionError(f"no {alias} in the stub")
+
+
+def annotations(tree, function):
+    found = next(node for node in tree.body if isinstance(node, ast.FunctionDef) and node.name == function)
+    arguments = found.args.args + found.args.kwonlyargs
+    return {argument.arg: ast.unparse(argument.annotation) for argument in arguments}, ast.unparse(found.returns)
+
+
+def test_the_stubs_name_each_method_so_that_a_type_checker_refuses_a_misspelt_one(source_dir):
+    package = source_dir / "python" / "fraclit"
+    tree = ast.parse((package / "__init__.pyi").read_text())
+    assert literal_names(tree, "Method") == set(fraclit.METHODS) | {"default"}
+    assert literal_names(tree, "Mode") == set(fraclit.MODES)
+    arguments, _ = annotations(tree, "translate_array")
+    assert (arguments["method"], arguments["mode"]) == ("Method", "Optional[Mode]")
+    arguments, returned = annotations(ast.parse((package / "pandas.pyi").read_text()), "translate_series")
+    assert (arguments["series"], arguments["method"], arguments["mode"], returned) == (
+        "pd.Series", "Method", "Optional[Mode]", "pd.DataFrame")
+    arguments, returned = annotations(ast.parse((package / "dask.pyi").read_text()), "translate_column")
+    assert (arguments["texts"], arguments["method"], arguments["mode"], returned) == (
+        "Union[dask.dataframe.Series, dask.bag.Bag]", "Method", "Optional[Mode]", "dask.dataframe.DataFrame")
+
+
+@pytest.mark.parametrize("method, mode", [("continued-fraction", None), ("default", None), (None, "default"),
+                                          ("exact", None), (None, "exact")])
+def test_method_and_its_older_name_mode_give_the_same_translation(method, mode):
+    texts = ["0.333333333", "2.5e-2", "x"]
+    arguments = {"mode": mode} if method is None else {"method": method}
+    expected = fraclit.translate_array(texts, "exact" if "exact" in (method, mode) else "continued-fraction")
+    for got, want in zip(fraclit.translate_array(texts, **arguments), expected):
+        assert np.array_equal(got, want)
+
+
+def test_method_and_mode_together_are_refused():
+    with pytest.raises(ValueError, match="not both"):
+        fraclit.translate_array(["1"], "exact", mode="exact")
 
 
 def test_the_docstrings_examples_hold():

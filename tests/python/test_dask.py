@@ -108,6 +108,8 @@ def test_translate_column_checks_its_arguments_before_anything_runs():
         fraclit.dask.translate_column(bag, "bounded")
     with pytest.raises(TypeError, match="Dask Series or Bag"):
         fraclit.dask.translate_column(["1", "2"])
+    with pytest.raises(TypeError, match=r"fraclit.pandas.translate_series.*dask.dataframe.from_pandas"):
+        fraclit.dask.translate_column(pd.Series(["1", "2"]))
 
 
 @pytest.fixture(scope="module")
