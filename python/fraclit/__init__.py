@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 """Decimal number literals to fractions.
 
-A literal is: optional surrounding whitespace; an optional minus sign; digits
-with an optional fractional part ("12", "1.25") or a fractional part alone
+A literal (of the strict syntax, the default) is: optional surrounding
+whitespace; an optional minus sign; digits with an optional fractional part ("12", "1.25") or a fractional part alone
 (".5"); an optional exponent of a lower-case e, an optional sign and digits
 ("2.5e-2"). Nothing else is one: no leading plus, no "1.", no upper-case E, no
 inf or nan. A text is a str or bytes.
@@ -12,6 +12,9 @@ inf or nan. A text is a str or bytes.
     approximate(text, max_denominator) the closest fraction with a bounded
                                        denominator, as limit_denominator
     translate_array(texts, method=...) many texts at once, into numpy arrays
+
+Each takes syntax="python" for every text fractions.Fraction(str) takes
+("+1_000.5", "1E3", "3/4") and decimal_separator="," for a decimal comma.
 
 Each scalar function returns a fractions.Fraction, which is always in lowest
 terms, and raises ValueError for a text that isn't a literal, OverflowError
@@ -32,13 +35,13 @@ from typing import Any, Literal, Optional, Tuple
 import numpy as np
 
 from . import _core
-from ._core import (INVALID, MISSING, NO_MEMORY, OK, OUT_OF_MEMORY, OUT_OF_RANGE, approximate, exact,
-                    translate)
+from ._core import (INVALID, MISSING, NO_MEMORY, OK, OUT_OF_MEMORY, OUT_OF_RANGE, SYNTAXES, approximate,
+                    exact, translate)
 
 __all__ = [
     "translate", "exact", "approximate", "translate_array",
     "OK", "INVALID", "OUT_OF_RANGE", "OUT_OF_MEMORY", "NO_MEMORY", "MISSING", "STATUS_NAMES",
-    "METHODS", "MODES", "__version__",
+    "METHODS", "MODES", "SYNTAXES", "__version__",
 ]
 
 #: The library's version, as project() in its CMakeLists.txt sets it.
@@ -48,6 +51,8 @@ __version__: str = _core.library_version()
 #: name of "continued-fraction"), and mode='s older names.
 Method = Literal["continued-fraction", "exact", "bounded", "default"]
 Mode = Literal["default", "exact", "bounded"]
+Syntax = Literal["strict", "python"]
+DecimalSeparator = Literal[".", ","]
 
 #: translate_array's methods and the number the C interface gives each.
 METHODS = {"continued-fraction": 0, "exact": 1, "bounded": 2}
@@ -91,6 +96,15 @@ def _checked_bound(method: str, max_denominator: Optional[int], mode: Optional[s
     return code, bound
 
 
+def _checked_reading(syntax: str, decimal_separator: str) -> Tuple[int, int]:
+    """The syntax's number and the separator's byte, as the C interface takes them."""
+    if syntax not in SYNTAXES:
+        raise ValueError(f"syntax must be 'strict' or 'python', not {syntax!r}")
+    if decimal_separator not in (".", ","):
+        raise ValueError(f"decimal_separator must be '.' or ',', not {decimal_separator!r}")
+    return SYNTAXES[syntax], ord(decimal_separator)
+
+
 def _threads(threads: Optional[int]) -> int:
     if threads is None:
         return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 1
@@ -129,8 +143,9 @@ def _texts_and_mask(texts: Any) -> Tuple[np.ndarray, Optional[np.ndarray], Tuple
 
 
 def translate_array(texts: Any, method: Method = "continued-fraction", max_denominator: Optional[int] = None,
-                    *, threads: Optional[int] = None,
-                    mode: Optional[Mode] = None) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
+                    *, threads: Optional[int] = None, mode: Optional[Mode] = None,
+                    syntax: Syntax = "strict",
+                    decimal_separator: DecimalSeparator = ".") -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
     """Translates many texts at once: (numerators, denominators, statuses).
 
     texts: a list or tuple of str and bytes, a numpy array of dtype U, S or
@@ -142,6 +157,8 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
     method: "continued-fraction" (translate, the default), "exact" (exact) or
     "bounded" (approximate, with max_denominator, from 1 to 2**64 - 1).
     mode: the older name of method, where "default" is "continued-fraction".
+    syntax, decimal_separator: as translate's ("strict" or "python", "." or
+    ",").
     threads: how many threads share a large batch (at least 16384 texts each);
     by default as many as the process may run on.
 
@@ -157,6 +174,7 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
     Ctrl-C stops a long call with KeyboardInterrupt.
     """
     code, bound = _checked_bound(method, max_denominator, mode)
+    reading = _checked_reading(syntax, decimal_separator)
     workers = _threads(threads)
     if isinstance(texts, (str, bytes)):
         raise TypeError("texts must be a sequence of texts, not one str or bytes")
@@ -164,7 +182,7 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
         raise TypeError(f"texts must be a sequence of texts, not a {type(texts).__name__} "
                         "(for a dict's values, give list(texts.values()))")
     if isinstance(texts, (list, tuple)):
-        return _core.translate_sequence(texts, code, bound, workers, _is_missing)
+        return _core.translate_sequence(texts, code, bound, *reading, workers, _is_missing)
     flat, mask, shape = _texts_and_mask(texts)
-    results = _core.translate_numpy(flat, code, bound, workers, _is_missing, mask)
+    results = _core.translate_numpy(flat, code, bound, *reading, workers, _is_missing, mask)
     return tuple(result.reshape(shape) for result in results)

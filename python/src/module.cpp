@@ -20,7 +20,6 @@
 
 namespace py = pybind11;
 using fraclit::Fraction;
-using Mode = fraclit_mode;
 
 namespace {
 
@@ -176,12 +175,12 @@ std::string quoted(PyObject* text) {
 }
 
 // Why a literal's value is out of range, in the words of fraclit-translate's
-// diagnostics, for each mode.
-const char* outOfRangeReason(Mode mode) {
-    switch (mode) {
-    case FRACLIT_MODE_EXACT:
+// diagnostics, for each method.
+const char* outOfRangeReason(fraclit::Method method) {
+    switch (method) {
+    case fraclit::Method::exact:
         return "its lowest terms don't fit a 64-bit fraction";
-    case FRACLIT_MODE_BOUNDED:
+    case fraclit::Method::bounded:
         return "the closest fraction's numerator doesn't fit 64 bits";
     default:
         return "the value doesn't fit a 64-bit fraction";
@@ -190,19 +189,20 @@ const char* outOfRangeReason(Mode mode) {
 
 // `view` is the text's bytes, for the reason a refused one is not a literal.
 [[noreturn]] void throwFailure(PyObject* text, std::string_view view, fraclit::NumberStatus status,
-                               Mode mode) {
+                               const fraclit::TranslateOptions& options) {
     switch (status) {
     case fraclit::NumberStatus::outOfRange: {
-        const std::string message = quoted(text) + ": out of range: " + outOfRangeReason(mode);
+        const std::string message =
+            quoted(text) + ": out of range: " + outOfRangeReason(options.method);
         PyErr_SetString(PyExc_OverflowError, message.c_str());
         break;
     }
-    case fraclit::NumberStatus::noMemory:
+    case fraclit::NumberStatus::outOfMemory:
         PyErr_NoMemory();
         break;
     default: {
         std::string message = quoted(text) + ": not a number literal";
-        if (const char* reason = fraclit::refusalReason(view)) {
+        if (const char* reason = fraclit::refusalReason(view, options)) {
             message += ": ";
             message += reason;
         }
@@ -230,105 +230,121 @@ uint64_t maxDenominatorOf(py::handle bound) {
     return value;
 }
 
+// ---- The keyword arguments every translation takes: syntax="strict" or
+// "python", decimal_separator="." or ",". None is the default.
+
+bool isWord(py::handle given, const char* word) {
+    return PyUnicode_Check(given.ptr()) && PyUnicode_CompareWithASCIIString(given.ptr(), word) == 0;
+}
+
+[[noreturn]] void throwBadChoice(const char* name, const char* choices, py::handle given) {
+    throw py::value_error(std::string(name) + " must be " + choices + ", not " +
+                          py::repr(given).cast<std::string>());
+}
+
+fraclit::Syntax syntaxOf(py::handle given) {
+    if (given.is_none() || isWord(given, "strict")) {
+        return fraclit::Syntax::strict;
+    }
+    if (isWord(given, "python")) {
+        return fraclit::Syntax::python;
+    }
+    throwBadChoice("syntax", "'strict' or 'python'", given);
+}
+
+char separatorOf(py::handle given) {
+    if (given.is_none() || isWord(given, ".")) {
+        return '.';
+    }
+    if (isWord(given, ",")) {
+        return ',';
+    }
+    throwBadChoice("decimal_separator", "'.' or ','", given);
+}
+
 // ---- One text.
 
-template <typename Translation>
-py::object translateText(py::handle text, Mode mode, Translation translation) {
+py::object translateText(py::handle text, const fraclit::TranslateOptions& options) {
     std::string scratch;
     std::string_view view;
     if (!viewText(text.ptr(), view, scratch)) {
         throwWrongType("text", text.ptr());
     }
-    fraclit::NumberStatus status = fraclit::NumberStatus::invalid;
-    const Fraction fraction = translation(view, status);
-    if (status != fraclit::NumberStatus::ok) {
-        throwFailure(text.ptr(), view, status, mode);
+    const fraclit::Translation translation = fraclit::translate(view, options);
+    if (translation.status != fraclit::NumberStatus::ok) {
+        throwFailure(text.ptr(), view, translation.status, options);
     }
-    return makeFraction(fraction);
+    return makeFraction(translation.fraction);
 }
 
-py::object translate(py::handle text) {
-    return translateText(text, FRACLIT_MODE_DEFAULT,
-                         [](std::string_view view, fraclit::NumberStatus& status) {
-                             return fraclit::reduceFraction(fraclit::translateNumber(view, status));
-                         });
+fraclit::TranslateOptions scalarOptions(fraclit::Method method, uint64_t maxDenominator,
+                                        py::handle syntax, py::handle separator) {
+    fraclit::TranslateOptions options;
+    options.method = method;
+    options.maxDenominator = maxDenominator;
+    options.syntax = syntaxOf(syntax);
+    options.decimalSeparator = separatorOf(separator);
+    // A Fraction is in lowest terms; only the continued fraction's pair may
+    // not be.
+    options.reduce = method == fraclit::Method::continuedFraction;
+    return options;
 }
 
-py::object exact(py::handle text) {
-    return translateText(text, FRACLIT_MODE_EXACT,
-                         [](std::string_view view, fraclit::NumberStatus& status) {
-                             return fraclit::translateExact(view, status);
-                         });
+py::object translate(py::handle text, py::handle syntax, py::handle separator) {
+    return translateText(text,
+                         scalarOptions(fraclit::Method::continuedFraction, 0, syntax, separator));
 }
 
-py::object approximate(py::handle text, py::handle maxDenominator) {
-    const uint64_t bound = maxDenominatorOf(maxDenominator);
-    return translateText(text, FRACLIT_MODE_BOUNDED,
-                         [bound](std::string_view view, fraclit::NumberStatus& status) {
-                             return fraclit::approximateNumber(view, bound, status);
-                         });
+py::object exact(py::handle text, py::handle syntax, py::handle separator) {
+    return translateText(text, scalarOptions(fraclit::Method::exact, 0, syntax, separator));
 }
 
-// ---- Many texts: gathered into one buffer with offsets (Arrow's layout), then
-// translated by the C interface's batch call without the GIL, a block at a
-// time.
+py::object approximate(py::handle text, py::handle maxDenominator, py::handle syntax,
+                       py::handle separator) {
+    return translateText(text, scalarOptions(fraclit::Method::bounded,
+                                             maxDenominatorOf(maxDenominator), syntax, separator));
+}
 
-// The status of an element whose value the data say is absent (None, NaN,
-// pandas.NA, a masked element). The library is never asked about one.
-constexpr uint8_t missingStatus = 4;
-
-struct Settings {
-    Mode mode;
-    uint64_t maxDenominator;
-};
+// ---- Many texts: gathered into one buffer with offsets and a validity
+// bitmap (Arrow's layout), then translated by the C interface's column call
+// without the GIL, a block at a time.
 
 struct Outputs {
     int64_t* numerators;
     uint64_t* denominators;
     uint8_t* statuses;
-
-    void setMissing(std::size_t element) const {
-        numerators[element] = 0;
-        denominators[element] = 0;
-        statuses[element] = missingStatus;
-    }
 };
 
-// Gathered texts: their bytes and offsets and, once an element was missing
-// (and so not gathered), the element each text belongs to; until then text i
-// belongs to element first + i.
+// Gathered texts: their bytes and offsets, one text per element, and once an
+// element was missing (None, NaN, pandas.NA, a masked element: it then has an
+// empty text) the validity bit of each.
 struct Texts {
     std::string data;
     std::vector<int64_t> offsets{0};
-    std::vector<std::size_t> elements;
-    std::size_t first = 0;
-    bool sparse = false;
+    std::vector<uint8_t> validity; // empty while every element is present
 
     std::size_t count() const { return offsets.size() - 1; }
-    std::size_t elementOf(std::size_t text) const { return sparse ? elements[text] : first + text; }
-
-    void close(std::size_t element) {
-        offsets.push_back(static_cast<int64_t>(data.size()));
-        if (sparse) {
-            elements.push_back(element);
-        }
+    const uint8_t* validityAt(std::size_t element) const {
+        return validity.empty() ? nullptr : validity.data() + element / 8;
     }
 
-    void skip() {
-        if (!sparse) {
-            sparse = true;
-            for (std::size_t text = 0; text < count(); ++text) {
-                elements.push_back(first + text);
-            }
+    void close() { offsets.push_back(static_cast<int64_t>(data.size())); }
+
+    // Element count() is missing; `total` elements are to come in all.
+    void closeMissing(std::size_t total) {
+        if (validity.empty()) {
+            validity.assign((total + 7) / 8, 0xff);
         }
+        const std::size_t element = count();
+        validity[element / 8] =
+            static_cast<uint8_t>(validity[element / 8] & ~(1u << (element % 8)));
+        close();
     }
 
-    void restart(std::size_t element) {
+    void restart() {
         data.clear();
         offsets.resize(1);
-        elements.clear();
-        first = element;
-        sparse = false;
+        validity.clear();
     }
 };
 
@@ -357,14 +373,15 @@ private:
     unsigned blocks_ = 0;
 };
 
+// A multiple of 8, so that a block starts at a byte of the validity bitmap.
 constexpr std::size_t blockSize = 1024;
 
-// Translates gathered texts [begin, end) into their elements' outputs, every
-// pair in lowest terms. False when interrupted.
-bool translateTexts(const Texts& texts, std::size_t begin, std::size_t end, Settings settings,
-                    Outputs out, Interruption& interruption, bool caller) {
+// Translates gathered texts [begin, end) (begin a multiple of blockSize), the
+// results of text i going to element `first` + i. False when interrupted.
+bool translateTexts(const Texts& texts, std::size_t begin, std::size_t end, std::size_t first,
+                    const fraclit_options& options, Outputs out, Interruption& interruption,
+                    bool caller) {
     fraclit_fraction fractions[blockSize];
-    uint8_t statuses[blockSize];
     for (std::size_t start = begin; start < end; start += blockSize) {
         if (caller) {
             interruption.check();
@@ -373,30 +390,28 @@ bool translateTexts(const Texts& texts, std::size_t begin, std::size_t end, Sett
             return false;
         }
         const std::size_t count = std::min(blockSize, end - start);
-        fraclit_translate_batch(texts.data.data(), texts.offsets.data() + start, count,
-                                settings.mode, settings.maxDenominator, fractions, statuses);
+        const std::size_t element = first + start;
+        fraclit_translate_column(texts.data.data(), texts.offsets.data() + start,
+                                 texts.validityAt(start), count, &options, fractions,
+                                 out.statuses + element);
         for (std::size_t i = 0; i < count; ++i) {
-            // Only the default translation leaves pairs unreduced.
-            const fraclit_fraction fraction =
-                settings.mode == FRACLIT_MODE_DEFAULT ? fraclit_reduce(fractions[i]) : fractions[i];
-            const std::size_t element = texts.elementOf(start + i);
-            out.numerators[element] = fraction.numerator;
-            out.denominators[element] = fraction.denominator;
-            out.statuses[element] = statuses[i];
+            out.numerators[element + i] = fractions[i].numerator;
+            out.denominators[element + i] = fractions[i].denominator;
         }
     }
     return true;
 }
 
-// Runs part(begin, end, caller) over [0, count) split between threads; a
-// small count isn't worth starting them. The calling thread takes the first
-// part, and every part no thread could be started for: fewer threads only
-// make it slower.
+// Runs part(begin, end, caller) over [0, count) split between threads, each
+// part a whole number of blocks; a small count isn't worth starting them.
+// The calling thread takes the first part, and every part no thread could be
+// started for: fewer threads only make it slower.
 template <typename Part> void runInParts(std::size_t count, unsigned threads, Part part) {
     constexpr std::size_t leastPerThread = 16384;
     const std::size_t useful = std::max<std::size_t>(1, count / leastPerThread);
     const std::size_t parts = std::min<std::size_t>(std::max(1u, threads), useful);
-    const std::size_t share = (count + parts - 1) / parts;
+    const std::size_t blocks = (count + blockSize - 1) / blockSize;
+    const std::size_t share = (blocks + parts - 1) / parts * blockSize;
     const auto runPart = [&](std::size_t index, bool caller) {
         const std::size_t begin = std::min(count, index * share);
         part(begin, std::min(count, begin + share), caller);
@@ -418,11 +433,21 @@ template <typename Part> void runInParts(std::size_t count, unsigned threads, Pa
     }
 }
 
-Mode modeOf(int mode) {
-    if (mode < FRACLIT_MODE_DEFAULT || mode > FRACLIT_MODE_BOUNDED) {
-        throw py::value_error("mode must be 0, 1 or 2");
+// The options record of translate_array's arguments, as the package checked
+// them: method, bound, syntax and separator as the C interface numbers them.
+fraclit_options batchOptions(int32_t method, uint64_t maxDenominator, int32_t syntax,
+                             int32_t separator) {
+    if (method < FRACLIT_METHOD_CONTINUED_FRACTION || method > FRACLIT_METHOD_BOUNDED) {
+        throw py::value_error("method must be 0, 1 or 2");
     }
-    return static_cast<Mode>(mode);
+    fraclit_options options = FRACLIT_OPTIONS_INIT;
+    options.method = method;
+    options.max_denominator = maxDenominator;
+    options.syntax = syntax;
+    options.decimal_separator = separator;
+    // Every pair in lowest terms, as the scalar calls' Fractions are.
+    options.reduce = 1;
+    return options;
 }
 
 struct Results {
@@ -489,7 +514,7 @@ bool missingObject(PyObject* item, const py::handle& isMissing) {
 }
 
 void gatherObjects(PyObject* const* items, std::size_t count, const uint8_t* mask,
-                   const py::handle& isMissing, Texts& texts, Outputs out) {
+                   const py::handle& isMissing, Texts& texts) {
     texts.offsets.reserve(count + 1);
     for (std::size_t i = 0; i < count; ++i) {
         // Ctrl-C while gathering millions of objects.
@@ -498,8 +523,7 @@ void gatherObjects(PyObject* const* items, std::size_t count, const uint8_t* mas
         }
         PyObject* item = items[i];
         if ((mask != nullptr && mask[i] != 0) || missingObject(item, isMissing)) {
-            out.setMissing(i);
-            texts.skip();
+            texts.closeMissing(count);
             continue;
         }
         if (PyUnicode_Check(item)) {
@@ -510,21 +534,22 @@ void gatherObjects(PyObject* const* items, std::size_t count, const uint8_t* mas
         } else {
             throwWrongElement(i, item);
         }
-        texts.close(i);
+        texts.close();
     }
 }
 
 py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint8_t* mask,
-                           const py::handle& isMissing, Settings settings, unsigned threads) {
+                           const py::handle& isMissing, const fraclit_options& options,
+                           unsigned threads) {
+    Texts texts;
+    gatherObjects(items, count, mask, isMissing, texts);
     Results results(count);
     const Outputs out = results.outputs();
-    Texts texts;
-    gatherObjects(items, count, mask, isMissing, texts, out);
     Interruption interruption;
     {
         py::gil_scoped_release unlocked;
-        runInParts(texts.count(), threads, [&](std::size_t begin, std::size_t end, bool caller) {
-            translateTexts(texts, begin, end, settings, out, interruption, caller);
+        runInParts(count, threads, [&](std::size_t begin, std::size_t end, bool caller) {
+            translateTexts(texts, begin, end, 0, options, out, interruption, caller);
         });
     }
     if (interruption.raised()) {
@@ -534,15 +559,17 @@ py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint
 }
 
 // A list or tuple of str and bytes (and missing values).
-py::tuple translateSequence(py::handle sequence, int mode, uint64_t maxDenominator,
-                            unsigned threads, py::handle isMissing) {
+py::tuple translateSequence(py::handle sequence, int32_t method, uint64_t maxDenominator,
+                            int32_t syntax, int32_t separator, unsigned threads,
+                            py::handle isMissing) {
     if (!PyList_Check(sequence.ptr()) && !PyTuple_Check(sequence.ptr())) {
         throw py::type_error("texts must be a list or a tuple");
     }
+    const fraclit_options options = batchOptions(method, maxDenominator, syntax, separator);
     // A list can't change size while the GIL is held, as it is here.
     return translateObjects(PySequence_Fast_ITEMS(sequence.ptr()),
                             static_cast<std::size_t>(PySequence_Fast_GET_SIZE(sequence.ptr())),
-                            nullptr, isMissing, {modeOf(mode), maxDenominator}, threads);
+                            nullptr, isMissing, options, threads);
 }
 
 // ---- numpy's fixed-width texts: gathered and translated a block at a time by
@@ -551,6 +578,7 @@ py::tuple translateSequence(py::handle sequence, int mode, uint64_t maxDenominat
 
 struct FixedTexts {
     const char* items;
+    std::size_t count;
     std::size_t width; // in bytes
     bool codePoints;   // dtype U (UCS-4) rather than S
     const uint8_t* mask;
@@ -580,13 +608,12 @@ void appendCodePoints(std::string& out, const uint32_t* item, std::size_t length
     }
 }
 
-void gatherFixed(const FixedTexts& source, std::size_t begin, std::size_t end, Texts& texts,
-                 Outputs out) {
-    texts.restart(begin);
+// Elements [begin, end) into `texts`, from its start.
+void gatherFixed(const FixedTexts& source, std::size_t begin, std::size_t end, Texts& texts) {
+    texts.restart();
     for (std::size_t i = begin; i < end; ++i) {
         if (source.mask != nullptr && source.mask[i] != 0) {
-            out.setMissing(i);
-            texts.skip();
+            texts.closeMissing(end - begin);
             continue;
         }
         const char* item = source.items + i * source.width;
@@ -596,18 +623,20 @@ void gatherFixed(const FixedTexts& source, std::size_t begin, std::size_t end, T
         } else {
             texts.data.append(item, fixedLength(item, source.width));
         }
-        texts.close(i);
+        texts.close();
     }
 }
 
 void translateFixedPart(const FixedTexts& source, std::size_t begin, std::size_t end,
-                        Settings settings, Outputs out, Interruption& interruption, bool caller) {
+                        const fraclit_options& options, Outputs out, Interruption& interruption,
+                        bool caller) {
     Texts texts;
     texts.data.reserve(blockSize * source.width);
     texts.offsets.reserve(blockSize + 1);
     for (std::size_t start = begin; start < end; start += blockSize) {
-        gatherFixed(source, start, std::min(end, start + blockSize), texts, out);
-        if (!translateTexts(texts, 0, texts.count(), settings, out, interruption, caller)) {
+        const std::size_t stop = std::min(end, start + blockSize);
+        gatherFixed(source, start, stop, texts);
+        if (!translateTexts(texts, 0, stop - start, start, options, out, interruption, caller)) {
             return;
         }
     }
@@ -615,25 +644,26 @@ void translateFixedPart(const FixedTexts& source, std::size_t begin, std::size_t
 
 // A one-dimensional, contiguous numpy array of dtype S, U or object, with an
 // optional mask of missing elements.
-py::tuple translateNumpy(const py::array& array, int mode, uint64_t maxDenominator,
-                         unsigned threads, py::handle isMissing, const py::object& mask) {
+py::tuple translateNumpy(const py::array& array, int32_t method, uint64_t maxDenominator,
+                         int32_t syntax, int32_t separator, unsigned threads, py::handle isMissing,
+                         const py::object& mask) {
     if (array.ndim() != 1 || !(array.flags() & py::array::c_style)) {
         throw py::value_error("the array must be one-dimensional and contiguous");
     }
-    const Settings settings{modeOf(mode), maxDenominator};
+    const fraclit_options options = batchOptions(method, maxDenominator, syntax, separator);
     const std::size_t count = static_cast<std::size_t>(array.shape(0));
     const uint8_t* missing = missingMask(mask, count);
     const char kind = array.dtype().kind();
     if (kind == 'O') {
         return translateObjects(static_cast<PyObject* const*>(array.data()), count, missing,
-                                isMissing, settings, threads);
+                                isMissing, options, threads);
     }
     if (kind != 'S' && kind != 'U') {
         throw py::type_error(std::string("texts must have dtype S, U or object, not ") +
                              py::str(array.dtype()).cast<std::string>() +
                              ": read the column as text, as pandas.read_csv(..., dtype=str) does");
     }
-    const FixedTexts source{static_cast<const char*>(array.data()),
+    const FixedTexts source{static_cast<const char*>(array.data()), count,
                             static_cast<std::size_t>(array.itemsize()), kind == 'U', missing};
     Results results(count);
     const Outputs out = results.outputs();
@@ -641,7 +671,7 @@ py::tuple translateNumpy(const py::array& array, int mode, uint64_t maxDenominat
     {
         py::gil_scoped_release unlocked;
         runInParts(count, threads, [&](std::size_t begin, std::size_t end, bool caller) {
-            translateFixedPart(source, begin, end, settings, out, interruption, caller);
+            translateFixedPart(source, begin, end, options, out, interruption, caller);
         });
     }
     if (interruption.raised()) {
@@ -661,7 +691,9 @@ PYBIND11_MODULE(_core, module) {
     // No initNumber here: its failure would end the process. The first
     // translation compiles the pattern, and a failure to is a MemoryError.
 
-    module.def("translate", &translate, py::arg("text"), R"(translate(text) -> Fraction
+    module.def("translate", &translate, py::arg("text"), py::kw_only(),
+               py::arg("syntax") = py::none(), py::arg("decimal_separator") = py::none(),
+               R"(translate(text, *, syntax="strict", decimal_separator=".") -> Fraction
 
 The literal's mantissa read as the nearest double and approximated by
 continued fractions to a relative tolerance of 1e-10, then scaled exactly by
@@ -670,20 +702,32 @@ is Fraction(333333355, 1000000066). The Fraction is in lowest terms, as every
 Fraction is.
 
 text: str or bytes, surrounding whitespace allowed.
+syntax: "strict", the literal grammar of this package's documentation, or
+"python", every text fractions.Fraction(str) takes ("+1_000.5", "1E3",
+"3/4", a ratio giving n over d).
+decimal_separator: "." or ",": translate("2,5", decimal_separator=",") is
+Fraction(5, 2); the other is then no separator.
 Raises ValueError for a text that isn't a literal ("'1.2E3': not a number
-literal"), OverflowError for a value of 2**63 or more in magnitude or too small
-for a 64-bit denominator, MemoryError, TypeError for a text that is neither
-str nor bytes.)");
-    module.def("exact", &exact, py::arg("text"), R"(exact(text) -> Fraction
+literal: ..." with the reason), OverflowError for a value of 2**63 or more in
+magnitude or too small for a 64-bit denominator ("'1.2e20': out of range:
+the value doesn't fit a 64-bit fraction"), MemoryError, TypeError for a text
+that is neither str nor bytes, ValueError for another syntax or separator.)");
+    module.def("exact", &exact, py::arg("text"), py::kw_only(), py::arg("syntax") = py::none(),
+               py::arg("decimal_separator") = py::none(),
+               R"(exact(text, *, syntax="strict", decimal_separator=".") -> Fraction
 
 The literal's exact decimal value, every digit counted: what Fraction(text)
 gives for the same literal, when it fits an int64 numerator over a uint64
 denominator. exact("0.333333333") is Fraction(333333333, 1000000000).
 
+syntax and decimal_separator as translate's.
 Raises as translate does; OverflowError when the value in lowest terms
-doesn't fit ("1e19", "1e-20").)");
-    module.def("approximate", &approximate, py::arg("text"), py::arg("max_denominator"),
-               R"(approximate(text, max_denominator) -> Fraction
+doesn't fit ("'1e19': out of range: its lowest terms don't fit a 64-bit
+fraction", also "1e-20").)");
+    module.def(
+        "approximate", &approximate, py::arg("text"), py::arg("max_denominator"), py::kw_only(),
+        py::arg("syntax") = py::none(), py::arg("decimal_separator") = py::none(),
+        R"(approximate(text, max_denominator, *, syntax="strict", decimal_separator=".") -> Fraction
 
 The fraction closest to the literal's exact value among those with a
 denominator from 1 to max_denominator: exactly
@@ -692,13 +736,15 @@ approximate("3.14159265358979", 1000) is Fraction(355, 113).
 
 max_denominator: an int from 1 to 2**64 - 1 (ValueError below 1,
 OverflowError above).
+syntax and decimal_separator as translate's.
 Raises as translate does; OverflowError when the closest numerator doesn't
-fit an int64.)");
-    module.def("translate_sequence", &translateSequence, py::arg("texts"), py::arg("mode"),
-               py::arg("max_denominator"), py::arg("threads"), py::arg("is_missing"));
-    module.def("translate_numpy", &translateNumpy, py::arg("texts"), py::arg("mode"),
-               py::arg("max_denominator"), py::arg("threads"), py::arg("is_missing"),
-               py::arg("mask"));
+fit an int64 ("the closest fraction's numerator doesn't fit 64 bits").)");
+    module.def("translate_sequence", &translateSequence, py::arg("texts"), py::arg("method"),
+               py::arg("max_denominator"), py::arg("syntax"), py::arg("decimal_separator"),
+               py::arg("threads"), py::arg("is_missing"));
+    module.def("translate_numpy", &translateNumpy, py::arg("texts"), py::arg("method"),
+               py::arg("max_denominator"), py::arg("syntax"), py::arg("decimal_separator"),
+               py::arg("threads"), py::arg("is_missing"), py::arg("mask"));
     module.def("library_version", &fraclit::version);
     // The scalar calls' way of making their Fraction, alone, for the benchmark.
     module.def("_fraction_of", [](int64_t numerator, uint64_t denominator) {
@@ -710,7 +756,9 @@ fit an int64.)");
     module.attr("OK") = static_cast<int>(FRACLIT_OK);
     module.attr("INVALID") = static_cast<int>(FRACLIT_INVALID);
     module.attr("OUT_OF_RANGE") = static_cast<int>(FRACLIT_OUT_OF_RANGE);
-    module.attr("OUT_OF_MEMORY") = static_cast<int>(FRACLIT_NO_MEMORY);
-    module.attr("NO_MEMORY") = static_cast<int>(FRACLIT_NO_MEMORY);
-    module.attr("MISSING") = static_cast<int>(missingStatus);
+    module.attr("OUT_OF_MEMORY") = static_cast<int>(FRACLIT_OUT_OF_MEMORY);
+    module.attr("NO_MEMORY") = static_cast<int>(FRACLIT_OUT_OF_MEMORY);
+    module.attr("MISSING") = static_cast<int>(FRACLIT_MISSING);
+    module.attr("SYNTAXES") = py::dict(py::arg("strict") = static_cast<int>(FRACLIT_SYNTAX_STRICT),
+                                       py::arg("python") = static_cast<int>(FRACLIT_SYNTAX_PYTHON));
 }
