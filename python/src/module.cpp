@@ -445,8 +445,9 @@ fraclit_options batchOptions(int32_t method, uint64_t maxDenominator, int32_t sy
     options.max_denominator = maxDenominator;
     options.syntax = syntax;
     options.decimal_separator = separator;
-    // Every pair in lowest terms, as the scalar calls' Fractions are.
-    options.reduce = 1;
+    // Every pair in lowest terms, as the scalar calls' Fractions are; only the
+    // continued fraction's may not be already.
+    options.reduce = method == FRACLIT_METHOD_CONTINUED_FRACTION;
     return options;
 }
 
