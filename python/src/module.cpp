@@ -187,6 +187,16 @@ const char* outOfRangeReason(fraclit::Method method) {
     }
 }
 
+// A refusal reason with the keyword argument where the library's words name
+// the command's option.
+std::string inPythonTerms(std::string reason) {
+    constexpr std::string_view option = "--decimal-separator=,";
+    if (const std::size_t at = reason.find(option); at != std::string::npos) {
+        reason.replace(at, option.size(), "decimal_separator=\",\"");
+    }
+    return reason;
+}
+
 // `view` is the text's bytes, for the reason a refused one is not a literal.
 [[noreturn]] void throwFailure(PyObject* text, std::string_view view, fraclit::NumberStatus status,
                                const fraclit::TranslateOptions& options) {
@@ -204,7 +214,7 @@ const char* outOfRangeReason(fraclit::Method method) {
         std::string message = quoted(text) + ": not a number literal";
         if (const char* reason = fraclit::refusalReason(view, options)) {
             message += ": ";
-            message += reason;
+            message += inPythonTerms(reason);
         }
         PyErr_SetString(PyExc_ValueError, message.c_str());
         break;
