@@ -358,17 +358,24 @@ struct Texts {
     }
 };
 
-// Ctrl-C during a long call: the calling thread looks for signals every few
+// The thread Python runs signal handlers on, from the module's import.
+unsigned long mainThread = 0;
+
+// Ctrl-C during a long call: when it is Python's main thread (the only one
+// that runs signal handlers), the calling thread looks for signals every few
 // blocks, taking the GIL back for a moment, and once one is raised every
-// thread stops at its next block.
+// thread stops at its next block. Other callers never take the GIL back.
 class Interruption {
 public:
+    // With the GIL held.
+    Interruption() : watching_(PyThread_get_thread_ident() == mainThread) {}
+
     bool raised() const { return raised_.load(std::memory_order_relaxed); }
 
     // On the calling thread, without the GIL.
     void check() {
         constexpr unsigned blocksBetweenChecks = 16;
-        if (++blocks_ % blocksBetweenChecks != 0) {
+        if (!watching_ || ++blocks_ % blocksBetweenChecks != 0) {
             return;
         }
         const PyGILState_STATE state = PyGILState_Ensure();
@@ -379,6 +386,7 @@ public:
     }
 
 private:
+    const bool watching_;
     std::atomic<bool> raised_{false};
     unsigned blocks_ = 0;
 };
@@ -699,6 +707,8 @@ PYBIND11_MODULE(_core, module) {
     options.disable_function_signatures();
     module.doc() = "The compiled part of fraclit; use the fraclit package instead.";
     setUpFractions();
+    mainThread =
+        py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
     // No initNumber here: its failure would end the process. The first
     // translation compiles the pattern, and a failure to is a MemoryError.
 
