@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -420,19 +421,31 @@ bool translateTexts(const Texts& texts, std::size_t begin, std::size_t end, std:
     return true;
 }
 
-// Runs part(begin, end, caller) over [0, count) split between threads, each
-// part a whole number of blocks; a small count isn't worth starting them.
-// The calling thread takes the first part, and every part no thread could be
-// started for: fewer threads only make it slower.
-template <typename Part> void runInParts(std::size_t count, unsigned threads, Part part) {
+// How many parts [0, count) is split into for `threads` threads: a small
+// count isn't worth starting them.
+std::size_t partCount(std::size_t count, unsigned threads) {
     constexpr std::size_t leastPerThread = 16384;
     const std::size_t useful = std::max<std::size_t>(1, count / leastPerThread);
-    const std::size_t parts = std::min<std::size_t>(std::max(1u, threads), useful);
+    return std::min<std::size_t>(std::max(1u, threads), useful);
+}
+
+// Runs part(index, begin, end, caller) over [0, count) split into `parts`
+// parts of a whole number of blocks, each on a thread of its own. The
+// calling thread takes the first part, and every part no thread could be
+// started for: fewer threads only make it slower. A part whose buffers
+// couldn't be allocated throws std::bad_alloc here, once every part is done
+// (pybind11 raises it as MemoryError).
+template <typename Part> void runInParts(std::size_t count, std::size_t parts, Part part) {
     const std::size_t blocks = (count + blockSize - 1) / blockSize;
     const std::size_t share = (blocks + parts - 1) / parts * blockSize;
+    std::atomic<bool> outOfMemory{false};
     const auto runPart = [&](std::size_t index, bool caller) {
         const std::size_t begin = std::min(count, index * share);
-        part(begin, std::min(count, begin + share), caller);
+        try {
+            part(index, begin, std::min(count, begin + share), caller);
+        } catch (const std::bad_alloc&) {
+            outOfMemory.store(true);
+        }
     };
     std::vector<std::thread> workers;
     try {
@@ -448,6 +461,9 @@ template <typename Part> void runInParts(std::size_t count, unsigned threads, Pa
     }
     for (std::thread& worker : workers) {
         worker.join();
+    }
+    if (outOfMemory.load()) {
+        throw std::bad_alloc();
     }
 }
 
@@ -532,44 +548,108 @@ bool missingObject(PyObject* item, const py::handle& isMissing) {
     throw py::type_error(message);
 }
 
-void gatherObjects(PyObject* const* items, std::size_t count, const uint8_t* mask,
-                   const py::handle& isMissing, Texts& texts) {
-    texts.offsets.reserve(count + 1);
-    for (std::size_t i = 0; i < count; ++i) {
-        // Ctrl-C while gathering millions of objects.
-        if (i % 65536 == 65535 && PyErr_CheckSignals() != 0) {
-            throw py::error_already_set();
-        }
+// One thread's share of the objects [begin, end): their texts, and where it
+// stopped at an element it can't tell alone (neither a text nor None, a
+// float NaN or pandas.NA), for the calling thread to ask Python about.
+struct ObjectPart {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    Texts texts;
+    std::size_t stoppedAt = SIZE_MAX; // none
+};
+
+enum class ObjectKind { text, missing, unknown };
+
+// Appends a text object's bytes. Reads the object as memory only (its type's
+// flags, a str's or bytes' contents, a float's value): the calling thread
+// holds the GIL throughout, so no Python code runs to change it.
+ObjectKind appendObject(PyObject* item, PyObject* notAvailable, std::string& data) {
+    if (PyUnicode_Check(item)) {
+        appendStr(data, item);
+        return ObjectKind::text;
+    }
+    if (PyBytes_Check(item)) {
+        data.append(PyBytes_AS_STRING(item), static_cast<std::size_t>(PyBytes_GET_SIZE(item)));
+        return ObjectKind::text;
+    }
+    if (item == Py_None || item == notAvailable ||
+        (PyFloat_Check(item) && std::isnan(PyFloat_AS_DOUBLE(item)))) {
+        return ObjectKind::missing;
+    }
+    return ObjectKind::unknown;
+}
+
+// Gathers elements [from, part.end) of a part. A worker (isMissing nullptr)
+// stops at an element of unknown kind; the calling thread, with the GIL,
+// asks isMissing about it, and raises TypeError for one that isn't missing.
+// No signal handler may run meanwhile (one could change the objects), so
+// Ctrl-C is seen only once the translation starts.
+void gatherObjectPart(PyObject* const* items, const uint8_t* mask, PyObject* notAvailable,
+                      const py::handle* isMissing, std::size_t from, ObjectPart& part) {
+    const std::size_t total = part.end - part.begin;
+    for (std::size_t i = from; i < part.end; ++i) {
         PyObject* item = items[i];
-        if ((mask != nullptr && mask[i] != 0) || missingObject(item, isMissing)) {
-            texts.closeMissing(count);
+        if (mask != nullptr && mask[i] != 0) {
+            part.texts.closeMissing(total);
             continue;
         }
-        if (PyUnicode_Check(item)) {
-            appendStr(texts.data, item);
-        } else if (PyBytes_Check(item)) {
-            texts.data.append(PyBytes_AS_STRING(item),
-                              static_cast<std::size_t>(PyBytes_GET_SIZE(item)));
-        } else {
+        const ObjectKind kind = appendObject(item, notAvailable, part.texts.data);
+        if (kind == ObjectKind::text) {
+            part.texts.close();
+        } else if (kind == ObjectKind::missing ||
+                   (isMissing != nullptr && missingObject(item, *isMissing))) {
+            part.texts.closeMissing(total);
+        } else if (isMissing != nullptr) {
             throwWrongElement(i, item);
+        } else {
+            part.stoppedAt = i;
+            return;
         }
-        texts.close();
     }
 }
 
+// pandas.NA, where pandas is imported (else no element can be it), or None.
+py::object pandasMissing() {
+    const py::dict modules = py::module_::import("sys").attr("modules");
+    if (!modules.contains("pandas")) {
+        return py::none();
+    }
+    return py::getattr(modules["pandas"], "NA", py::none());
+}
+
+// Each part's texts gathered on a thread of its own while the calling thread
+// holds the GIL (so the objects can't change, and other Python threads wait
+// for a moment only), then translated in parallel without it.
 py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint8_t* mask,
                            const py::handle& isMissing, const fraclit_options& options,
                            unsigned threads) {
-    Texts texts;
-    gatherObjects(items, count, mask, isMissing, texts);
+    const py::object notAvailable = pandasMissing();
+    std::vector<ObjectPart> parts(partCount(count, threads));
+    runInParts(count, parts.size(),
+               [&](std::size_t index, std::size_t begin, std::size_t end, bool) {
+                   ObjectPart& part = parts[index];
+                   part.begin = begin;
+                   part.end = end;
+                   part.texts.offsets.reserve(end - begin + 1);
+                   gatherObjectPart(items, mask, notAvailable.ptr(), nullptr, begin, part);
+               });
+    // In order, so that a TypeError names the first element of a wrong type.
+    for (ObjectPart& part : parts) {
+        if (part.stoppedAt != SIZE_MAX) {
+            gatherObjectPart(items, mask, notAvailable.ptr(), &isMissing, part.stoppedAt, part);
+        }
+    }
     Results results(count);
     const Outputs out = results.outputs();
     Interruption interruption;
     {
         py::gil_scoped_release unlocked;
-        runInParts(count, threads, [&](std::size_t begin, std::size_t end, bool caller) {
-            translateTexts(texts, begin, end, 0, options, out, interruption, caller);
-        });
+        runInParts(count, parts.size(),
+                   [&](std::size_t index, std::size_t, std::size_t, bool caller) {
+                       const ObjectPart& part = parts[index];
+                       translateTexts(part.texts, 0, part.texts.count(), part.begin, options, out,
+                                      interruption, caller);
+                   });
     }
     if (interruption.raised()) {
         throw py::error_already_set();
@@ -689,9 +769,10 @@ py::tuple translateNumpy(const py::array& array, int32_t method, uint64_t maxDen
     Interruption interruption;
     {
         py::gil_scoped_release unlocked;
-        runInParts(count, threads, [&](std::size_t begin, std::size_t end, bool caller) {
-            translateFixedPart(source, begin, end, options, out, interruption, caller);
-        });
+        runInParts(count, partCount(count, threads),
+                   [&](std::size_t, std::size_t begin, std::size_t end, bool caller) {
+                       translateFixedPart(source, begin, end, options, out, interruption, caller);
+                   });
     }
     if (interruption.raised()) {
         throw py::error_already_set();

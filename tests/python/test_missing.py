@@ -120,3 +120,17 @@ def test_the_values_that_translated_are_those_whose_status_is_ok():
 def test_numbers_and_dicts_are_type_errors_that_say_what_to_do(texts, message):
     with pytest.raises(TypeError, match=message):
         fraclit.translate_array(texts)
+
+
+@pytest.mark.parametrize("threads", [1, 4])
+def test_the_type_error_names_the_first_wrong_element_however_the_texts_are_shared(threads):
+    texts = ["1.5"] * 100_000
+    texts[90_000] = 2
+    texts[70_000] = 1.5
+    texts[30_000] = np.float32("nan")
+    texts[10_000] = pd.NA
+    with pytest.raises(TypeError, match=r"texts\[70000\] must be str or bytes, not float"):
+        fraclit.translate_array(texts, threads=threads)
+    texts[70_000] = texts[90_000] = None
+    statuses = fraclit.translate_array(np.array(texts, dtype=object), threads=threads)[2]
+    assert np.flatnonzero(statuses == fraclit.MISSING).tolist() == [10_000, 30_000, 70_000, 90_000]
