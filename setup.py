@@ -12,6 +12,16 @@ import sys
 from pathlib import Path
 
 from setuptools import Extension, setup
+
+try:
+    import pybind11  # noqa: F401  (CMake finds it through this Python)
+except ModuleNotFoundError:
+    # Say what is missing, not a bare traceback: a venv made from another
+    # installation's python3 doesn't see Debian's packages.
+    sys.exit(f"fraclit's build needs pybind11 (and numpy to run) for {sys.executable}, which has "
+             "neither: install Debian's g++ python3-dev python3-pybind11 python3-numpy and make the venv "
+             "from /usr/bin/python3 with --system-site-packages, or install pybind11 and numpy into "
+             "this Python")
 from setuptools.command.build_ext import build_ext
 
 ROOT = Path(__file__).resolve().parent
