@@ -3,6 +3,7 @@
 // converts back. Nothing here parses a literal.
 #include <fraclit/fraclit.h>
 #include <fraclit/hashmap.hpp>
+#include <fraclit/mixed.hpp>
 #include <fraclit/number.hpp>
 
 #include <cstddef>
@@ -183,6 +184,17 @@ size_t fraclit_translate_batch(const char* data, const int64_t* offsets, size_t 
 
 fraclit_fraction fraclit_reduce(fraclit_fraction fraction) noexcept {
     return toC(fraclit::reduceFraction({fraction.numerator, fraction.denominator}));
+}
+
+size_t fraclit_format_mixed(fraclit_fraction fraction, char* buffer, size_t size) noexcept {
+    return fraclit::formatMixed({fraction.numerator, fraction.denominator}, buffer, size);
+}
+
+size_t fraclit_format_mixed_with(fraclit_fraction fraction, const char* separator,
+                                 size_t separator_length, char* buffer, size_t size) noexcept {
+    const std::string_view between =
+        separator != nullptr ? std::string_view(separator, separator_length) : std::string_view();
+    return fraclit::formatMixed({fraction.numerator, fraction.denominator}, buffer, size, between);
 }
 
 const char* fraclit_status_name(fraclit_status status) noexcept {

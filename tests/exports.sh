@@ -9,10 +9,10 @@
 set -euo pipefail
 library=$1
 expected=$({ printf 'fraclit::%s\n' WHITE_SPACE approximateNumber cleanupNumber cloneString createTable \
-    destroyTable doubleToFraction gcd hashCode initNumber insert lookup reduceFraction remove \
+    destroyTable doubleToFraction formatMixed gcd hashCode initNumber insert lookup reduceFraction remove \
     refusalReason simplifyFraction statusName stripString translateExact translateNumber translateNumbers \
     version
-    printf 'fraclit_%s\n' approximate double_to_fraction reduce status_name table_create \
+    printf 'fraclit_%s\n' approximate double_to_fraction format_mixed format_mixed_with reduce status_name table_create \
     table_destroy table_insert table_lookup table_remove translate translate_batch \
     translate_exact version; } | sort -u)
 if [[ $library == *.a ]]; then

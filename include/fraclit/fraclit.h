@@ -127,6 +127,22 @@ FRACLIT_EXPORT size_t fraclit_translate_batch(const char* data, const int64_t* o
  * {-25, 2}). Never traps or overflows, for any pair. */
 FRACLIT_EXPORT fraclit_fraction fraclit_reduce(fraclit_fraction fraction) FRACLIT_NOEXCEPT;
 
+/* `fraction` as a mixed number, as the C++ formatMixed writes it: "5 3/16"
+ * for {83, 16}, "-1 1/2" for {-3, 2}, "3" for {3, 1}, "3/4" for {3, 4}, the
+ * rest over the denominator as given; nothing for a denominator of 0.
+ * As snprintf: writes at most `size` bytes, the last a NUL when `size` is not
+ * 0, and returns the length of the whole text without the NUL, so a return of
+ * `size` or more means the text was cut short. `buffer` may be NULL when
+ * `size` is 0. */
+FRACLIT_EXPORT size_t fraclit_format_mixed(fraclit_fraction fraction, char* buffer,
+                                           size_t size) FRACLIT_NOEXCEPT;
+
+/* As fraclit_format_mixed, with the `separator_length` bytes of `separator`
+ * (NULL when 0) between the whole part and the rest: "-" gives "5-3/16". */
+FRACLIT_EXPORT size_t fraclit_format_mixed_with(fraclit_fraction fraction, const char* separator,
+                                                size_t separator_length, char* buffer,
+                                                size_t size) FRACLIT_NOEXCEPT;
+
 /* The status's name, as the C++ statusName gives it: "ok", "invalid",
  * "outOfRange", "noMemory"; "unknown" for any other value. Never NULL; the
  * text is static. */

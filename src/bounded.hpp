@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+// The searches that bound both parts of a fraction, and the grid of a fixed
+// denominator: each from a literal's exact decimal value as the front end
+// reads it. Internal to fraclit; not installed.
+#ifndef FRACLIT_BOUNDED_HPP
+#define FRACLIT_BOUNDED_HPP
+
+#include <fraclit/number.hpp>
+
+#include "literal.hpp"
+
+#include <cstdint>
+
+namespace fraclit {
+
+// How a value between two multiples of 1/D is rounded onto one of them.
+enum class Rounding : uint8_t {
+    halfEven,   // the nearer; a tie to the even multiple (Python's round)
+    halfUp,     // the nearer; a tie away from zero
+    down,       // the one below (floor)
+    up,         // the one above (ceiling)
+    towardZero, // the one nearer zero
+};
+
+// The integer types whose range both parts of a fraction must keep to.
+enum class Fit : uint8_t {
+    none,
+    int32,  // numerator -2^31 ... 2^31 - 1, denominator 1 ... 2^31 - 1
+    uint32, // numerator 0 ... 2^32 - 1, denominator 1 ... 2^32 - 1
+    int16,  // numerator -2^15 ... 2^15 - 1, denominator 1 ... 2^15 - 1
+};
+
+} // namespace fraclit
+
+namespace fraclit::detail {
+
+// The closest fraction n / d to the literal's exact value x with |n| <= M
+// (`maxNumerator`) and 1 <= d <= D (`maxDenominator`), in lowest terms with
+// the sign on the numerator. With M at least |x|'s integer bound this is what
+// Fraction(x).limit_denominator(D) gives.
+// Ties: where x stands exactly midway between the two closest, the one that
+// limit_denominator's continued-fraction search reaches as a convergent wins
+// (as in Python, with a bound of 1 "0.5" gives 0/1 and "-0.5" gives -1/1); the
+// search is Python's with the numerator bound added to each step.
+// Gives ok; invalid for a D of 0; outOfRange when |x| > M (beyond every
+// fraction the bounds allow: never clamped to ±M/1) or when M passes int64
+// and the closest numerator does too.
+NumberStatus closestWithinBounds(const Literal& literal, uint64_t maxDenominator,
+                                 uint64_t maxNumerator, Fraction& result);
+
+// The closest fraction whose numerator and denominator both fit `fit`'s type:
+// closestWithinBounds with that type's limits (the numerator's negative limit
+// for a negative value). For uint32 a negative nonzero value is out of range;
+// so is a value beyond the type's numerator range. Fit::none is
+// closestWithinBounds with int64's limits and every denominator.
+NumberStatus closestFitting(const Literal& literal, Fit fit, Fraction& result);
+
+// The multiple of 1 / `denominator` (D >= 1) nearest the literal's exact
+// value by `rounding`, in lowest terms with the sign on the numerator, or
+// over D itself with `keepDenominator` ("0.75" with 16 gives 12/16; zero gives
+// 0/16). Gives ok; invalid for a D of 0; outOfRange when the numerator doesn't
+// fit int64. The work grows with the text's length only, whatever D or the
+// exponent.
+NumberStatus gridFraction(const Literal& literal, uint64_t denominator, Rounding rounding,
+                          bool keepDenominator, Fraction& result);
+
+} // namespace fraclit::detail
+
+#endif
