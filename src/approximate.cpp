@@ -21,7 +21,8 @@
 #include "bounded.hpp"
 #include "digits.hpp"
 #include "magnitude.hpp"
-#include "number_internal.hpp"
+#include "methods.hpp"
+#include "reading.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -404,6 +405,14 @@ Fraction approximationOf(Text literal, uint64_t maxDenominator, NumberStatus& st
 
 } // namespace
 
+namespace detail {
+
+NumberStatus closestWithBound(const Literal& literal, uint64_t bound, Fraction& result) {
+    return closestFraction(literal, bound, result);
+}
+
+} // namespace detail
+
 Fraction approximateNumber(const char* literal, uint64_t maxDenominator,
                            NumberStatus& status) noexcept {
     return approximationOf(literal, maxDenominator, status);
@@ -412,6 +421,16 @@ Fraction approximateNumber(const char* literal, uint64_t maxDenominator,
 Fraction approximateNumber(std::string_view literal, uint64_t maxDenominator,
                            NumberStatus& status) noexcept {
     return approximationOf(literal, maxDenominator, status);
+}
+
+Fraction approximateNumber(const char* literal, uint64_t maxDenominator) noexcept {
+    NumberStatus ignored{};
+    return approximationOf(literal, maxDenominator, ignored);
+}
+
+Fraction approximateNumber(std::string_view literal, uint64_t maxDenominator) noexcept {
+    NumberStatus ignored{};
+    return approximationOf(literal, maxDenominator, ignored);
 }
 
 } // namespace fraclit

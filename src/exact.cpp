@@ -21,7 +21,8 @@
 #include "big.hpp"
 #include "checked.hpp"
 #include "magnitude.hpp"
-#include "number_internal.hpp"
+#include "methods.hpp"
+#include "reading.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -141,12 +142,20 @@ template <typename Text> Fraction exactOf(Text literal, NumberStatus& status) {
     status = detail::admitLiteral(literal, parts);
     Fraction result{0, 0};
     if (status == NumberStatus::ok) {
-        status = exactFraction(readDecimal(parts), result);
+        status = detail::exactValueOf(parts, result);
     }
     return status == NumberStatus::ok ? result : Fraction{0, 0};
 }
 
 } // namespace
+
+namespace detail {
+
+NumberStatus exactValueOf(const Literal& literal, Fraction& result) {
+    return exactFraction(readDecimal(literal), result);
+}
+
+} // namespace detail
 
 Fraction translateExact(const char* literal, NumberStatus& status) noexcept {
     return exactOf(literal, status);
@@ -154,6 +163,16 @@ Fraction translateExact(const char* literal, NumberStatus& status) noexcept {
 
 Fraction translateExact(std::string_view literal, NumberStatus& status) noexcept {
     return exactOf(literal, status);
+}
+
+Fraction translateExact(const char* literal) noexcept {
+    NumberStatus ignored{};
+    return exactOf(literal, ignored);
+}
+
+Fraction translateExact(std::string_view literal) noexcept {
+    NumberStatus ignored{};
+    return exactOf(literal, ignored);
 }
 
 } // namespace fraclit
