@@ -358,7 +358,8 @@ NumberStatus closestWithinBounds(const Literal& literal, uint64_t maxDenominator
     return NumberStatus::ok;
 }
 
-NumberStatus closestFitting(const Literal& literal, Fit fit, Fraction& result) {
+NumberStatus closestFitting(const Literal& literal, Fit fit, uint64_t maxDenominator,
+                            uint64_t maxNumerator, Fraction& result) {
     struct Range {
         uint64_t positive; // the largest numerator
         uint64_t negative; // the largest magnitude of a negative one; 0: none
@@ -381,8 +382,11 @@ NumberStatus closestFitting(const Literal& literal, Fit fit, Fraction& result) {
     if (literal.negative && literal.significant != 0 && range.negative == 0) {
         return NumberStatus::outOfRange; // an unsigned pair holds no negative value
     }
-    return closestWithinBounds(literal, range.denominator,
-                               literal.negative ? range.negative : range.positive, result);
+    const uint64_t numeratorRange = literal.negative ? range.negative : range.positive;
+    return closestWithinBounds(
+        literal,
+        maxDenominator != 0 ? std::min(maxDenominator, range.denominator) : range.denominator,
+        maxNumerator != 0 ? std::min(maxNumerator, numeratorRange) : numeratorRange, result);
 }
 
 } // namespace detail

@@ -11,27 +11,6 @@
 
 #include <cstdint>
 
-namespace fraclit {
-
-// How a value between two multiples of 1/D is rounded onto one of them.
-enum class Rounding : uint8_t {
-    halfEven,   // the nearer; a tie to the even multiple (Python's round)
-    halfUp,     // the nearer; a tie away from zero
-    down,       // the one below (floor)
-    up,         // the one above (ceiling)
-    towardZero, // the one nearer zero
-};
-
-// The integer types whose range both parts of a fraction must keep to.
-enum class Fit : uint8_t {
-    none,
-    int32,  // numerator -2^31 ... 2^31 - 1, denominator 1 ... 2^31 - 1
-    uint32, // numerator 0 ... 2^32 - 1, denominator 1 ... 2^32 - 1
-    int16,  // numerator -2^15 ... 2^15 - 1, denominator 1 ... 2^15 - 1
-};
-
-} // namespace fraclit
-
 namespace fraclit::detail {
 
 // The closest fraction n / d to the literal's exact value x with |n| <= M
@@ -48,12 +27,14 @@ namespace fraclit::detail {
 NumberStatus closestWithinBounds(const Literal& literal, uint64_t maxDenominator,
                                  uint64_t maxNumerator, Fraction& result);
 
-// The closest fraction whose numerator and denominator both fit `fit`'s type:
-// closestWithinBounds with that type's limits (the numerator's negative limit
-// for a negative value). For uint32 a negative nonzero value is out of range;
-// so is a value beyond the type's numerator range. Fit::none is
-// closestWithinBounds with int64's limits and every denominator.
-NumberStatus closestFitting(const Literal& literal, Fit fit, Fraction& result);
+// The closest fraction whose numerator and denominator both fit `fit`'s type
+// and the bounds given (0: none): closestWithinBounds with the tighter of
+// each, the type's negative limit for a negative value. Under Fit::uint32 a
+// negative nonzero value is out of range; so is a value beyond the numerator
+// bound. Fit::none with no bounds gives int64's numerators over every
+// denominator.
+NumberStatus closestFitting(const Literal& literal, Fit fit, uint64_t maxDenominator,
+                            uint64_t maxNumerator, Fraction& result);
 
 // The multiple of 1 / `denominator` (D >= 1) nearest the literal's exact
 // value by `rounding`, in lowest terms with the sign on the numerator, or

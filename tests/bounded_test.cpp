@@ -166,7 +166,7 @@ Outcome fitting(const std::string& text, Fit fit) {
     NumberStatus status = detail::admitLiteral(std::string_view(text), literal);
     Fraction result{0, 0};
     if (status == NumberStatus::ok) {
-        status = detail::closestFitting(literal, fit, result);
+        status = detail::closestFitting(literal, fit, 0, 0, result);
     }
     return {status, status == NumberStatus::ok ? result : Fraction{0, 0}};
 }

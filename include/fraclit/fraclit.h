@@ -62,7 +62,7 @@ enum {
     FRACLIT_METHOD_CONTINUED_FRACTION = 0, /* fraclit_translate */
     FRACLIT_METHOD_EXACT = 1,              /* fraclit_translate_exact */
     FRACLIT_METHOD_BOUNDED = 2,            /* fraclit_approximate */
-    FRACLIT_METHOD_GRID = 3,               /* reserved */
+    FRACLIT_METHOD_GRID = 3,               /* the nearest multiple of 1 / denominator */
     /* The former names, as fraclit_translate_batch's `mode` took them. */
     FRACLIT_MODE_DEFAULT = FRACLIT_METHOD_CONTINUED_FRACTION,
     FRACLIT_MODE_EXACT = FRACLIT_METHOD_EXACT,
@@ -73,6 +73,25 @@ enum {
 enum {
     FRACLIT_SYNTAX_STRICT = 0, /* the literal grammar of <fraclit/number.hpp> */
     FRACLIT_SYNTAX_PYTHON = 1  /* what Python's fractions.Fraction(str) takes */
+};
+
+/* How FRACLIT_METHOD_GRID settles a value between two multiples of
+ * 1 / denominator; the values are fixed. */
+enum {
+    FRACLIT_ROUNDING_HALF_EVEN = 0,  /* the nearer; a tie to the even one */
+    FRACLIT_ROUNDING_HALF_UP = 1,    /* the nearer; a tie away from zero */
+    FRACLIT_ROUNDING_DOWN = 2,       /* the one below (floor) */
+    FRACLIT_ROUNDING_UP = 3,         /* the one above (ceiling) */
+    FRACLIT_ROUNDING_TOWARD_ZERO = 4 /* the one nearer zero */
+};
+
+/* The integer type both parts of a FRACLIT_METHOD_BOUNDED result keep to;
+ * the values are fixed. */
+enum {
+    FRACLIT_FIT_NONE = 0,
+    FRACLIT_FIT_INT32 = 1,  /* -2^31 ... 2^31 - 1 over 1 ... 2^31 - 1 */
+    FRACLIT_FIT_UINT32 = 2, /* 0 ... 2^32 - 1 over 1 ... 2^32 - 1; no negative value */
+    FRACLIT_FIT_INT16 = 3   /* -2^15 ... 2^15 - 1 over 1 ... 2^15 - 1 */
 };
 
 /* Everything a translation is asked to do. Set it up with
@@ -88,12 +107,18 @@ typedef struct fraclit_options {
     int32_t syntax;            /* a FRACLIT_SYNTAX_* value */
     int32_t decimal_separator; /* '.' or ','; the other is then no separator */
     int32_t reduce;            /* nonzero: the result in lowest terms */
+    uint64_t max_numerator;    /* for FRACLIT_METHOD_BOUNDED: |numerator| at most
+                                  this; 0: no bound */
+    uint64_t denominator;      /* for FRACLIT_METHOD_GRID: at least 1 */
+    int32_t rounding;          /* a FRACLIT_ROUNDING_* value, for FRACLIT_METHOD_GRID */
+    int32_t keep_denominator;  /* nonzero: the grid's result over `denominator` */
+    int32_t fit;               /* a FRACLIT_FIT_* value, for FRACLIT_METHOD_BOUNDED */
 } fraclit_options;
 
 #define FRACLIT_OPTIONS_INIT                                                                       \
     {                                                                                              \
         (uint32_t)sizeof(fraclit_options), FRACLIT_METHOD_CONTINUED_FRACTION, 0,                   \
-            FRACLIT_SYNTAX_STRICT, '.', 0                                                          \
+            FRACLIT_SYNTAX_STRICT, '.', 0, 0, 0, FRACLIT_ROUNDING_HALF_EVEN, 0, FRACLIT_FIT_NONE   \
     }
 
 /* Sets `*options` to FRACLIT_OPTIONS_INIT. Does nothing for NULL. */
@@ -148,9 +173,14 @@ FRACLIT_EXPORT int32_t fraclit_approximate(const char* text, size_t length,
 /* Translates a literal as `options` ask (NULL: the defaults), as
  * fraclit::translate does: every method, syntax and separator; the result
  * as the function of that method gives it.
+ * FRACLIT_METHOD_BOUNDED with max_numerator or fit bounds both parts, and
+ * FRACLIT_METHOD_GRID rounds onto multiples of 1 / denominator, as the C++
+ * translate documents ("5.19" with denominator 16 gives {83, 16}).
  * Failure (*result is always {0, 0}): as that function, and FRACLIT_INVALID
- *   for an unknown method or syntax, a separator other than '.' or ',', or
- *   FRACLIT_METHOD_BOUNDED with a max_denominator of 0.
+ *   for an unknown method, syntax, rounding or fit, a separator other than
+ *   '.' or ',', FRACLIT_METHOD_BOUNDED with no bound (max_denominator,
+ *   max_numerator and fit all 0), or FRACLIT_METHOD_GRID with a denominator
+ *   of 0.
  * Never: as fraclit_translate. A NULL `result` is allowed. */
 FRACLIT_EXPORT int32_t fraclit_translate_with(const char* text, size_t length,
                                               const fraclit_options* options,
