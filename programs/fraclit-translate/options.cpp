@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include <getopt.h>
@@ -20,17 +21,30 @@ const char* const HELP_TEXT =
     "                           lowest terms (out of range when that doesn't fit)\n"
     "      --max-denominator=N  the fraction closest to the exact value with a\n"
     "                           denominator of at most N (1 to 18446744073709551615)\n"
+    "      --max-numerator=M    the same with a numerator of at most M in magnitude,\n"
+    "                           alone or beside --max-denominator\n"
+    "      --fit=TYPE           the closest fraction whose numerator and denominator\n"
+    "                           both fit TYPE: int32, uint32 (no negative values) or\n"
+    "                           int16\n"
+    "      --denominator=D      the nearest multiple of 1/D to the exact value, in\n"
+    "                           lowest terms (D from 1 to 18446744073709551615)\n"
+    "      --rounding=MODE      how --denominator settles a value between two\n"
+    "                           multiples: half-even (the default), half-up, down,\n"
+    "                           up or toward-zero\n"
+    "      --keep-denominator   write the multiple over D itself (12/16, not 3/4)\n"
     "\n"
     "Input and output:\n"
-    "  -f, --format=FORMAT      plain (numerator/denominator, the default), tsv or\n"
-    "                           json (JSON Lines)\n"
+    "  -f, --format=FORMAT      plain (numerator/denominator, the default), tsv,\n"
+    "                           json (JSON Lines) or mixed (5 3/16, -1 1/2, 3, 3/4)\n"
+    "      --mixed-separator=S  put S between a mixed number's whole part and its\n"
+    "                           fraction (a space by default; at most 16 bytes)\n"
     "      --no-header          leave out the tsv header line\n"
     "      --json-numbers=TYPE  number (the default) or string: numerator and\n"
     "                           denominator as JSON strings\n"
     "      --field=FIELDS       translate only these fields of each line, keeping\n"
     "                           the rest; FIELDS as cut takes them (N, N-, N-M, -M,\n"
-    "                           - for all, lists separated by commas); plain format\n"
-    "                           only\n"
+    "                           - for all, lists separated by commas); plain and\n"
+    "                           mixed formats only\n"
     "  -d, --delimiter=X        fields end at the byte X, not at runs of blanks\n"
     "      --header[=N]         pass the first N lines (1) through unchanged\n"
     "  -z, --zero-terminated    lines end with NUL, not newline, in and out\n"
@@ -66,6 +80,12 @@ enum {
     INVALID,
     LINE_BUFFERED,
     JSON_NUMBERS,
+    MAX_NUMERATOR,
+    FIT,
+    DENOMINATOR,
+    ROUNDING,
+    KEEP_DENOMINATOR,
+    MIXED_SEPARATOR,
     HELP_OPTION,
     VERSION_OPTION,
 };
@@ -76,6 +96,12 @@ const option LONG_OPTIONS[] = {
     {"reduce", no_argument, nullptr, 'r'},
     {"exact", no_argument, nullptr, EXACT},
     {"max-denominator", required_argument, nullptr, MAX_DENOMINATOR},
+    {"max-numerator", required_argument, nullptr, MAX_NUMERATOR},
+    {"fit", required_argument, nullptr, FIT},
+    {"denominator", required_argument, nullptr, DENOMINATOR},
+    {"rounding", required_argument, nullptr, ROUNDING},
+    {"keep-denominator", no_argument, nullptr, KEEP_DENOMINATOR},
+    {"mixed-separator", required_argument, nullptr, MIXED_SEPARATOR},
     {"field", required_argument, nullptr, FIELD},
     {"delimiter", required_argument, nullptr, 'd'},
     {"header", optional_argument, nullptr, HEADER},
@@ -294,6 +320,16 @@ FieldListResult parseFieldList(std::string_view list, Array<FieldRange>& fields)
     return FieldListResult::ok;
 }
 
+// The index of `value` among `names`; the count of names when it isn't one.
+template <std::size_t Count>
+std::size_t nameIndex(const char* const (&names)[Count], const char* value) {
+    std::size_t i = 0;
+    while (i < Count && std::strcmp(value, names[i]) != 0) {
+        ++i;
+    }
+    return i;
+}
+
 // One option and its value into `options`; Parsed::run when it is sound.
 Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* err) {
     switch (chosen) {
@@ -304,8 +340,10 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
             options.output.format = OutputFormat::tsv;
         } else if (std::strcmp(value, "json") == 0) {
             options.output.format = OutputFormat::json;
+        } else if (std::strcmp(value, "mixed") == 0) {
+            options.output.format = OutputFormat::mixed;
         } else {
-            return usageError(err, "unknown format '%s' (plain, tsv or json)", value, false);
+            return usageError(err, "unknown format '%s' (plain, tsv, json or mixed)", value, false);
         }
         break;
     case NO_HEADER:
@@ -321,6 +359,54 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
         if (!parseCount(value, UINT64_MAX, options.maxDenominator)) {
             return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value, false);
         }
+        break;
+    case MAX_NUMERATOR:
+        if (!parseCount(value, UINT64_MAX, options.maxNumerator)) {
+            return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value, false);
+        }
+        break;
+    case FIT: {
+        static constexpr const char* NAMES[] = {"int32", "uint32", "int16"};
+        static constexpr Fit FITS[] = {Fit::int32, Fit::uint32, Fit::int16};
+        const std::size_t i = nameIndex(NAMES, value);
+        if (i == std::size(NAMES)) {
+            return usageError(err, "unknown type '%s' for --fit (int32, uint32 or int16)", value,
+                              false);
+        }
+        options.fit = FITS[i];
+        break;
+    }
+    case DENOMINATOR:
+        if (!parseCount(value, UINT64_MAX, options.denominator)) {
+            return usageError(err, "invalid denominator '%s' (1 to 18446744073709551615)", value,
+                              false);
+        }
+        break;
+    case ROUNDING: {
+        static constexpr const char* NAMES[] = {"half-even", "half-up", "down", "up",
+                                                "toward-zero"};
+        static constexpr Rounding ROUNDINGS[] = {Rounding::halfEven, Rounding::halfUp,
+                                                 Rounding::down, Rounding::up,
+                                                 Rounding::towardZero};
+        const std::size_t i = nameIndex(NAMES, value);
+        if (i == std::size(NAMES)) {
+            return usageError(err,
+                              "unknown rounding '%s' (half-even, half-up, down, up or toward-zero)",
+                              value, false);
+        }
+        options.rounding = ROUNDINGS[i];
+        options.roundingGiven = true;
+        break;
+    }
+    case KEEP_DENOMINATOR:
+        options.keepDenominator = true;
+        break;
+    case MIXED_SEPARATOR:
+        if (std::strlen(value) > MIXED_SEPARATOR_LIMIT) {
+            return usageError(err, "the mixed separator '%s' is longer than 16 bytes", value,
+                              false);
+        }
+        options.output.mixedSeparator = value;
         break;
     case FIELD:
         switch (parseFieldList(value, options.fields)) {
@@ -352,11 +438,8 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
     }
     case INVALID: {
         static constexpr const char* NAMES[] = {"abort", "fail", "warn", "ignore"};
-        std::size_t i = 0;
-        while (i < 4 && std::strcmp(value, NAMES[i]) != 0) {
-            ++i;
-        }
-        if (i == 4) {
+        const std::size_t i = nameIndex(NAMES, value);
+        if (i == std::size(NAMES)) {
             return usageError(err, "unknown mode '%s' for --invalid (abort, fail, warn or ignore)",
                               value, false);
         }
@@ -389,14 +472,36 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
 
 // The combinations that exclude each other.
 Parsed checkCombination(Options& options, std::FILE* err) {
+    const bool bounded =
+        options.maxDenominator != 0 || options.maxNumerator != 0 || options.fit != Fit::none;
     if (options.mode == Mode::exact && options.maxDenominator != 0) {
         return usageError(err, "--exact and --max-denominator exclude each other", nullptr, false);
     }
-    if (options.maxDenominator != 0) {
+    if (options.mode == Mode::exact && (bounded || options.denominator != 0)) {
+        return usageError(err, "--exact excludes the bounds and --denominator", nullptr, false);
+    }
+    if (options.denominator != 0 && bounded) {
+        return usageError(err,
+                          "--denominator excludes --max-denominator, --max-numerator and --fit",
+                          nullptr, false);
+    }
+    if (options.denominator == 0 && (options.roundingGiven || options.keepDenominator)) {
+        return usageError(err, "--rounding and --keep-denominator need --denominator", nullptr,
+                          false);
+    }
+    if (bounded) {
         options.mode = Mode::bounded;
     }
-    if (options.fieldMode() && options.output.format != OutputFormat::plain) {
-        return usageError(err, "--field goes with the plain format only", nullptr, false);
+    if (options.denominator != 0) {
+        options.mode = Mode::grid;
+    }
+    if (options.fieldMode() && options.output.format != OutputFormat::plain &&
+        options.output.format != OutputFormat::mixed) {
+        return usageError(err, "--field goes with the plain and mixed formats only", nullptr,
+                          false);
+    }
+    if (options.output.mixedSeparator != " " && options.output.format != OutputFormat::mixed) {
+        return usageError(err, "--mixed-separator needs --format=mixed", nullptr, false);
     }
     if (!options.blankSeparated && !options.fieldMode()) {
         return usageError(err, "--delimiter needs --field", nullptr, false);

@@ -4,6 +4,8 @@
 #ifndef FRACLIT_TRANSLATE_OPTIONS_HPP
 #define FRACLIT_TRANSLATE_OPTIONS_HPP
 
+#include <fraclit/number.hpp>
+
 #include "array.hpp"
 #include "output.hpp"
 
@@ -13,7 +15,7 @@
 
 namespace fraclit {
 
-enum class Mode { continuedFraction, exact, bounded };
+enum class Mode { continuedFraction, exact, bounded, grid };
 
 // What a literal that fails does (as numfmt's --invalid).
 enum class InvalidMode { abort, fail, warn, ignore };
@@ -30,6 +32,12 @@ struct Options {
     bool reduce = false;
     Mode mode = Mode::continuedFraction;
     uint64_t maxDenominator = 0;
+    uint64_t maxNumerator = 0; // 0: no bound
+    Fit fit = Fit::none;
+    uint64_t denominator = 0; // the grid's; 0 without --denominator
+    Rounding rounding = Rounding::halfEven;
+    bool roundingGiven = false;
+    bool keepDenominator = false;
     Array<FieldRange> fields;   // sorted, disjoint and apart; empty: whole lines
     bool blankSeparated = true; // else fields end at `delimiter`
     char delimiter = '\0';

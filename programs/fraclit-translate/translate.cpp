@@ -283,6 +283,19 @@ bool Run::collectFields(const Line& line) {
     return fieldsEnd_.push(fields_.size());
 }
 
+// The library's options for the bounded and grid modes.
+TranslateOptions libraryOptions(const Options& options) {
+    TranslateOptions translation;
+    translation.method = options.mode == Mode::grid ? Method::grid : Method::bounded;
+    translation.maxDenominator = options.maxDenominator;
+    translation.maxNumerator = options.maxNumerator;
+    translation.fit = options.fit;
+    translation.denominator = options.denominator;
+    translation.rounding = options.rounding;
+    translation.keepDenominator = options.keepDenominator;
+    return translation;
+}
+
 void Run::translateCollected() {
     const std::size_t count = literals_.size();
     const std::string_view* literals = literals_.data();
@@ -298,13 +311,14 @@ void Run::translateCollected() {
         }
         break;
     case Mode::bounded:
-        for (std::size_t i = 0; i < count; ++i) {
-            results[i] = approximateNumber(literals[i], options_.maxDenominator, statuses[i]);
-        }
+    case Mode::grid:
+        translate(literals, count, libraryOptions(options_), results, statuses);
         break;
     }
-    // The exact and the bounded forms are in lowest terms already.
-    if (options_.reduce && options_.mode == Mode::continuedFraction) {
+    // The exact and the bounded forms are in lowest terms already, and so is
+    // the grid's unless it keeps the denominator.
+    if (options_.reduce &&
+        (options_.mode == Mode::continuedFraction || options_.mode == Mode::grid)) {
         for (std::size_t i = 0; i < count; ++i) {
             results[i] = reduceFraction(results[i]);
         }
@@ -339,7 +353,7 @@ bool Run::writeFieldLine(const Line& line, std::size_t number, std::size_t from,
         if (statuses_[k] == NumberStatus::ok) {
             const Field& field = fields_[k];
             out_.put(text.data() + at, field.offset - at);
-            writePlainValue(out_, results_[k], NumberStatus::ok);
+            writeValue(out_, options_.output, results_[k], NumberStatus::ok);
             at = field.offset + field.length;
         }
     }
@@ -370,6 +384,27 @@ void Run::startMessage(Message& message, std::size_t number, std::size_t field) 
     }
 }
 
+// Why a literal is out of range under the options' mode.
+const char* outOfRangeReason(const Options& options) {
+    switch (options.mode) {
+    case Mode::exact:
+        return "its lowest terms don't fit a 64-bit fraction";
+    case Mode::bounded:
+        if (options.fit == Fit::uint32) {
+            return "it is negative or beyond the numerator bound";
+        }
+        if (options.maxNumerator != 0 || options.fit != Fit::none) {
+            return "its magnitude is beyond the numerator bound";
+        }
+        return "the closest fraction's numerator doesn't fit 64 bits";
+    case Mode::grid:
+        return "the nearest multiple's numerator doesn't fit 64 bits";
+    case Mode::continuedFraction:
+        break;
+    }
+    return "the value doesn't fit a 64-bit fraction";
+}
+
 // Diagnoses a literal that failed; false when the run stops there.
 bool Run::diagnose(std::size_t number, std::size_t field, std::string_view text,
                    NumberStatus status) {
@@ -385,11 +420,7 @@ bool Run::diagnose(std::size_t number, std::size_t field, std::string_view text,
         putQuoted(message, text);
         if (status == NumberStatus::outOfRange) {
             message.put(": out of range: ");
-            message.put(options_.mode == Mode::exact
-                            ? "its lowest terms don't fit a 64-bit fraction"
-                        : options_.mode == Mode::bounded
-                            ? "the closest fraction's numerator doesn't fit 64 bits"
-                            : "the value doesn't fit a 64-bit fraction");
+            message.put(outOfRangeReason(options_));
         } else {
             message.put(": not a number literal");
             struct stat file {};
