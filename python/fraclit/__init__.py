@@ -11,53 +11,84 @@ inf or nan. A text is a str or bytes.
     exact(text)                        the exact decimal value
     approximate(text, max_denominator) the closest fraction with a bounded
                                        denominator, as limit_denominator
-    translate_array(texts, mode=...)   many texts at once, into numpy arrays
+    translate_array(texts, method=...) many texts at once, into numpy arrays
 
 Each scalar function returns a fractions.Fraction, which is always in lowest
 terms, and raises ValueError for a text that isn't a literal, OverflowError
 for a value that doesn't fit an int64 numerator over a uint64 denominator,
 MemoryError, and TypeError for a text that is neither str nor bytes.
 translate_array raises for none of its texts: it reports each one's status
-(OK, INVALID, OUT_OF_RANGE, NO_MEMORY). fraclit.dask maps it over the
-partitions of a Dask collection.
+(OK, INVALID, OUT_OF_RANGE, OUT_OF_MEMORY, or MISSING for None, NaN and
+pandas.NA). fraclit.pandas gives a Series' translations as a DataFrame of
+nullable columns, and fraclit.dask maps that over the partitions of a Dask
+collection.
 """
 
 import operator
 import os
-from typing import Any, Optional, Tuple
+import sys
+from typing import Any, Literal, Optional, Tuple
 
 import numpy as np
 
 from . import _core
-from ._core import INVALID, NO_MEMORY, OK, OUT_OF_RANGE, approximate, exact, translate
+from ._core import (INVALID, MISSING, NO_MEMORY, OK, OUT_OF_MEMORY, OUT_OF_RANGE, approximate, exact,
+                    translate)
 
 __all__ = [
     "translate", "exact", "approximate", "translate_array",
-    "OK", "INVALID", "OUT_OF_RANGE", "NO_MEMORY", "MODES", "__version__",
+    "OK", "INVALID", "OUT_OF_RANGE", "OUT_OF_MEMORY", "NO_MEMORY", "MISSING", "STATUS_NAMES",
+    "METHODS", "MODES", "__version__",
 ]
 
 #: The library's version, as project() in its CMakeLists.txt sets it.
 __version__: str = _core.library_version()
 
-#: translate_array's modes and the number the C interface gives each.
+#: The methods' names, as the type checker sees them ("default" is the older
+#: name of "continued-fraction"), and mode='s older names.
+Method = Literal["continued-fraction", "exact", "bounded", "default"]
+Mode = Literal["default", "exact", "bounded"]
+
+#: translate_array's methods and the number the C interface gives each.
+METHODS = {"continued-fraction": 0, "exact": 1, "bounded": 2}
+
+#: The methods' older names, still taken wherever a method is ("default" is
+#: "continued-fraction").
 MODES = {"default": 0, "exact": 1, "bounded": 2}
 
+#: Each status's word, indexed by the status (STATUS_NAMES[OUT_OF_RANGE] is
+#: "out-of-range"), as fraclit-translate writes them.
+STATUS_NAMES = ("ok", "invalid", "out-of-range", "out-of-memory", "missing")
 
-def _checked_bound(mode: str, max_denominator: Optional[int]) -> Tuple[int, int]:
-    if mode not in MODES:
-        raise ValueError(f"mode must be one of {', '.join(map(repr, MODES))}, not {mode!r}")
-    if mode != "bounded":
+
+def _method_code(method: str, mode: Optional[str]) -> Tuple[str, int]:
+    """The method's name and number, from method= or its older name mode=."""
+    if mode is not None:
+        if method != "continued-fraction":
+            raise ValueError("give method or mode (its older name), not both")
+        method = mode
+    if method in METHODS:
+        return method, METHODS[method]
+    if method in MODES:
+        return "continued-fraction" if method == "default" else method, MODES[method]
+    raise ValueError(f"method must be one of {', '.join(map(repr, METHODS))} (or mode='default'), "
+                     f"not {method!r}")
+
+
+def _checked_bound(method: str, max_denominator: Optional[int], mode: Optional[str] = None) -> Tuple[int, int]:
+    name, code = _method_code(method, mode)
+    if name != "bounded":
         if max_denominator is not None:
-            raise ValueError("max_denominator is for mode='bounded' only")
-        return MODES[mode], 0
+            raise ValueError("max_denominator is for method='bounded' only")
+        return code, 0
     if max_denominator is None:
-        raise ValueError("mode='bounded' needs max_denominator")
+        raise ValueError("method='bounded' needs max_denominator")
     bound = operator.index(max_denominator)
     if bound < 1:
         raise ValueError("max_denominator must be at least 1")
     if bound >= 2**64:
         raise OverflowError("max_denominator must be below 2**64")
-    return MODES[mode], bound
+    return code, bound
 
 
 def _threads(threads: Optional[int]) -> int:
@@ -70,37 +101,70 @@ def _threads(threads: Optional[int]) -> int:
     return min(threads, 2**16)
 
 
-def translate_array(texts: Any, mode: str = "default", max_denominator: Optional[int] = None,
-                    *, threads: Optional[int] = None) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
-    """Translates many texts at once: (numerators, denominators, statuses).
+def _is_missing(item: Any) -> bool:
+    """pandas.NA or a NaN of numpy's other float types: the elements, besides
+    None and a float NaN, that stand for a missing value."""
+    pandas = sys.modules.get("pandas")
+    if pandas is not None and item is pandas.NA:
+        return True
+    return isinstance(item, np.floating) and bool(np.isnan(item))
 
-    texts: a list or tuple of str and bytes, a numpy array of dtype U, S or
-    object (of str and bytes), or anything numpy.asarray turns into one (a
-    pandas Series). A numpy S or U element ends at its trailing NULs, as numpy
-    reads it.
-    mode: "default" (translate), "exact" (exact) or "bounded" (approximate,
-    with max_denominator, from 1 to 2**64 - 1).
-    threads: how many threads share a large batch (at least 16384 texts each);
-    by default as many as the process may run on.
 
-    The results are numpy arrays of int64, uint64 and uint8 shaped as texts:
-    element i is texts[i]'s fraction, in lowest terms as the scalar functions
-    give it, and its status, OK or the failure the scalar function would raise
-    (INVALID, OUT_OF_RANGE, NO_MEMORY), with 0 over 0 for a failure. No text
-    raises; an element that is neither str nor bytes raises TypeError. The
-    texts are translated without holding the GIL.
-    """
-    code, bound = _checked_bound(mode, max_denominator)
-    workers = _threads(threads)
-    if isinstance(texts, (str, bytes)):
-        raise TypeError("texts must be a sequence of texts, not one str or bytes")
-    if isinstance(texts, (list, tuple)):
-        return _core.translate_sequence(texts, code, bound, workers)
-    if not isinstance(texts, np.ndarray):
+def _texts_and_mask(texts: Any) -> Tuple[np.ndarray, Optional[np.ndarray], Tuple[int, ...]]:
+    """A flat, contiguous, native array of the texts, the mask of a masked
+    array's missing elements, and the texts' shape."""
+    mask = None
+    if isinstance(texts, np.ma.MaskedArray):
+        mask = np.ma.getmaskarray(texts)
+        texts = texts.data
+    elif not isinstance(texts, np.ndarray):
         texts = np.asarray(texts) if hasattr(texts, "__array__") else np.asarray(list(texts), dtype=object)
     shape = texts.shape
     flat = np.ascontiguousarray(texts).reshape(-1)
     if flat.dtype.kind == "U" and not flat.dtype.isnative:
         flat = flat.astype(flat.dtype.newbyteorder("="))
-    results = _core.translate_numpy(flat, code, bound, workers)
+    if mask is not None:
+        mask = np.ascontiguousarray(mask, dtype=bool).reshape(-1).view(np.uint8)
+    return flat, mask, shape
+
+
+def translate_array(texts: Any, method: Method = "continued-fraction", max_denominator: Optional[int] = None,
+                    *, threads: Optional[int] = None,
+                    mode: Optional[Mode] = None) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
+    """Translates many texts at once: (numerators, denominators, statuses).
+
+    texts: a list or tuple of str and bytes, a numpy array of dtype U, S or
+    object (of str and bytes), a numpy masked array, or anything
+    numpy.asarray turns into one (a pandas Series of dtype object or string).
+    A numpy S or U element ends at its trailing NULs, as numpy reads it. None,
+    a float NaN (numpy's too), pandas.NA and a masked element are missing
+    values: each gives MISSING, never an exception.
+    method: "continued-fraction" (translate, the default), "exact" (exact) or
+    "bounded" (approximate, with max_denominator, from 1 to 2**64 - 1).
+    mode: the older name of method, where "default" is "continued-fraction".
+    threads: how many threads share a large batch (at least 16384 texts each);
+    by default as many as the process may run on.
+
+    The results are numpy arrays of int64, uint64 and uint8 shaped as texts:
+    element i is texts[i]'s fraction, in lowest terms as the scalar functions
+    give it, and its status: OK, the failure the scalar function would raise
+    (INVALID, OUT_OF_RANGE, OUT_OF_MEMORY), or MISSING, with 0 over 0 for all
+    but OK. So the translated values are numerators[statuses == OK] over
+    denominators[statuses == OK], and STATUS_NAMES[status] is a status's
+    word. No text raises; an element of another type raises TypeError, as
+    does a float array (read the column as text: pandas.read_csv(...,
+    dtype=str)) and a dict. The texts are translated without holding the GIL;
+    Ctrl-C stops a long call with KeyboardInterrupt.
+    """
+    code, bound = _checked_bound(method, max_denominator, mode)
+    workers = _threads(threads)
+    if isinstance(texts, (str, bytes)):
+        raise TypeError("texts must be a sequence of texts, not one str or bytes")
+    if isinstance(texts, (dict, set, frozenset)) or hasattr(texts, "keys") and not hasattr(texts, "__array__"):
+        raise TypeError(f"texts must be a sequence of texts, not a {type(texts).__name__} "
+                        "(for a dict's values, give list(texts.values()))")
+    if isinstance(texts, (list, tuple)):
+        return _core.translate_sequence(texts, code, bound, workers, _is_missing)
+    flat, mask, shape = _texts_and_mask(texts)
+    results = _core.translate_numpy(flat, code, bound, workers, _is_missing, mask)
     return tuple(result.reshape(shape) for result in results)

@@ -1,26 +1,35 @@
 # SPDX-License-Identifier: MIT
 from fractions import Fraction
-from typing import Any, Dict, Optional, Tuple, Union
+from typing import Any, Dict, Literal, Optional, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
 
 Text = Union[str, bytes]
+#: The methods' names ("default" is the older name of "continued-fraction").
+Method = Literal["continued-fraction", "exact", "bounded", "default"]
+#: mode=, the older name of method=, with its older names.
+Mode = Literal["default", "exact", "bounded"]
 
 __version__: str
+METHODS: Dict[str, int]
 MODES: Dict[str, int]
+STATUS_NAMES: Tuple[str, str, str, str, str]
 OK: int
 INVALID: int
 OUT_OF_RANGE: int
+OUT_OF_MEMORY: int
 NO_MEMORY: int
+MISSING: int
 
 def translate(text: Text) -> Fraction: ...
 def exact(text: Text) -> Fraction: ...
 def approximate(text: Text, max_denominator: int) -> Fraction: ...
 def translate_array(
     texts: Any,
-    mode: str = ...,
+    method: Method = ...,
     max_denominator: Optional[int] = ...,
     *,
     threads: Optional[int] = ...,
+    mode: Optional[Mode] = ...,
 ) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.uint64], npt.NDArray[np.uint8]]: ...

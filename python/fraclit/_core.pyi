@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 from fractions import Fraction
-from typing import List, Tuple, Union
+from typing import Any, Callable, List, Optional, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -10,7 +10,9 @@ Text = Union[str, bytes]
 OK: int
 INVALID: int
 OUT_OF_RANGE: int
+OUT_OF_MEMORY: int
 NO_MEMORY: int
+MISSING: int
 header_version: str
 fast_fractions: bool
 
@@ -20,8 +22,17 @@ def approximate(text: Text, max_denominator: int) -> Fraction: ...
 def library_version() -> str: ...
 def _fraction_of(numerator: int, denominator: int) -> Fraction: ...
 def translate_sequence(
-    texts: Union[List[Text], Tuple[Text, ...]], mode: int, max_denominator: int, threads: int
+    texts: Union[List[Any], Tuple[Any, ...]],
+    mode: int,
+    max_denominator: int,
+    threads: int,
+    is_missing: Optional[Callable[[Any], bool]],
 ) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.uint64], npt.NDArray[np.uint8]]: ...
 def translate_numpy(
-    texts: np.ndarray, mode: int, max_denominator: int, threads: int
+    texts: np.ndarray,
+    mode: int,
+    max_denominator: int,
+    threads: int,
+    is_missing: Optional[Callable[[Any], bool]],
+    mask: Optional[npt.NDArray[np.uint8]],
 ) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.uint64], npt.NDArray[np.uint8]]: ...

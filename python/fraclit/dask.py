@@ -1,66 +1,84 @@
 # SPDX-License-Identifier: MIT
-"""translate_array over the partitions of a Dask collection.
+"""fraclit.pandas.translate_series over the partitions of a Dask collection.
 
 Each worker translates its own partitions, so the module must be installed
 wherever the workers run; nothing but the texts and the three result columns
 crosses between processes.
 """
 
-from typing import Any, Optional
+from __future__ import annotations
 
-import numpy as np
+from typing import TYPE_CHECKING, Any, Optional
 
 import fraclit
 
-#: The columns translate_column gives a Dask Series, with their dtypes.
-COLUMNS = {"numerator": np.int64, "denominator": np.uint64, "status": np.uint8}
-
-
-def _frame(texts: Any, mode: str, max_denominator: Optional[int], index: Any = None) -> Any:
+if TYPE_CHECKING:
+    import dask.dataframe
     import pandas as pd
 
-    # One thread: Dask runs partitions side by side already.
-    numerators, denominators, statuses = fraclit.translate_array(texts, mode, max_denominator, threads=1)
-    return pd.DataFrame({"numerator": numerators, "denominator": denominators, "status": statuses},
-                        index=index)
+
+def __getattr__(name: str) -> Any:
+    # COLUMNS is fraclit.pandas's, which needs pandas: only when asked for.
+    if name == "COLUMNS":
+        from .pandas import COLUMNS
+
+        return COLUMNS
+    raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
 
 
-def _frame_of_series(texts: Any, mode: str, max_denominator: Optional[int]) -> Any:
-    return _frame(texts.to_numpy(dtype=object), mode, max_denominator, texts.index)
-
-
-def _frame_of_lines(lines: Any, mode: str, max_denominator: Optional[int]) -> Any:
-    return _frame(list(lines), mode, max_denominator)
-
-
-def _meta() -> Any:
+def _frame_of_lines(lines: Any, method: str, max_denominator: Optional[int]) -> pd.DataFrame:
     import pandas as pd
 
-    return pd.DataFrame({name: pd.Series(dtype=dtype) for name, dtype in COLUMNS.items()})
+    from .pandas import translate_series
+
+    # A blank line is a missing value, as fraclit-translate takes one. One
+    # thread: Dask runs partitions side by side already.
+    texts = pd.Series([line if line.strip() else None for line in lines], dtype=object)
+    return translate_series(texts, method, max_denominator, threads=1)
 
 
-def translate_column(texts: Any, mode: str = "default", max_denominator: Optional[int] = None) -> Any:
+def _frame_of_series(texts: pd.Series, method: str, max_denominator: Optional[int]) -> pd.DataFrame:
+    from .pandas import translate_series
+
+    return translate_series(texts, method, max_denominator, threads=1)
+
+
+def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
+                     max_denominator: Optional[int] = None, *,
+                     mode: Optional[fraclit.Mode] = None) -> dask.dataframe.DataFrame:
     """Translates every text of a Dask Series (a DataFrame's column of str or
-    bytes) or a Dask Bag (of lines, say from dask.bag.read_text), lazily.
+    bytes, of dtype object or string, nulls allowed) or a Dask Bag (of lines,
+    say from dask.bag.read_text), lazily.
 
-    Either gives a Dask DataFrame with the columns numerator (int64),
-    denominator (uint64) and status (uint8), one row per text in order, with
-    the Series' index or, for a Bag, an index counting from 0 in each
-    partition (a DataFrame, not a Bag of tuples, because sending millions of
-    small Python objects between processes would cost far more than the
-    translation). Each partition is one translate_array call on one thread of
-    its worker (Dask gives the parallelism); mode and max_denominator are as
-    there, and are checked here, before anything runs.
+    Either gives a Dask DataFrame with the columns of
+    fraclit.pandas.translate_series: numerator (Int64), denominator (UInt64),
+    both <NA> where the status isn't ok, and status (a categorical of the
+    status words); a missing value (None, NaN, pandas.NA, a blank line of a
+    Bag) is "missing". One row per text in order: with the Series' index and
+    divisions or, for a Bag, an index counting from 0 in each partition (a DataFrame, not a Bag of
+    tuples, because sending millions of small Python objects between
+    processes would cost far more than the translation). Each partition is
+    translated on one thread of its worker (Dask gives the parallelism);
+    method, max_denominator and mode are as translate_array's, and are checked
+    here, before anything runs.
     """
-    fraclit._checked_bound(mode, max_denominator)
+    code, _ = fraclit._checked_bound(method, max_denominator, mode)
+    method = {value: name for name, value in fraclit.METHODS.items()}[code]
     import dask
     import dask.bag
     import dask.dataframe
+    import pandas as pd
+
+    from .pandas import empty_frame
 
     if isinstance(texts, dask.dataframe.Series):
-        return texts.map_partitions(_frame_of_series, mode, max_denominator, meta=_meta())
+        meta = empty_frame(texts._meta.index)
+        return texts.map_partitions(_frame_of_series, method, max_denominator, meta=meta)
     if isinstance(texts, dask.bag.Bag):
         translate = dask.delayed(_frame_of_lines, pure=True)
-        parts = [translate(part, mode, max_denominator) for part in texts.to_delayed()]
-        return dask.dataframe.from_delayed(parts, meta=_meta(), verify_meta=False)
+        parts = [translate(part, method, max_denominator) for part in texts.to_delayed()]
+        return dask.dataframe.from_delayed(parts, meta=empty_frame(), verify_meta=False)
+    if isinstance(texts, pd.Series):
+        raise TypeError("texts is a pandas Series: translate it with fraclit.pandas.translate_series, "
+                        "or make it a Dask Series first with dask.dataframe.from_pandas(texts, npartitions=...)")
     raise TypeError(f"texts must be a Dask Series or Bag, not {type(texts).__name__}")

@@ -1,6 +1,17 @@
 # SPDX-License-Identifier: MIT
-from typing import Any, Dict, Optional
+from typing import Any, Dict, Optional, Union
 
-COLUMNS: Dict[str, type]
+import dask.bag
+import dask.dataframe
 
-def translate_column(texts: Any, mode: str = ..., max_denominator: Optional[int] = ...) -> Any: ...
+from . import Method, Mode
+
+COLUMNS: Dict[str, Any]
+
+def translate_column(
+    texts: Union[dask.dataframe.Series, dask.bag.Bag],
+    method: Method = ...,
+    max_denominator: Optional[int] = ...,
+    *,
+    mode: Optional[Mode] = ...,
+) -> dask.dataframe.DataFrame: ...

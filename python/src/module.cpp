@@ -10,6 +10,8 @@
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -173,13 +175,28 @@ std::string quoted(PyObject* text) {
     return py::repr(shown).cast<std::string>();
 }
 
+// Why a literal's value is out of range, in the words of fraclit-translate's
+// diagnostics, for each mode.
+const char* outOfRangeReason(Mode mode) {
+    switch (mode) {
+    case FRACLIT_MODE_EXACT:
+        return "its lowest terms don't fit a 64-bit fraction";
+    case FRACLIT_MODE_BOUNDED:
+        return "the closest fraction's numerator doesn't fit 64 bits";
+    default:
+        return "the value doesn't fit a 64-bit fraction";
+    }
+}
+
 // `view` is the text's bytes, for the reason a refused one is not a literal.
-[[noreturn]] void throwFailure(PyObject* text, std::string_view view,
-                               fraclit::NumberStatus status) {
+[[noreturn]] void throwFailure(PyObject* text, std::string_view view, fraclit::NumberStatus status,
+                               Mode mode) {
     switch (status) {
-    case fraclit::NumberStatus::outOfRange:
-        PyErr_SetString(PyExc_OverflowError, (quoted(text) + ": out of range").c_str());
+    case fraclit::NumberStatus::outOfRange: {
+        const std::string message = quoted(text) + ": out of range: " + outOfRangeReason(mode);
+        PyErr_SetString(PyExc_OverflowError, message.c_str());
         break;
+    }
     case fraclit::NumberStatus::noMemory:
         PyErr_NoMemory();
         break;
@@ -215,7 +232,8 @@ uint64_t maxDenominatorOf(py::handle bound) {
 
 // ---- One text.
 
-template <typename Translation> py::object translateText(py::handle text, Translation translation) {
+template <typename Translation>
+py::object translateText(py::handle text, Mode mode, Translation translation) {
     std::string scratch;
     std::string_view view;
     if (!viewText(text.ptr(), view, scratch)) {
@@ -224,161 +242,176 @@ template <typename Translation> py::object translateText(py::handle text, Transl
     fraclit::NumberStatus status = fraclit::NumberStatus::invalid;
     const Fraction fraction = translation(view, status);
     if (status != fraclit::NumberStatus::ok) {
-        throwFailure(text.ptr(), view, status);
+        throwFailure(text.ptr(), view, status, mode);
     }
     return makeFraction(fraction);
 }
 
 py::object translate(py::handle text) {
-    return translateText(text, [](std::string_view view, fraclit::NumberStatus& status) {
-        return fraclit::reduceFraction(fraclit::translateNumber(view, status));
-    });
+    return translateText(text, FRACLIT_MODE_DEFAULT,
+                         [](std::string_view view, fraclit::NumberStatus& status) {
+                             return fraclit::reduceFraction(fraclit::translateNumber(view, status));
+                         });
 }
 
 py::object exact(py::handle text) {
-    return translateText(text, [](std::string_view view, fraclit::NumberStatus& status) {
-        return fraclit::translateExact(view, status);
-    });
+    return translateText(text, FRACLIT_MODE_EXACT,
+                         [](std::string_view view, fraclit::NumberStatus& status) {
+                             return fraclit::translateExact(view, status);
+                         });
 }
 
 py::object approximate(py::handle text, py::handle maxDenominator) {
     const uint64_t bound = maxDenominatorOf(maxDenominator);
-    return translateText(text, [bound](std::string_view view, fraclit::NumberStatus& status) {
-        return fraclit::approximateNumber(view, bound, status);
-    });
+    return translateText(text, FRACLIT_MODE_BOUNDED,
+                         [bound](std::string_view view, fraclit::NumberStatus& status) {
+                             return fraclit::approximateNumber(view, bound, status);
+                         });
 }
 
 // ---- Many texts: gathered into one buffer with offsets (Arrow's layout), then
-// translated by the C interface's batch call without the GIL.
+// translated by the C interface's batch call without the GIL, a block at a
+// time.
 
-struct Texts {
-    std::string data;
-    std::vector<int64_t> offsets{0};
+// The status of an element whose value the data say is absent (None, NaN,
+// pandas.NA, a masked element). The library is never asked about one.
+constexpr uint8_t missingStatus = 4;
 
-    void close() { offsets.push_back(static_cast<int64_t>(data.size())); }
-};
-
-void gatherObjects(PyObject* const* items, std::size_t count, Texts& texts) {
-    texts.offsets.reserve(count + 1);
-    for (std::size_t i = 0; i < count; ++i) {
-        PyObject* item = items[i];
-        if (PyUnicode_Check(item)) {
-            appendStr(texts.data, item);
-        } else if (PyBytes_Check(item)) {
-            texts.data.append(PyBytes_AS_STRING(item),
-                              static_cast<std::size_t>(PyBytes_GET_SIZE(item)));
-        } else {
-            throw py::type_error("texts[" + std::to_string(i) + "] must be str or bytes, not " +
-                                 Py_TYPE(item)->tp_name);
-        }
-        texts.close();
-    }
-}
-
-// numpy's fixed-width texts end at their first trailing NUL, as numpy reads
-// them; a NUL inside stays and makes the text invalid.
-template <typename Unit> std::size_t fixedLength(const Unit* item, std::size_t width) {
-    while (width > 0 && item[width - 1] == 0) {
-        --width;
-    }
-    return width;
-}
-
-void gatherBytes(const char* items, std::size_t count, std::size_t width, Texts& texts) {
-    texts.offsets.reserve(count + 1);
-    texts.data.reserve(count * width);
-    for (std::size_t i = 0; i < count; ++i) {
-        const char* item = items + i * width;
-        texts.data.append(item, fixedLength(item, width));
-        texts.close();
-    }
-}
-
-void gatherCodePoints(const uint32_t* items, std::size_t count, std::size_t width, Texts& texts) {
-    texts.offsets.reserve(count + 1);
-    texts.data.reserve(count * width);
-    for (std::size_t i = 0; i < count; ++i) {
-        const uint32_t* item = items + i * width;
-        const std::size_t length = fixedLength(item, width);
-        // ASCII, as literals are, a byte per code point; the rest as UTF-8.
-        const std::size_t start = texts.data.size();
-        texts.data.resize(start + length);
-        char* out = texts.data.data() + start;
-        std::size_t j = 0;
-        for (; j < length && item[j] < 0x80; ++j) {
-            out[j] = static_cast<char>(item[j]);
-        }
-        texts.data.resize(start + j);
-        for (; j < length; ++j) {
-            appendUtf8(texts.data, item[j]);
-        }
-        texts.close();
-    }
-}
-
-struct Results {
-    py::array_t<int64_t> numerators;
-    py::array_t<uint64_t> denominators;
-    py::array_t<uint8_t> statuses;
-
-    explicit Results(std::size_t count)
-        : numerators(static_cast<py::ssize_t>(count)),
-          denominators(static_cast<py::ssize_t>(count)), statuses(static_cast<py::ssize_t>(count)) {
-    }
-
-    py::tuple release() { return py::make_tuple(numerators, denominators, statuses); }
+struct Settings {
+    Mode mode;
+    uint64_t maxDenominator;
 };
 
 struct Outputs {
     int64_t* numerators;
     uint64_t* denominators;
     uint8_t* statuses;
+
+    void setMissing(std::size_t element) const {
+        numerators[element] = 0;
+        denominators[element] = 0;
+        statuses[element] = missingStatus;
+    }
 };
 
-// Translates texts [begin, end) into the outputs, every pair in lowest terms.
-void translateRange(const Texts& texts, std::size_t begin, std::size_t end, Mode mode,
-                    uint64_t maxDenominator, Outputs out) {
-    constexpr std::size_t block = 1024;
-    fraclit_fraction fractions[block];
-    for (std::size_t start = begin; start < end; start += block) {
-        const std::size_t count = std::min(block, end - start);
-        fraclit_translate_batch(texts.data.data(), texts.offsets.data() + start, count, mode,
-                                maxDenominator, fractions, out.statuses + start);
+// Gathered texts: their bytes and offsets and, once an element was missing
+// (and so not gathered), the element each text belongs to; until then text i
+// belongs to element first + i.
+struct Texts {
+    std::string data;
+    std::vector<int64_t> offsets{0};
+    std::vector<std::size_t> elements;
+    std::size_t first = 0;
+    bool sparse = false;
+
+    std::size_t count() const { return offsets.size() - 1; }
+    std::size_t elementOf(std::size_t text) const { return sparse ? elements[text] : first + text; }
+
+    void close(std::size_t element) {
+        offsets.push_back(static_cast<int64_t>(data.size()));
+        if (sparse) {
+            elements.push_back(element);
+        }
+    }
+
+    void skip() {
+        if (!sparse) {
+            sparse = true;
+            for (std::size_t text = 0; text < count(); ++text) {
+                elements.push_back(first + text);
+            }
+        }
+    }
+
+    void restart(std::size_t element) {
+        data.clear();
+        offsets.resize(1);
+        elements.clear();
+        first = element;
+        sparse = false;
+    }
+};
+
+// Ctrl-C during a long call: the calling thread looks for signals every few
+// blocks, taking the GIL back for a moment, and once one is raised every
+// thread stops at its next block.
+class Interruption {
+public:
+    bool raised() const { return raised_.load(std::memory_order_relaxed); }
+
+    // On the calling thread, without the GIL.
+    void check() {
+        constexpr unsigned blocksBetweenChecks = 16;
+        if (++blocks_ % blocksBetweenChecks != 0) {
+            return;
+        }
+        const PyGILState_STATE state = PyGILState_Ensure();
+        if (PyErr_CheckSignals() != 0) {
+            raised_.store(true, std::memory_order_relaxed);
+        }
+        PyGILState_Release(state);
+    }
+
+private:
+    std::atomic<bool> raised_{false};
+    unsigned blocks_ = 0;
+};
+
+constexpr std::size_t blockSize = 1024;
+
+// Translates gathered texts [begin, end) into their elements' outputs, every
+// pair in lowest terms. False when interrupted.
+bool translateTexts(const Texts& texts, std::size_t begin, std::size_t end, Settings settings,
+                    Outputs out, Interruption& interruption, bool caller) {
+    fraclit_fraction fractions[blockSize];
+    uint8_t statuses[blockSize];
+    for (std::size_t start = begin; start < end; start += blockSize) {
+        if (caller) {
+            interruption.check();
+        }
+        if (interruption.raised()) {
+            return false;
+        }
+        const std::size_t count = std::min(blockSize, end - start);
+        fraclit_translate_batch(texts.data.data(), texts.offsets.data() + start, count,
+                                settings.mode, settings.maxDenominator, fractions, statuses);
         for (std::size_t i = 0; i < count; ++i) {
             // Only the default translation leaves pairs unreduced.
             const fraclit_fraction fraction =
-                mode == FRACLIT_MODE_DEFAULT ? fraclit_reduce(fractions[i]) : fractions[i];
-            out.numerators[start + i] = fraction.numerator;
-            out.denominators[start + i] = fraction.denominator;
+                settings.mode == FRACLIT_MODE_DEFAULT ? fraclit_reduce(fractions[i]) : fractions[i];
+            const std::size_t element = texts.elementOf(start + i);
+            out.numerators[element] = fraction.numerator;
+            out.denominators[element] = fraction.denominator;
+            out.statuses[element] = statuses[i];
         }
     }
+    return true;
 }
 
-// Splits a large batch over threads; a small one isn't worth starting them.
-void translateAll(const Texts& texts, Mode mode, uint64_t maxDenominator, Outputs out,
-                  unsigned threads) {
-    const std::size_t count = texts.offsets.size() - 1;
+// Runs part(begin, end, caller) over [0, count) split between threads; a
+// small count isn't worth starting them. The calling thread takes the first
+// part, and every part no thread could be started for: fewer threads only
+// make it slower.
+template <typename Part> void runInParts(std::size_t count, unsigned threads, Part part) {
     constexpr std::size_t leastPerThread = 16384;
     const std::size_t useful = std::max<std::size_t>(1, count / leastPerThread);
     const std::size_t parts = std::min<std::size_t>(std::max(1u, threads), useful);
     const std::size_t share = (count + parts - 1) / parts;
-    const auto translatePart = [&](std::size_t part) {
-        const std::size_t begin = std::min(count, part * share);
-        translateRange(texts, begin, std::min(count, begin + share), mode, maxDenominator, out);
+    const auto runPart = [&](std::size_t index, bool caller) {
+        const std::size_t begin = std::min(count, index * share);
+        part(begin, std::min(count, begin + share), caller);
     };
-    // Part 0 is this thread's, and so is every part no thread could be
-    // started for: fewer threads only make it slower.
     std::vector<std::thread> workers;
     try {
         workers.reserve(parts - 1);
-        for (std::size_t part = 1; part < parts; ++part) {
-            workers.emplace_back(translatePart, part);
+        for (std::size_t index = 1; index < parts; ++index) {
+            workers.emplace_back(runPart, index, false);
         }
     } catch (const std::exception&) {
     }
-    translatePart(0);
-    for (std::size_t part = workers.size() + 1; part < parts; ++part) {
-        translatePart(part);
+    runPart(0, true);
+    for (std::size_t index = workers.size() + 1; index < parts; ++index) {
+        runPart(index, true);
     }
     for (std::thread& worker : workers) {
         worker.join();
@@ -392,60 +425,229 @@ Mode modeOf(int mode) {
     return static_cast<Mode>(mode);
 }
 
-py::tuple translateGathered(const Texts& texts, Mode mode, uint64_t maxDenominator,
-                            unsigned threads) {
-    Results results(texts.offsets.size() - 1);
-    const Outputs out{results.numerators.mutable_data(), results.denominators.mutable_data(),
-                      results.statuses.mutable_data()};
+struct Results {
+    py::array_t<int64_t> numerators;
+    py::array_t<uint64_t> denominators;
+    py::array_t<uint8_t> statuses;
+
+    explicit Results(std::size_t count)
+        : numerators(static_cast<py::ssize_t>(count)),
+          denominators(static_cast<py::ssize_t>(count)), statuses(static_cast<py::ssize_t>(count)) {
+    }
+
+    Outputs outputs() {
+        return {numerators.mutable_data(), denominators.mutable_data(), statuses.mutable_data()};
+    }
+    py::tuple release() { return py::make_tuple(numerators, denominators, statuses); }
+};
+
+// The mask of missing elements (nonzero bytes), or nullptr for none.
+const uint8_t* missingMask(const py::object& mask, std::size_t count) {
+    if (mask.is_none()) {
+        return nullptr;
+    }
+    const auto array = mask.cast<py::array_t<uint8_t, py::array::c_style>>();
+    if (array.ndim() != 1 || static_cast<std::size_t>(array.shape(0)) != count) {
+        throw py::value_error("the mask must have one element per text");
+    }
+    return array.data();
+}
+
+// ---- Python objects: read with the GIL held, then translated without it.
+
+// None, a float NaN (numpy's float64 is one) and whatever `isMissing` (the
+// package's test for pandas.NA and numpy's other NaNs) says is missing.
+bool missingObject(PyObject* item, const py::handle& isMissing) {
+    if (item == Py_None) {
+        return true;
+    }
+    if (PyFloat_Check(item)) {
+        return std::isnan(PyFloat_AS_DOUBLE(item));
+    }
+    if (isMissing.is_none()) {
+        return false;
+    }
+    PyObject* answer = PyObject_CallOneArg(isMissing.ptr(), item);
+    if (answer == nullptr) {
+        throw py::error_already_set();
+    }
+    const int missing = PyObject_IsTrue(answer);
+    Py_DECREF(answer);
+    if (missing < 0) {
+        throw py::error_already_set();
+    }
+    return missing != 0;
+}
+
+[[noreturn]] void throwWrongElement(std::size_t index, PyObject* item) {
+    std::string message =
+        "texts[" + std::to_string(index) + "] must be str or bytes, not " + Py_TYPE(item)->tp_name;
+    if (PyNumber_Check(item) != 0) {
+        message += " (read the column as text, as pandas.read_csv(..., dtype=str) does)";
+    }
+    throw py::type_error(message);
+}
+
+void gatherObjects(PyObject* const* items, std::size_t count, const uint8_t* mask,
+                   const py::handle& isMissing, Texts& texts, Outputs out) {
+    texts.offsets.reserve(count + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        // Ctrl-C while gathering millions of objects.
+        if (i % 65536 == 65535 && PyErr_CheckSignals() != 0) {
+            throw py::error_already_set();
+        }
+        PyObject* item = items[i];
+        if ((mask != nullptr && mask[i] != 0) || missingObject(item, isMissing)) {
+            out.setMissing(i);
+            texts.skip();
+            continue;
+        }
+        if (PyUnicode_Check(item)) {
+            appendStr(texts.data, item);
+        } else if (PyBytes_Check(item)) {
+            texts.data.append(PyBytes_AS_STRING(item),
+                              static_cast<std::size_t>(PyBytes_GET_SIZE(item)));
+        } else {
+            throwWrongElement(i, item);
+        }
+        texts.close(i);
+    }
+}
+
+py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint8_t* mask,
+                           const py::handle& isMissing, Settings settings, unsigned threads) {
+    Results results(count);
+    const Outputs out = results.outputs();
+    Texts texts;
+    gatherObjects(items, count, mask, isMissing, texts, out);
+    Interruption interruption;
     {
         py::gil_scoped_release unlocked;
-        translateAll(texts, mode, maxDenominator, out, threads);
+        runInParts(texts.count(), threads, [&](std::size_t begin, std::size_t end, bool caller) {
+            translateTexts(texts, begin, end, settings, out, interruption, caller);
+        });
+    }
+    if (interruption.raised()) {
+        throw py::error_already_set();
     }
     return results.release();
 }
 
-// A list or tuple of str and bytes.
+// A list or tuple of str and bytes (and missing values).
 py::tuple translateSequence(py::handle sequence, int mode, uint64_t maxDenominator,
-                            unsigned threads) {
+                            unsigned threads, py::handle isMissing) {
     if (!PyList_Check(sequence.ptr()) && !PyTuple_Check(sequence.ptr())) {
         throw py::type_error("texts must be a list or a tuple");
     }
-    Texts texts;
     // A list can't change size while the GIL is held, as it is here.
-    gatherObjects(PySequence_Fast_ITEMS(sequence.ptr()),
-                  static_cast<std::size_t>(PySequence_Fast_GET_SIZE(sequence.ptr())), texts);
-    return translateGathered(texts, modeOf(mode), maxDenominator, threads);
+    return translateObjects(PySequence_Fast_ITEMS(sequence.ptr()),
+                            static_cast<std::size_t>(PySequence_Fast_GET_SIZE(sequence.ptr())),
+                            nullptr, isMissing, {modeOf(mode), maxDenominator}, threads);
 }
 
-// A one-dimensional, contiguous numpy array of dtype S, U or object.
+// ---- numpy's fixed-width texts: gathered and translated a block at a time by
+// each thread in its own part, without the GIL, as numpy's own loops read
+// them.
+
+struct FixedTexts {
+    const char* items;
+    std::size_t width; // in bytes
+    bool codePoints;   // dtype U (UCS-4) rather than S
+    const uint8_t* mask;
+};
+
+// A fixed-width text ends at its first trailing NUL, as numpy reads it; a NUL
+// inside stays and makes the text invalid.
+template <typename Unit> std::size_t fixedLength(const Unit* item, std::size_t width) {
+    while (width > 0 && item[width - 1] == 0) {
+        --width;
+    }
+    return width;
+}
+
+void appendCodePoints(std::string& out, const uint32_t* item, std::size_t length) {
+    // ASCII, as literals are, a byte per code point; the rest as UTF-8.
+    const std::size_t start = out.size();
+    out.resize(start + length);
+    char* bytes = out.data() + start;
+    std::size_t j = 0;
+    for (; j < length && item[j] < 0x80; ++j) {
+        bytes[j] = static_cast<char>(item[j]);
+    }
+    out.resize(start + j);
+    for (; j < length; ++j) {
+        appendUtf8(out, item[j]);
+    }
+}
+
+void gatherFixed(const FixedTexts& source, std::size_t begin, std::size_t end, Texts& texts,
+                 Outputs out) {
+    texts.restart(begin);
+    for (std::size_t i = begin; i < end; ++i) {
+        if (source.mask != nullptr && source.mask[i] != 0) {
+            out.setMissing(i);
+            texts.skip();
+            continue;
+        }
+        const char* item = source.items + i * source.width;
+        if (source.codePoints) {
+            const auto* units = reinterpret_cast<const uint32_t*>(item);
+            appendCodePoints(texts.data, units, fixedLength(units, source.width / 4));
+        } else {
+            texts.data.append(item, fixedLength(item, source.width));
+        }
+        texts.close(i);
+    }
+}
+
+void translateFixedPart(const FixedTexts& source, std::size_t begin, std::size_t end,
+                        Settings settings, Outputs out, Interruption& interruption, bool caller) {
+    Texts texts;
+    texts.data.reserve(blockSize * source.width);
+    texts.offsets.reserve(blockSize + 1);
+    for (std::size_t start = begin; start < end; start += blockSize) {
+        gatherFixed(source, start, std::min(end, start + blockSize), texts, out);
+        if (!translateTexts(texts, 0, texts.count(), settings, out, interruption, caller)) {
+            return;
+        }
+    }
+}
+
+// A one-dimensional, contiguous numpy array of dtype S, U or object, with an
+// optional mask of missing elements.
 py::tuple translateNumpy(const py::array& array, int mode, uint64_t maxDenominator,
-                         unsigned threads) {
+                         unsigned threads, py::handle isMissing, const py::object& mask) {
     if (array.ndim() != 1 || !(array.flags() & py::array::c_style)) {
         throw py::value_error("the array must be one-dimensional and contiguous");
     }
-    const Mode checkedMode = modeOf(mode);
+    const Settings settings{modeOf(mode), maxDenominator};
     const std::size_t count = static_cast<std::size_t>(array.shape(0));
-    const std::size_t width = static_cast<std::size_t>(array.itemsize());
+    const uint8_t* missing = missingMask(mask, count);
     const char kind = array.dtype().kind();
-    Texts texts;
     if (kind == 'O') {
-        gatherObjects(static_cast<PyObject* const*>(array.data()), count, texts);
-        return translateGathered(texts, checkedMode, maxDenominator, threads);
+        return translateObjects(static_cast<PyObject* const*>(array.data()), count, missing,
+                                isMissing, settings, threads);
     }
     if (kind != 'S' && kind != 'U') {
         throw py::type_error(std::string("texts must have dtype S, U or object, not ") +
-                             py::str(array.dtype()).cast<std::string>());
+                             py::str(array.dtype()).cast<std::string>() +
+                             ": read the column as text, as pandas.read_csv(..., dtype=str) does");
     }
+    const FixedTexts source{static_cast<const char*>(array.data()),
+                            static_cast<std::size_t>(array.itemsize()), kind == 'U', missing};
+    Results results(count);
+    const Outputs out = results.outputs();
+    Interruption interruption;
     {
-        // numpy's own buffer, read without the GIL as numpy's own loops do.
         py::gil_scoped_release unlocked;
-        if (kind == 'S') {
-            gatherBytes(static_cast<const char*>(array.data()), count, width, texts);
-        } else {
-            gatherCodePoints(static_cast<const uint32_t*>(array.data()), count, width / 4, texts);
-        }
+        runInParts(count, threads, [&](std::size_t begin, std::size_t end, bool caller) {
+            translateFixedPart(source, begin, end, settings, out, interruption, caller);
+        });
     }
-    return translateGathered(texts, checkedMode, maxDenominator, threads);
+    if (interruption.raised()) {
+        throw py::error_already_set();
+    }
+    return results.release();
 }
 
 } // namespace
@@ -456,7 +658,8 @@ PYBIND11_MODULE(_core, module) {
     options.disable_function_signatures();
     module.doc() = "The compiled part of fraclit; use the fraclit package instead.";
     setUpFractions();
-    fraclit::initNumber();
+    // No initNumber here: its failure would end the process. The first
+    // translation compiles the pattern, and a failure to is a MemoryError.
 
     module.def("translate", &translate, py::arg("text"), R"(translate(text) -> Fraction
 
@@ -492,9 +695,10 @@ OverflowError above).
 Raises as translate does; OverflowError when the closest numerator doesn't
 fit an int64.)");
     module.def("translate_sequence", &translateSequence, py::arg("texts"), py::arg("mode"),
-               py::arg("max_denominator"), py::arg("threads"));
+               py::arg("max_denominator"), py::arg("threads"), py::arg("is_missing"));
     module.def("translate_numpy", &translateNumpy, py::arg("texts"), py::arg("mode"),
-               py::arg("max_denominator"), py::arg("threads"));
+               py::arg("max_denominator"), py::arg("threads"), py::arg("is_missing"),
+               py::arg("mask"));
     module.def("library_version", &fraclit::version);
     // The scalar calls' way of making their Fraction, alone, for the benchmark.
     module.def("_fraction_of", [](int64_t numerator, uint64_t denominator) {
@@ -506,5 +710,7 @@ fit an int64.)");
     module.attr("OK") = static_cast<int>(FRACLIT_OK);
     module.attr("INVALID") = static_cast<int>(FRACLIT_INVALID);
     module.attr("OUT_OF_RANGE") = static_cast<int>(FRACLIT_OUT_OF_RANGE);
+    module.attr("OUT_OF_MEMORY") = static_cast<int>(FRACLIT_NO_MEMORY);
     module.attr("NO_MEMORY") = static_cast<int>(FRACLIT_NO_MEMORY);
+    module.attr("MISSING") = static_cast<int>(missingStatus);
 }

@@ -12,6 +12,7 @@ import pytest
 
 import fraclit
 import fraclit.dask
+import fraclit.pandas
 
 # text, translate, exact, approximate with a bound of 100
 VALUES = [
@@ -68,6 +69,15 @@ FAILURES = [
 ]
 
 
+# What each function's OverflowError adds after "out of range", in the words
+# of fraclit-translate's diagnostics for the same method.
+OUT_OF_RANGE_REASONS = {
+    "translate": "the value doesn't fit a 64-bit fraction",
+    "exact": "its lowest terms don't fit a 64-bit fraction",
+    "approximate": "the closest fraction's numerator doesn't fit 64 bits",
+}
+
+
 @pytest.mark.parametrize("text, on_translate, on_exact, on_approximate, reason", FAILURES)
 def test_failures_raise_as_pythons_parsers_do_quoting_the_text(text, on_translate, on_exact, on_approximate,
                                                                reason):
@@ -79,7 +89,10 @@ def test_failures_raise_as_pythons_parsers_do_quoting_the_text(text, on_translat
             continue
         with pytest.raises(expected) as raised:
             function(text, *extra)
-        assert str(raised.value) == f"{text!r}: {reason}"
+        if expected is OverflowError:
+            assert str(raised.value) == f"{text!r}: {reason}: {OUT_OF_RANGE_REASONS[function.__name__]}"
+        else:
+            assert str(raised.value) == f"{text!r}: {reason}"
 
 
 def test_a_long_text_is_quoted_cut_short():
@@ -120,7 +133,10 @@ def test_max_denominator_takes_the_whole_uint64_range_and_any_integer():
 
 def test_status_constants_are_the_c_interfaces_numbers():
     assert (fraclit.OK, fraclit.INVALID, fraclit.OUT_OF_RANGE, fraclit.NO_MEMORY) == (0, 1, 2, 3)
+    assert (fraclit.OUT_OF_MEMORY, fraclit.MISSING) == (3, 4)
     assert fraclit.MODES == {"default": 0, "exact": 1, "bounded": 2}
+    assert fraclit.METHODS == {"continued-fraction": 0, "exact": 1, "bounded": 2}
+    assert fraclit.STATUS_NAMES == ("ok", "invalid", "out-of-range", "out-of-memory", "missing")
 
 
 def test_translate_array_gives_one_element_per_text_and_never_raises_for_a_text():
@@ -158,8 +174,9 @@ def test_translate_array_takes_other_iterables_and_array_likes():
 @pytest.mark.parametrize("texts, message", [
     ("1.5", "not one str or bytes"), (b"1.5", "not one str or bytes"),
     (["1", 2], r"texts\[1\] must be str or bytes, not int"),
-    (np.array(["1", None], dtype=object), r"texts\[1\] must be str or bytes, not NoneType"),
-    (np.array([1.5, 2.5]), "dtype S, U or object"),
+    (np.array(["1", 2.5], dtype=object), r"texts\[1\] must be str or bytes, not float \(read the column as text"),
+    (np.array([1.5, 2.5]), r"dtype S, U or object, not float64: read the column as text.*dtype=str"),
+    ({"1.5": 1}, "not a dict"),
 ])
 def test_translate_array_refuses_what_holds_no_texts(texts, message):
     with pytest.raises(TypeError, match=message):
@@ -167,8 +184,9 @@ def test_translate_array_refuses_what_holds_no_texts(texts, message):
 
 
 @pytest.mark.parametrize("mode, bound, message", [
-    ("fast", None, "mode must be one of"), ("bounded", None, "needs max_denominator"),
-    ("exact", 10, "for mode='bounded' only"), ("default", 10, "for mode='bounded' only"),
+    ("fast", None, "method must be one of"), ("bounded", None, "needs max_denominator"),
+    ("exact", 10, "for method='bounded' only"), ("default", 10, "for method='bounded' only"),
+    ("continued-fraction", 10, "for method='bounded' only"),
 ])
 def test_translate_array_refuses_a_mode_and_bound_that_disagree(mode, bound, message):
     with pytest.raises(ValueError, match=message):
@@ -199,7 +217,7 @@ def test_help_reads_well():
                  "OUT_OF_RANGE"):
         assert name in page, name
     for function in (fraclit.translate, fraclit.exact, fraclit.approximate, fraclit.translate_array,
-                     fraclit.dask.translate_column):
+                     fraclit.dask.translate_column, fraclit.pandas.translate_series):
         assert len(function.__doc__) > 200
 
 
@@ -215,6 +233,54 @@ def test_the_stubs_name_every_public_name(source_dir):
     compiled = {name for name in dir(fraclit._core) if not name.startswith("__")}
     assert compiled == stub_names(package / "_core.pyi")
     assert {"translate_column", "COLUMNS"} <= stub_names(package / "dask.pyi")
+    public = {name for name in vars(fraclit.pandas) if not name.startswith("_")} - {"Any", "Optional", "np", "pd",
+                                                                                   "fraclit"}
+    assert public == stub_names(package / "pandas.pyi")
+
+
+def literal_names(tree, alias):
+    """The strings of `alias = Literal[...]` in a stub."""
+    for node in tree.body:
+        if isinstance(node, ast.Assign) and [target.id for target in node.targets] == [alias]:
+            assert isinstance(node.value, ast.Subscript) and node.value.value.id == "Literal"
+            return {element.value for element in node.value.slice.elts}
+    raise AssertionError(f"no {alias} in the stub")
+
+
+def annotations(tree, function):
+    found = next(node for node in tree.body if isinstance(node, ast.FunctionDef) and node.name == function)
+    arguments = found.args.args + found.args.kwonlyargs
+    return {argument.arg: ast.unparse(argument.annotation) for argument in arguments}, ast.unparse(found.returns)
+
+
+def test_the_stubs_name_each_method_so_that_a_type_checker_refuses_a_misspelt_one(source_dir):
+    package = source_dir / "python" / "fraclit"
+    tree = ast.parse((package / "__init__.pyi").read_text())
+    assert literal_names(tree, "Method") == set(fraclit.METHODS) | {"default"}
+    assert literal_names(tree, "Mode") == set(fraclit.MODES)
+    arguments, _ = annotations(tree, "translate_array")
+    assert (arguments["method"], arguments["mode"]) == ("Method", "Optional[Mode]")
+    arguments, returned = annotations(ast.parse((package / "pandas.pyi").read_text()), "translate_series")
+    assert (arguments["series"], arguments["method"], arguments["mode"], returned) == (
+        "pd.Series", "Method", "Optional[Mode]", "pd.DataFrame")
+    arguments, returned = annotations(ast.parse((package / "dask.pyi").read_text()), "translate_column")
+    assert (arguments["texts"], arguments["method"], arguments["mode"], returned) == (
+        "Union[dask.dataframe.Series, dask.bag.Bag]", "Method", "Optional[Mode]", "dask.dataframe.DataFrame")
+
+
+@pytest.mark.parametrize("method, mode", [("continued-fraction", None), ("default", None), (None, "default"),
+                                          ("exact", None), (None, "exact")])
+def test_method_and_its_older_name_mode_give_the_same_translation(method, mode):
+    texts = ["0.333333333", "2.5e-2", "x"]
+    arguments = {"mode": mode} if method is None else {"method": method}
+    expected = fraclit.translate_array(texts, "exact" if "exact" in (method, mode) else "continued-fraction")
+    for got, want in zip(fraclit.translate_array(texts, **arguments), expected):
+        assert np.array_equal(got, want)
+
+
+def test_method_and_mode_together_are_refused():
+    with pytest.raises(ValueError, match="not both"):
+        fraclit.translate_array(["1"], "exact", mode="exact")
 
 
 def test_the_docstrings_examples_hold():

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 """fraclit.dask on a real distributed.LocalCluster of two worker processes:
 a file of 10^6 lines, split into partitions, translated on the workers, equals
-the single-process translation row for row."""
+the single-process translation row for row; so does a CSV with empty cells,
+which are missing; and the README's recipe runs as written."""
 
+import ast
 import logging
 import os
 import random
@@ -15,10 +17,13 @@ import pytest
 
 import fraclit
 
+pd = pytest.importorskip("pandas")
+
 distributed = pytest.importorskip("distributed")
 dask_bag = pytest.importorskip("dask.bag")
 dask_dataframe = pytest.importorskip("dask.dataframe")
 import fraclit.dask  # noqa: E402  (after the skips: it needs dask)
+import fraclit.pandas  # noqa: E402
 
 # Debian's tornado warns about its own event loop use as distributed starts.
 pytestmark = pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")
@@ -61,13 +66,18 @@ def single_process(path, mode, bound=None):
         return fraclit.translate_array(lines.read().splitlines(), mode, bound)
 
 
+NULLABLE_DTYPES = [pd.Int64Dtype(), pd.UInt64Dtype(), fraclit.pandas.STATUS_DTYPE]
+
+
 def same_rows(computed, expected):
     numerators, denominators, statuses = expected
     assert len(computed) == LINES
     assert list(computed.columns) == ["numerator", "denominator", "status"]
-    assert np.array_equal(computed["numerator"].to_numpy(), numerators)
-    assert np.array_equal(computed["denominator"].to_numpy(), denominators)
-    assert np.array_equal(computed["status"].to_numpy(), statuses)
+    assert list(computed.dtypes) == NULLABLE_DTYPES
+    assert np.array_equal(computed["numerator"].to_numpy(dtype=np.int64, na_value=0), numerators)
+    assert np.array_equal(computed["denominator"].to_numpy(dtype=np.uint64, na_value=0), denominators)
+    assert np.array_equal(computed["status"].cat.codes.to_numpy(), statuses)
+    assert computed["numerator"].isna().sum() == np.count_nonzero(statuses != fraclit.OK)
     assert set(statuses.tolist()) == {fraclit.OK, fraclit.INVALID, fraclit.OUT_OF_RANGE}
 
 
@@ -88,7 +98,7 @@ def test_a_dataframe_column_translates_on_the_workers_as_in_one_process(client, 
                                     skipinitialspace=False)
     assert frame.npartitions >= 4
     result = fraclit.dask.translate_column(frame["text"], mode, bound)
-    assert list(result.dtypes) == [np.int64, np.uint64, np.uint8]
+    assert list(result.dtypes) == NULLABLE_DTYPES
     same_rows(result.compute(), single_process(lines_file, mode, bound))
 
 
@@ -98,16 +108,77 @@ def test_translate_column_checks_its_arguments_before_anything_runs():
         fraclit.dask.translate_column(bag, "bounded")
     with pytest.raises(TypeError, match="Dask Series or Bag"):
         fraclit.dask.translate_column(["1", "2"])
+    with pytest.raises(TypeError, match=r"fraclit.pandas.translate_series.*dask.dataframe.from_pandas"):
+        fraclit.dask.translate_column(pd.Series(["1", "2"]))
 
 
-def test_the_readme_recipe_runs(source_dir, tmp_path):
+@pytest.fixture(scope="module")
+def csv_with_empty_cells(tmp_path_factory):
+    """A CSV of 30000 rows whose "price" column has empty cells, blank ones
+    and quoted ones among literals and texts that aren't: the row numbers of
+    the empty ones."""
+    rng = random.Random(20261224)
+    path = tmp_path_factory.mktemp("csv") / "prices.csv"
+    empty = []
+    with open(path, "w") as out:
+        out.write("item,price\n")
+        for i in range(30000):
+            shape = rng.randrange(8)
+            if shape == 0:
+                empty.append(i)
+                out.write(f"i{i},\n")
+            elif shape == 1:
+                empty.append(i)
+                out.write(f'i{i},""\n')
+            else:
+                price = [f"{rng.randrange(10**6)}.{rng.randrange(100):02d}", f"-{i}e-{rng.randrange(22)}",
+                         f'"{i}.25"', "1.2E3", f"{i}{10**18}", " 7.5 "][shape - 2]
+                out.write(f"i{i},{price}\n")
+    return path, empty
+
+
+def test_a_csv_with_empty_cells_runs_to_the_end_on_the_workers_as_in_one_process(client, csv_with_empty_cells):
+    path, empty = csv_with_empty_cells
+    frame = dask_dataframe.read_csv(str(path), dtype=str, blocksize=100_000)
+    assert frame.npartitions >= 4
+    result = fraclit.dask.translate_column(frame["price"], "exact").compute()
+    assert list(result.dtypes) == NULLABLE_DTYPES
+    expected = fraclit.pandas.translate_series(pd.read_csv(path, dtype=str)["price"], "exact")
+    assert len(result) == len(expected) == 30000
+    assert (result["status"] == "missing").to_numpy().nonzero()[0].tolist() == empty
+    for name in ("numerator", "denominator", "status"):
+        assert result[name].reset_index(drop=True).equals(expected[name]), name
+    assert {"ok", "invalid", "out-of-range", "missing"} == set(result["status"])
+
+
+def test_a_dask_series_keeps_its_index_and_divisions_with_nulls_of_every_kind():
+    texts = pd.Series(["1.5", None, "x", np.nan, "2.5e-2", pd.NA, "7"], index=list(range(10, 24, 2)), dtype=object)
+    for given in (texts, texts.astype("string")):
+        series = dask_dataframe.from_pandas(given, npartitions=3)
+        result = fraclit.dask.translate_column(series)
+        assert result.divisions == series.divisions
+        computed = result.compute()
+        assert computed.index.tolist() == texts.index.tolist()
+        assert computed["status"].tolist() == ["ok", "missing", "invalid", "missing", "ok", "missing", "ok"]
+        assert computed["numerator"].tolist() == [3, pd.NA, pd.NA, pd.NA, 1, pd.NA, 7]
+
+
+def test_the_readme_recipe_keeps_one_row_per_line(source_dir, tmp_path):
     text = (source_dir / "README.md").read_text()
     section = text[text.index("\n## More than one machine\n"):]
     recipe = re.search(r"```py\n(.*?)```", section, re.S).group(1)
+    # Blank lines, quotes and thousands separators: what read_csv would drop,
+    # unquote or fail on.
     for part in range(2):
-        (tmp_path / f"values-{part}.txt").write_text("".join(f"{part}.{i}\n" for i in range(1000)) + "1.2E3\n")
+        lines = "".join(f"{part}.{i}\n" for i in range(1000)) + '\n"3.5"\n1,299.00\n  \n'
+        (tmp_path / f"values-{part}.txt").write_text(lines)
+        (tmp_path / f"prices-{part}.csv").write_text(f"item,price\na{part},1.25\nb{part},\nc{part},-3\n")
     done = subprocess.run([sys.executable, "-c", recipe], cwd=tmp_path, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, text=True, check=False, timeout=120)
-    assert done.returncode == 0, done.stdout[-4000:]
-    assert re.search(r"^0\s+2000$", done.stdout, re.M) and re.search(r"^1\s+2$", done.stdout, re.M)
-    assert done.stdout.rstrip().endswith("2002")
+                          stderr=subprocess.PIPE, text=True, check=False, timeout=120)
+    assert done.returncode == 0, done.stderr[-4000:]
+    count, statuses = done.stdout.splitlines()[0].split(" ", 1)
+    assert count == "2008"
+    assert ast.literal_eval(statuses) == {"ok": 2000, "invalid": 4, "missing": 4, "out-of-memory": 0,
+                                          "out-of-range": 0}
+    assert re.search(r"^1\s+<NA>\s+<NA>\s+missing$", done.stdout, re.M)
+    assert re.search(r"^2\s+-3\s+1\s+ok$", done.stdout, re.M)

@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
 """Reference counts and memory: failures and successes alike leave nothing
-behind, in the scalar calls and in translate_array."""
+behind, in the scalar calls and in translate_array; a heap too full for the
+pattern is a MemoryError, not the end of the process."""
 
 import gc
 import os
+import subprocess
 import sys
 import tracemalloc
 
@@ -107,3 +109,38 @@ def test_translate_array_leaves_the_resident_size_flat():
     gc.collect()
     growth = resident_bytes() - before
     assert growth < 4 * 2**20, f"resident size grew by {growth} bytes"
+
+
+# The pattern is compiled by the first translation, not at import, so a heap
+# that can't hold it gives that call a MemoryError (where a compile at import
+# would have ended the whole process), and a later call, with memory back,
+# succeeds.
+FIRST_USE_UNDER_A_FULL_HEAP = """
+import resource
+import fraclit
+
+with open("/proc/self/status") as status:
+    size = next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmSize:"))
+resource.setrlimit(resource.RLIMIT_AS, (size + (1 << 20), resource.RLIM_INFINITY))
+filler = []
+for piece in (4000, 100):
+    try:
+        while True:
+            filler.append(bytearray(piece))
+    except MemoryError:
+        pass
+try:
+    fraclit.exact("1.5")
+    outcome = "translated"
+except MemoryError:
+    outcome = "MemoryError"
+del filler
+resource.setrlimit(resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+print(outcome, fraclit.exact("1.5"))
+"""
+
+
+def test_the_first_translation_compiles_the_pattern_and_a_full_heap_is_a_memory_error():
+    done = subprocess.run([sys.executable, "-c", FIRST_USE_UNDER_A_FULL_HEAP], stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, text=True, check=False, timeout=120)
+    assert (done.returncode, done.stdout, done.stderr) == (0, "MemoryError 3/2\n", "")

@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: MIT
-"""translate_array lets other Python threads run while it translates, and
-gives the same results from many threads at once."""
+"""translate_array lets other Python threads run while it translates, gives
+the same results from many threads at once, and stops at Ctrl-C."""
 
+import signal
+import subprocess
+import sys
 import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
@@ -47,3 +50,49 @@ def test_many_python_threads_translate_the_same_as_one():
     for result in results:
         for got, want in zip(result, expected):
             assert np.array_equal(got, want)
+
+
+# A child that times one long translate_array, says so, and then translates
+# again until Ctrl-C (SIGINT) stops it, noting when its handler ran.
+INTERRUPTED_CHILD = """
+import signal, sys, time
+import numpy as np
+import fraclit
+
+texts = np.array([b"%d.%d" % (i, i % 977) for i in range(2_000_000)], dtype="S")
+start = time.monotonic()
+fraclit.translate_array(texts, "exact", threads=1)
+print("ready", time.monotonic() - start, flush=True)
+handled = []
+
+def handler(number, frame):
+    handled.append(time.monotonic())
+    raise KeyboardInterrupt
+
+signal.signal(signal.SIGINT, handler)
+try:
+    for _ in range(20):
+        fraclit.translate_array(texts, "exact", threads=1)
+    print("never interrupted")
+except KeyboardInterrupt:
+    print("interrupted", handled[0], flush=True)
+"""
+
+
+def test_ctrl_c_stops_a_long_translate_array_between_blocks():
+    child = subprocess.Popen([sys.executable, "-c", INTERRUPTED_CHILD], stdout=subprocess.PIPE, text=True)
+    try:
+        word, duration = child.stdout.readline().split()
+        assert word == "ready"
+        duration = float(duration)
+        time.sleep(duration / 4)
+        sent = time.monotonic()
+        child.send_signal(signal.SIGINT)
+        word, handled = child.stdout.readline().split()
+        assert word == "interrupted"
+    finally:
+        child.kill()
+        child.wait()
+    # Seen only when the call returned, it would wait for the rest of the
+    # call: three quarters of it.
+    assert float(handled) - sent < duration / 2, (float(handled) - sent, duration)

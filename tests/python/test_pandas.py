@@ -1,0 +1,95 @@
+# SPDX-License-Identifier: MIT
+"""fraclit.pandas.translate_series on a CSV with empty cells read as text:
+the DataFrame's dtypes, index and values against Fraction."""
+
+from fractions import Fraction
+
+import numpy as np
+import pytest
+
+import fraclit
+
+pd = pytest.importorskip("pandas")
+import fraclit.pandas  # noqa: E402  (after the skip: it needs pandas)
+
+# Each row: item, price; empty, blank and quoted-empty cells among them.
+CSV = '''item,price
+a,1.25
+b,
+c,0.333333333
+d,"  "
+e,1e30
+f,""
+g,1.2E3
+h,-24251236021518707
+i,"-2.5e-2"
+j,   3
+'''
+
+SCALAR_OF = {"continued-fraction": fraclit.translate, "exact": fraclit.exact,
+             "bounded": lambda text: fraclit.approximate(text, 100)}
+
+
+def expected_rows(texts, method):
+    rows = []
+    for text in texts:
+        if not isinstance(text, str):
+            rows.append((pd.NA, pd.NA, "missing"))
+            continue
+        try:
+            fraction = SCALAR_OF[method](text)
+        except ValueError:
+            rows.append((pd.NA, pd.NA, "invalid"))
+        except OverflowError:
+            rows.append((pd.NA, pd.NA, "out-of-range"))
+        else:
+            assert isinstance(fraction, Fraction)
+            rows.append((fraction.numerator, fraction.denominator, "ok"))
+    return rows
+
+
+@pytest.fixture()
+def prices(tmp_path):
+    path = tmp_path / "prices.csv"
+    path.write_text(CSV)
+    return pd.read_csv(path, dtype=str, index_col="item")["price"]
+
+
+@pytest.mark.parametrize("method", list(SCALAR_OF))
+def test_a_csv_column_read_as_text_gives_nullable_columns_with_its_index(prices, method):
+    frame = fraclit.pandas.translate_series(prices, method, 100 if method == "bounded" else None)
+    assert list(frame.columns) == ["numerator", "denominator", "status"]
+    assert list(frame.dtypes) == [pd.Int64Dtype(), pd.UInt64Dtype(), fraclit.pandas.STATUS_DTYPE]
+    assert list(frame["status"].cat.categories) == ["ok", "invalid", "out-of-range", "out-of-memory", "missing"]
+    assert frame.index.equals(prices.index)
+    rows = list(zip(frame["numerator"].tolist(), frame["denominator"].tolist(), frame["status"].tolist()))
+    assert rows == expected_rows(prices.tolist(), method)
+    # pandas reads an empty cell as NaN, a blank one as a text of spaces.
+    assert frame.loc[["b", "f"], "status"].tolist() == ["missing", "missing"]
+    assert frame.loc["d", "status"] == "invalid"
+
+
+def test_a_string_series_and_an_object_series_give_the_same_frame(prices):
+    as_strings = fraclit.pandas.translate_series(prices.astype("string"), "exact")
+    assert as_strings.equals(fraclit.pandas.translate_series(prices, "exact"))
+    assert as_strings.loc["b", "status"] == "missing"
+
+
+def test_every_64_bit_value_is_held_exactly():
+    texts = pd.Series(["-9223372036854775808", "9223372036854775807", "1e-19", "24251236021518707.5"])
+    frame = fraclit.pandas.translate_series(texts, "exact")
+    assert frame["numerator"].tolist() == [-(2**63), 2**63 - 1, 1, 48502472043037415]
+    assert frame["denominator"].tolist() == [1, 1, 10**19, 2]
+
+
+def test_a_float_column_and_a_list_are_type_errors():
+    with pytest.raises(TypeError, match="dtype=str"):
+        fraclit.pandas.translate_series(pd.Series([1.5, np.nan]))
+    with pytest.raises(TypeError, match="must be a pandas Series"):
+        fraclit.pandas.translate_series(["1.5"])
+
+
+def test_an_empty_series_gives_an_empty_frame_of_the_same_dtypes():
+    frame = fraclit.pandas.translate_series(pd.Series([], dtype=object))
+    assert len(frame) == 0
+    assert list(frame.dtypes) == [pd.Int64Dtype(), pd.UInt64Dtype(), fraclit.pandas.STATUS_DTYPE]
