@@ -7,7 +7,9 @@ import numpy.typing as npt
 
 Text = Union[str, bytes]
 #: The methods' names ("default" is the older name of "continued-fraction").
-Method = Literal["continued-fraction", "exact", "bounded", "default"]
+Method = Literal["continued-fraction", "exact", "bounded", "grid", "default"]
+Rounding = Literal["half-even", "half-up", "down", "up", "toward-zero"]
+Fit = Literal["int32", "uint32", "int16"]
 #: mode=, the older name of method=, with its older names.
 Mode = Literal["default", "exact", "bounded"]
 
@@ -24,7 +26,15 @@ MISSING: int
 
 def translate(text: Text) -> Fraction: ...
 def exact(text: Text) -> Fraction: ...
-def approximate(text: Text, max_denominator: int) -> Fraction: ...
+def approximate(
+    text: Text,
+    max_denominator: Optional[int] = ...,
+    *,
+    max_numerator: Optional[int] = ...,
+    fit: Optional[Fit] = ...,
+) -> Fraction: ...
+def grid(text: Text, denominator: int, *, rounding: Optional[Rounding] = ...) -> Fraction: ...
+def mixed(fraction: Any, separator: str = ...) -> str: ...
 def translate_array(
     texts: Any,
     method: Method = ...,
@@ -32,4 +42,9 @@ def translate_array(
     *,
     threads: Optional[int] = ...,
     mode: Optional[Mode] = ...,
+    max_numerator: Optional[int] = ...,
+    fit: Optional[Fit] = ...,
+    denominator: Optional[int] = ...,
+    rounding: Optional[Rounding] = ...,
+    keep_denominator: bool = ...,
 ) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.uint64], npt.NDArray[np.uint8]]: ...

@@ -3,6 +3,7 @@
 // __init__.py re-exports these and adds the argument handling of
 // translate_array in Python.
 #include <fraclit/fraclit.h>
+#include <fraclit/mixed.hpp>
 #include <fraclit/number.hpp>
 #include <fraclit/version.h>
 
@@ -188,12 +189,13 @@ const char* outOfRangeReason(Mode mode) {
     }
 }
 
-// `view` is the text's bytes, for the reason a refused one is not a literal.
+// `view` is the text's bytes, for the reason a refused one is not a literal;
+// `outOfRange` says why a value is out of range.
 [[noreturn]] void throwFailure(PyObject* text, std::string_view view, fraclit::NumberStatus status,
-                               Mode mode) {
+                               const char* outOfRange) {
     switch (status) {
     case fraclit::NumberStatus::outOfRange: {
-        const std::string message = quoted(text) + ": out of range: " + outOfRangeReason(mode);
+        const std::string message = quoted(text) + ": out of range: " + outOfRange;
         PyErr_SetString(PyExc_OverflowError, message.c_str());
         break;
     }
@@ -213,27 +215,97 @@ const char* outOfRangeReason(Mode mode) {
     throw py::error_already_set();
 }
 
-uint64_t maxDenominatorOf(py::handle bound) {
+// An int from 1 to 2**64 - 1 given as `name`.
+uint64_t countOf(py::handle bound, const char* name) {
     py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(bound.ptr()));
     if (!index) {
         throw py::error_already_set();
     }
     if (index < py::int_(1)) {
-        throw py::value_error("max_denominator must be at least 1");
+        throw py::value_error(std::string(name) + " must be at least 1");
     }
     const unsigned long long value = PyLong_AsUnsignedLongLong(index.ptr());
     if (PyErr_Occurred() != nullptr) {
         PyErr_Clear();
-        PyErr_SetString(PyExc_OverflowError, "max_denominator must be below 2**64");
+        PyErr_SetString(PyExc_OverflowError, (std::string(name) + " must be below 2**64").c_str());
         throw py::error_already_set();
     }
     return value;
 }
 
+uint64_t maxDenominatorOf(py::handle bound) {
+    return countOf(bound, "max_denominator");
+}
+
+// countOf, or 0 (no bound, no grid) for None.
+uint64_t optionalCountOf(py::handle bound, const char* name) {
+    return bound.is_none() ? 0 : countOf(bound, name);
+}
+
+// The index of the str `given` among `names`, the option `name`'s values.
+template <std::size_t Count>
+int32_t nameIndex(py::handle given, const char* const (&names)[Count], const char* name) {
+    if (PyUnicode_Check(given.ptr())) {
+        const std::string text = given.cast<std::string>();
+        for (std::size_t i = 0; i < Count; ++i) {
+            if (text == names[i]) {
+                return static_cast<int32_t>(i);
+            }
+        }
+    }
+    std::string message = std::string(name) + " must be one of";
+    for (std::size_t i = 0; i < Count; ++i) {
+        message += std::string(i == 0 ? " '" : ", '") + names[i] + "'";
+    }
+    throw py::value_error(message + ", not " + py::repr(given).cast<std::string>());
+}
+
+// rounding= as FRACLIT_ROUNDING_*, in that order; None is half-even.
+int32_t roundingOf(py::handle rounding) {
+    static constexpr const char* NAMES[] = {"half-even", "half-up", "down", "up", "toward-zero"};
+    return rounding.is_none() ? FRACLIT_ROUNDING_HALF_EVEN : nameIndex(rounding, NAMES, "rounding");
+}
+
+// fit= as FRACLIT_FIT_*; None is none.
+int32_t fitOf(py::handle fit) {
+    static constexpr const char* NAMES[] = {"int32", "uint32", "int16"};
+    return fit.is_none() ? FRACLIT_FIT_NONE : nameIndex(fit, NAMES, "fit") + 1;
+}
+
+// The grid and both bounds as the C options take them, from the keyword
+// arguments (None where not given).
+struct Shape {
+    py::object maxNumerator = py::none();
+    py::object fit = py::none();
+    py::object denominator = py::none();
+    py::object rounding = py::none();
+    bool keepDenominator = false;
+
+    void into(fraclit_options& options) const {
+        options.max_numerator = optionalCountOf(maxNumerator, "max_numerator");
+        options.fit = fitOf(fit);
+        options.denominator = optionalCountOf(denominator, "denominator");
+        options.rounding = roundingOf(rounding);
+        options.keep_denominator = keepDenominator ? 1 : 0;
+    }
+};
+
+fraclit::TranslateOptions cppOptions(const fraclit_options& options) {
+    fraclit::TranslateOptions result;
+    result.method = static_cast<fraclit::Method>(options.method);
+    result.maxDenominator = options.max_denominator;
+    result.maxNumerator = options.max_numerator;
+    result.fit = static_cast<fraclit::Fit>(options.fit);
+    result.denominator = options.denominator;
+    result.rounding = static_cast<fraclit::Rounding>(options.rounding);
+    result.keepDenominator = options.keep_denominator != 0;
+    return result;
+}
+
 // ---- One text.
 
 template <typename Translation>
-py::object translateText(py::handle text, Mode mode, Translation translation) {
+py::object translateText(py::handle text, const char* outOfRange, Translation translation) {
     std::string scratch;
     std::string_view view;
     if (!viewText(text.ptr(), view, scratch)) {
@@ -242,9 +314,14 @@ py::object translateText(py::handle text, Mode mode, Translation translation) {
     fraclit::NumberStatus status = fraclit::NumberStatus::invalid;
     const Fraction fraction = translation(view, status);
     if (status != fraclit::NumberStatus::ok) {
-        throwFailure(text.ptr(), view, status, mode);
+        throwFailure(text.ptr(), view, status, outOfRange);
     }
     return makeFraction(fraction);
+}
+
+template <typename Translation>
+py::object translateText(py::handle text, Mode mode, Translation translation) {
+    return translateText(text, outOfRangeReason(mode), translation);
 }
 
 py::object translate(py::handle text) {
@@ -261,12 +338,65 @@ py::object exact(py::handle text) {
                          });
 }
 
-py::object approximate(py::handle text, py::handle maxDenominator) {
-    const uint64_t bound = maxDenominatorOf(maxDenominator);
-    return translateText(text, FRACLIT_MODE_BOUNDED,
-                         [bound](std::string_view view, fraclit::NumberStatus& status) {
-                             return fraclit::approximateNumber(view, bound, status);
-                         });
+// A translation by options the scalar call has checked.
+py::object translateWith(py::handle text, const fraclit_options& given, const char* outOfRange) {
+    const fraclit::TranslateOptions options = cppOptions(given);
+    return translateText(
+        text, outOfRange, [&options](std::string_view view, fraclit::NumberStatus& status) {
+            const fraclit::Translation translation = fraclit::translate(view, options);
+            status = translation.status;
+            return translation.fraction;
+        });
+}
+
+py::object approximate(py::handle text, py::handle maxDenominator, py::handle maxNumerator,
+                       py::handle fit) {
+    if (maxNumerator.is_none() && fit.is_none()) {
+        const uint64_t bound = maxDenominatorOf(maxDenominator);
+        return translateText(text, FRACLIT_MODE_BOUNDED,
+                             [bound](std::string_view view, fraclit::NumberStatus& status) {
+                                 return fraclit::approximateNumber(view, bound, status);
+                             });
+    }
+    fraclit_options options = FRACLIT_OPTIONS_INIT;
+    options.method = FRACLIT_METHOD_BOUNDED;
+    options.max_denominator = optionalCountOf(maxDenominator, "max_denominator");
+    options.max_numerator = optionalCountOf(maxNumerator, "max_numerator");
+    options.fit = fitOf(fit);
+    return translateWith(text, options,
+                         options.fit == FRACLIT_FIT_UINT32
+                             ? "it is negative or beyond the numerator bound"
+                             : "its magnitude is beyond the numerator bound");
+}
+
+py::object grid(py::handle text, py::handle denominator, py::handle rounding) {
+    fraclit_options options = FRACLIT_OPTIONS_INIT;
+    options.method = FRACLIT_METHOD_GRID;
+    options.denominator = countOf(denominator, "denominator");
+    options.rounding = roundingOf(rounding);
+    return translateWith(text, options, "the nearest multiple's numerator doesn't fit 64 bits");
+}
+
+// ---- Mixed numbers.
+
+py::str mixed(py::handle fraction, const std::string& separator) {
+    py::object numerator = fraction.attr("numerator");
+    py::object denominator = fraction.attr("denominator");
+    int overflow = 0;
+    const long long top = PyLong_AsLongLongAndOverflow(numerator.ptr(), &overflow);
+    if (top == -1 && PyErr_Occurred() != nullptr) {
+        throw py::error_already_set();
+    }
+    const unsigned long long bottom = PyLong_AsUnsignedLongLong(denominator.ptr());
+    if (overflow != 0 || PyErr_Occurred() != nullptr || bottom == 0) {
+        PyErr_Clear();
+        throw py::value_error("mixed() takes a fraction of an int64 numerator over a uint64 "
+                              "denominator of at least 1");
+    }
+    const Fraction value{top, bottom};
+    std::string text(fraclit::formatMixed(value, nullptr, 0, separator), '\0');
+    fraclit::formatMixed(value, text.data(), text.size() + 1, separator);
+    return py::str(text);
 }
 
 // ---- Many texts: gathered into one buffer with offsets (Arrow's layout), then
@@ -277,10 +407,20 @@ py::object approximate(py::handle text, py::handle maxDenominator) {
 // pandas.NA, a masked element). The library is never asked about one.
 constexpr uint8_t missingStatus = 4;
 
+// The batch's options as the C interface takes them; only the
+// continued-fraction method's pairs need reducing.
 struct Settings {
-    Mode mode;
-    uint64_t maxDenominator;
+    fraclit_options options;
 };
+
+Settings settingsOf(Mode mode, uint64_t maxDenominator, const Shape& shape) {
+    Settings settings{FRACLIT_OPTIONS_INIT};
+    settings.options.method = mode;
+    settings.options.max_denominator = maxDenominator;
+    settings.options.reduce = mode == FRACLIT_METHOD_CONTINUED_FRACTION ? 1 : 0;
+    shape.into(settings.options);
+    return settings;
+}
 
 struct Outputs {
     int64_t* numerators;
@@ -373,12 +513,10 @@ bool translateTexts(const Texts& texts, std::size_t begin, std::size_t end, Sett
             return false;
         }
         const std::size_t count = std::min(blockSize, end - start);
-        fraclit_translate_batch(texts.data.data(), texts.offsets.data() + start, count,
-                                settings.mode, settings.maxDenominator, fractions, statuses);
+        fraclit_translate_batch_with(texts.data.data(), texts.offsets.data() + start, count,
+                                     &settings.options, fractions, statuses);
         for (std::size_t i = 0; i < count; ++i) {
-            // Only the default translation leaves pairs unreduced.
-            const fraclit_fraction fraction =
-                settings.mode == FRACLIT_MODE_DEFAULT ? fraclit_reduce(fractions[i]) : fractions[i];
+            const fraclit_fraction fraction = fractions[i];
             const std::size_t element = texts.elementOf(start + i);
             out.numerators[element] = fraction.numerator;
             out.denominators[element] = fraction.denominator;
@@ -419,8 +557,8 @@ template <typename Part> void runInParts(std::size_t count, unsigned threads, Pa
 }
 
 Mode modeOf(int mode) {
-    if (mode < FRACLIT_MODE_DEFAULT || mode > FRACLIT_MODE_BOUNDED) {
-        throw py::value_error("mode must be 0, 1 or 2");
+    if (mode < FRACLIT_METHOD_CONTINUED_FRACTION || mode > FRACLIT_METHOD_GRID) {
+        throw py::value_error("mode must be 0, 1, 2 or 3");
     }
     return static_cast<Mode>(mode);
 }
@@ -535,14 +673,15 @@ py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint
 
 // A list or tuple of str and bytes (and missing values).
 py::tuple translateSequence(py::handle sequence, int mode, uint64_t maxDenominator,
-                            unsigned threads, py::handle isMissing) {
+                            unsigned threads, py::handle isMissing, const Shape& shape) {
     if (!PyList_Check(sequence.ptr()) && !PyTuple_Check(sequence.ptr())) {
         throw py::type_error("texts must be a list or a tuple");
     }
     // A list can't change size while the GIL is held, as it is here.
     return translateObjects(PySequence_Fast_ITEMS(sequence.ptr()),
                             static_cast<std::size_t>(PySequence_Fast_GET_SIZE(sequence.ptr())),
-                            nullptr, isMissing, {modeOf(mode), maxDenominator}, threads);
+                            nullptr, isMissing, settingsOf(modeOf(mode), maxDenominator, shape),
+                            threads);
 }
 
 // ---- numpy's fixed-width texts: gathered and translated a block at a time by
@@ -616,11 +755,12 @@ void translateFixedPart(const FixedTexts& source, std::size_t begin, std::size_t
 // A one-dimensional, contiguous numpy array of dtype S, U or object, with an
 // optional mask of missing elements.
 py::tuple translateNumpy(const py::array& array, int mode, uint64_t maxDenominator,
-                         unsigned threads, py::handle isMissing, const py::object& mask) {
+                         unsigned threads, py::handle isMissing, const py::object& mask,
+                         const Shape& shape) {
     if (array.ndim() != 1 || !(array.flags() & py::array::c_style)) {
         throw py::value_error("the array must be one-dimensional and contiguous");
     }
-    const Settings settings{modeOf(mode), maxDenominator};
+    const Settings settings = settingsOf(modeOf(mode), maxDenominator, shape);
     const std::size_t count = static_cast<std::size_t>(array.shape(0));
     const uint8_t* missing = missingMask(mask, count);
     const char kind = array.dtype().kind();
@@ -682,8 +822,11 @@ denominator. exact("0.333333333") is Fraction(333333333, 1000000000).
 
 Raises as translate does; OverflowError when the value in lowest terms
 doesn't fit ("1e19", "1e-20").)");
-    module.def("approximate", &approximate, py::arg("text"), py::arg("max_denominator"),
+    module.def("approximate", &approximate, py::arg("text"),
+               py::arg("max_denominator") = py::none(), py::kw_only(),
+               py::arg("max_numerator") = py::none(), py::arg("fit") = py::none(),
                R"(approximate(text, max_denominator) -> Fraction
+approximate(text, max_denominator=None, *, max_numerator=None, fit=None) -> Fraction
 
 The fraction closest to the literal's exact value among those with a
 denominator from 1 to max_denominator: exactly
@@ -693,12 +836,74 @@ approximate("3.14159265358979", 1000) is Fraction(355, 113).
 max_denominator: an int from 1 to 2**64 - 1 (ValueError below 1,
 OverflowError above).
 Raises as translate does; OverflowError when the closest numerator doesn't
-fit an int64.)");
-    module.def("translate_sequence", &translateSequence, py::arg("texts"), py::arg("mode"),
-               py::arg("max_denominator"), py::arg("threads"), py::arg("is_missing"));
-    module.def("translate_numpy", &translateNumpy, py::arg("texts"), py::arg("mode"),
-               py::arg("max_denominator"), py::arg("threads"), py::arg("is_missing"),
-               py::arg("mask"));
+fit an int64.
+
+With max_numerator (an int from 1 to 2**64 - 1) or fit ("int32", "uint32"
+or "int16"), both parts are bounded and max_denominator may be None: the
+closest fraction with |numerator| <= max_numerator, a denominator up to
+max_denominator, and both parts within fit's type (EXIF's RATIONAL is
+"uint32", ffmpeg's rationals "int32"). approximate("3.14159265358979",
+max_numerator=1000) is Fraction(355, 113). Where the value stands midway
+between the two closest, the convergent of its continued fraction wins, as
+limit_denominator breaks ties. OverflowError when the value's magnitude
+passes the numerator bound (it is never clamped), and under fit="uint32"
+when it is negative.)");
+    module.def("grid", &grid, py::arg("text"), py::arg("denominator"), py::kw_only(),
+               py::arg("rounding") = py::none(),
+               R"(grid(text, denominator, *, rounding="half-even") -> Fraction
+
+The multiple of 1/denominator nearest the literal's exact value (not its
+double): grid("5.19", 16) is Fraction(83, 16), the nearest sixteenth.
+
+denominator: an int from 1 to 2**64 - 1.
+rounding: how a value between two multiples is settled: "half-even" (the
+default: the nearer, a tie to the even one, as round() of a Fraction),
+"half-up" (a tie away from zero), "down", "up" or "toward-zero".
+Raises as translate does; OverflowError when the numerator doesn't fit an
+int64.)");
+    module.def("mixed", &mixed, py::arg("fraction"), py::arg("separator") = " ",
+               R"(mixed(fraction, separator=" ") -> str
+
+The fraction as a mixed number: mixed(Fraction(83, 16)) is "5 3/16",
+mixed(Fraction(-3, 2)) is "-1 1/2", a whole number stands alone ("3") and so
+does a fraction below one ("3/4"). separator goes between the whole part and
+the rest: mixed(Fraction(83, 16), "-") is "5-3/16".
+
+fraction: anything with int numerator and denominator attributes, an int64
+numerator over a uint64 denominator of at least 1 (ValueError otherwise).)");
+    const auto shapeOf = [](py::object maxNumerator, py::object fit, py::object denominator,
+                            py::object rounding, bool keepDenominator) {
+        return Shape{std::move(maxNumerator), std::move(fit), std::move(denominator),
+                     std::move(rounding), keepDenominator};
+    };
+    module.def(
+        "translate_sequence",
+        [shapeOf](py::handle texts, int mode, uint64_t maxDenominator, unsigned threads,
+                  py::handle isMissing, py::object maxNumerator, py::object fit,
+                  py::object denominator, py::object rounding, bool keepDenominator) {
+            return translateSequence(
+                texts, mode, maxDenominator, threads, isMissing,
+                shapeOf(maxNumerator, fit, denominator, rounding, keepDenominator));
+        },
+        py::arg("texts"), py::arg("mode"), py::arg("max_denominator"), py::arg("threads"),
+        py::arg("is_missing"), py::kw_only(), py::arg("max_numerator") = py::none(),
+        py::arg("fit") = py::none(), py::arg("denominator") = py::none(),
+        py::arg("rounding") = py::none(), py::arg("keep_denominator") = false);
+    module.def(
+        "translate_numpy",
+        [shapeOf](const py::array& texts, int mode, uint64_t maxDenominator, unsigned threads,
+                  py::handle isMissing, const py::object& mask, py::object maxNumerator,
+                  py::object fit, py::object denominator, py::object rounding,
+                  bool keepDenominator) {
+            return translateNumpy(
+                texts, mode, maxDenominator, threads, isMissing, mask,
+                shapeOf(maxNumerator, fit, denominator, rounding, keepDenominator));
+        },
+        py::arg("texts"), py::arg("mode"), py::arg("max_denominator"), py::arg("threads"),
+        py::arg("is_missing"), py::arg("mask"), py::kw_only(),
+        py::arg("max_numerator") = py::none(), py::arg("fit") = py::none(),
+        py::arg("denominator") = py::none(), py::arg("rounding") = py::none(),
+        py::arg("keep_denominator") = false);
     module.def("library_version", &fraclit::version);
     // The scalar calls' way of making their Fraction, alone, for the benchmark.
     module.def("_fraction_of", [](int64_t numerator, uint64_t denominator) {
