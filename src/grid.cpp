@@ -62,7 +62,7 @@ Doubled doubledFromDigits(const Digits& digits, int64_t m, uint64_t denominator,
 }
 
 // The short literals' path: g < 10^19, g D in 128 bits, and its quotient by
-// 10^m in 64 when g D fits there.
+// 10^m (below D, as g < 10^m) in 64 bits.
 Doubled doubledFromWord(const Digits& digits, int64_t m, uint64_t denominator) {
     uint64_t g = 0;
     for (int64_t j = 0; j < m; ++j) {
@@ -142,6 +142,19 @@ bool roundsAway(Doubled doubled, uint64_t floorParity, Rounding rounding, bool n
     return false;
 }
 
+// gcd(steps, D) for steps <= D. The rulers' denominators are powers of two,
+// where the twos alone decide and Euclid's many rounds are skipped.
+uint64_t commonFactor(uint64_t steps, uint64_t denominator) {
+    if (steps == 0) {
+        return denominator;
+    }
+    const int denominatorTwos = __builtin_ctzll(denominator);
+    if (denominator >> denominatorTwos == 1) {
+        return uint64_t{1} << std::min(__builtin_ctzll(steps), denominatorTwos);
+    }
+    return std::gcd(steps, denominator);
+}
+
 } // namespace
 
 NumberStatus gridFraction(const Literal& literal, uint64_t denominator, Rounding rounding,
@@ -171,7 +184,7 @@ NumberStatus gridFraction(const Literal& literal, uint64_t denominator, Rounding
         below + (roundsAway(doubled, parity, rounding, literal.negative) ? 1 : 0);
     // The numerator is whole D + steps over D, steps <= D; in lowest terms
     // whole (D / c) + steps / c over D / c with c = gcd(steps, D).
-    const uint64_t common = keepDenominator ? 1 : std::gcd(steps, denominator);
+    const uint64_t common = keepDenominator ? 1 : commonFactor(steps, denominator);
     const uint64_t reduced = denominator / common;
     const Wide magnitude = static_cast<Wide>(whole) * reduced + steps / common;
     const uint64_t limit = literal.negative ? NEGATIVE_LIMIT : POSITIVE_LIMIT;
