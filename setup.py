@@ -5,7 +5,17 @@ compiled together, with the version taken from CMakeLists.txt's project()."""
 import re
 from pathlib import Path
 
-from pybind11.setup_helpers import ParallelCompile, Pybind11Extension
+import sys
+
+try:
+    from pybind11.setup_helpers import ParallelCompile, Pybind11Extension
+except ModuleNotFoundError:
+    # Say what is missing, not a bare traceback: a venv made from another
+    # installation's python3 doesn't see Debian's packages.
+    sys.exit(f"fraclit's build needs pybind11 (and numpy to run) for {sys.executable}, which has "
+             "neither: install Debian's g++ python3-dev python3-pybind11 python3-numpy and make the venv "
+             "from /usr/bin/python3 with --system-site-packages, or install pybind11 and numpy into "
+             "this Python")
 from setuptools import setup
 from setuptools.command.build_ext import build_ext
 

@@ -22,6 +22,7 @@
 #include "digits.hpp"
 #include "magnitude.hpp"
 #include "methods.hpp"
+#include "ratio.hpp"
 #include "reading.hpp"
 
 #include <algorithm>
@@ -271,6 +272,25 @@ uint64_t wholePart(const Digits& digits, int64_t firstNonzero) {
     return whole;
 }
 
+// x = a0 + p / q, with a0 = floor(x): -whole - 1 below zero when x has a
+// fraction, p / q the closest to the (reflected) fraction.
+NumberStatus combineWhole(bool negative, uint64_t whole, bool hasFraction, Closest closest,
+                          Fraction& result) {
+    const SignedWide a0 = negative ? -static_cast<SignedWide>(whole) - (hasFraction ? 1 : 0)
+                                   : static_cast<SignedWide>(whole);
+    // |a0| reaches 10^19 and q 2^64 - 1, so the product may pass even 128
+    // bits; any that does is far outside int64.
+    SignedWide numerator = 0;
+    if (__builtin_mul_overflow(a0, static_cast<SignedWide>(closest.q), &numerator) ||
+        __builtin_add_overflow(numerator, static_cast<SignedWide>(closest.p), &numerator) ||
+        numerator < -static_cast<SignedWide>(detail::NEGATIVE_LIMIT) ||
+        numerator >= static_cast<SignedWide>(detail::NEGATIVE_LIMIT)) {
+        return NumberStatus::outOfRange;
+    }
+    result = {static_cast<int64_t>(numerator), numerator == 0 ? 1 : closest.q};
+    return NumberStatus::ok;
+}
+
 NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fraction& result) {
     const Digits digits = detail::digitsOf(literal);
     if (literal.significant == 0) {
@@ -296,34 +316,93 @@ NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fra
     if (hasFraction) {
         closest = closestToFraction(digits, lastNonzero, fractionLength, DenominatorLimit{bound});
     }
-    // x = a0 + p / q, with a0 = floor(x): -whole - 1 below zero when x has a fraction.
-    const SignedWide a0 = digits.negative ? -static_cast<SignedWide>(whole) - (hasFraction ? 1 : 0)
-                                          : static_cast<SignedWide>(whole);
-    // |a0| reaches 10^19 and q 2^64 - 1, so the product may pass even 128
-    // bits; any that does is far outside int64.
-    SignedWide numerator = 0;
-    if (__builtin_mul_overflow(a0, static_cast<SignedWide>(closest.q), &numerator) ||
-        __builtin_add_overflow(numerator, static_cast<SignedWide>(closest.p), &numerator) ||
-        numerator < -static_cast<SignedWide>(detail::NEGATIVE_LIMIT) ||
-        numerator >= static_cast<SignedWide>(detail::NEGATIVE_LIMIT)) {
+    return combineWhole(digits.negative, whole, hasFraction, closest, result);
+}
+
+// The closest fraction to a ratio: its whole part and the search on the rest.
+NumberStatus closestToRatio(const detail::Literal& literal, uint64_t bound, Fraction& result) {
+    Big numerator{};
+    Big denominator{};
+    if (!detail::ratioParts(literal, numerator, denominator)) {
         return NumberStatus::outOfRange;
     }
-    result = {static_cast<int64_t>(numerator), numerator == 0 ? 1 : closest.q};
-    return NumberStatus::ok;
+    Big whole{};
+    Big rest{};
+    detail::divide(numerator, denominator, whole, rest);
+    if (!detail::fitsUint64(whole)) {
+        return NumberStatus::outOfRange;
+    }
+    const bool hasFraction = !detail::isZero(rest);
+    Closest closest{0, 1};
+    if (hasFraction) {
+        closest = closestWithin(literal.negative ? detail::subtract(denominator, rest) : rest,
+                                denominator, DenominatorLimit{bound});
+    }
+    return combineWhole(literal.negative, whole.limbs[0], hasFraction, closest, result);
 }
 
 } // namespace
 
 namespace detail {
 
+namespace {
+
+// The closest fraction within both bounds (M = `bound`) to x = ±(whole + f):
+// out of range when |x| > M, else `search` gives the closest p / q to f
+// (reflected below zero) under the limit.
+template <typename Search>
+NumberStatus closestPairTo(bool negative, uint64_t whole, bool hasFraction, uint64_t maxDenominator,
+                           uint64_t bound, Search search, Fraction& result) {
+    if (whole > bound || (whole == bound && hasFraction)) {
+        return NumberStatus::outOfRange;
+    }
+    if (!hasFraction) {
+        result = {fromMagnitude(whole, negative), 1};
+        return NumberStatus::ok;
+    }
+    // Here whole < M, so 1 <= M and |floor(x)| <= M.
+    const SignedWide a0 = negative ? -static_cast<SignedWide>(whole) - 1 : static_cast<SignedWide>(whole);
+    const PairLimit limit{{maxDenominator}, bound, a0};
+    const Closest closest = search(limit);
+    const SignedWide numerator = limit.full(closest.p, closest.q);
+    result = {static_cast<int64_t>(numerator), numerator == 0 ? 1 : closest.q};
+    return NumberStatus::ok;
+}
+
+NumberStatus closestPairToRatio(const Literal& literal, uint64_t maxDenominator, uint64_t bound,
+                                Fraction& result) {
+    Big numerator{};
+    Big denominator{};
+    if (!ratioParts(literal, numerator, denominator)) {
+        return NumberStatus::outOfRange;
+    }
+    Big whole{};
+    Big rest{};
+    divide(numerator, denominator, whole, rest);
+    if (!fitsUint64(whole)) {
+        return NumberStatus::outOfRange; // |x| >= 2^64 > M
+    }
+    const auto search = [&](const PairLimit& limit) {
+        return closestWithin(literal.negative ? subtract(denominator, rest) : rest, denominator,
+                             limit);
+    };
+    return closestPairTo(literal.negative, whole.limbs[0], !isZero(rest), maxDenominator, bound,
+                         search, result);
+}
+
+} // namespace
+
 NumberStatus closestWithinBounds(const Literal& literal, uint64_t maxDenominator,
                                  uint64_t maxNumerator, Fraction& result) {
     if (maxDenominator == 0) {
         return NumberStatus::invalid;
     }
-    const Digits digits = digitsOf(literal);
     const uint64_t bound =
         std::min(maxNumerator, literal.negative ? NEGATIVE_LIMIT : POSITIVE_LIMIT);
+    if (literal.ratio) {
+        return closestPairToRatio(literal, maxDenominator, bound, result);
+    }
+    const Digits digits = digitsOf(literal);
     if (literal.significant == 0) {
         result = {0, 1};
         return NumberStatus::ok;
@@ -338,24 +417,12 @@ NumberStatus closestWithinBounds(const Literal& literal, uint64_t maxDenominator
     if (leading > 19) {
         return NumberStatus::outOfRange;
     }
-    const uint64_t whole = wholePart(digits, literal.firstNonzero);
     const int64_t fractionLength = literal.lastNonzero - digits.point + 1;
-    const bool hasFraction = fractionLength > 0;
-    if (whole > bound || (whole == bound && hasFraction)) {
-        return NumberStatus::outOfRange; // |x| > M
-    }
-    if (!hasFraction) {
-        result = {fromMagnitude(whole, literal.negative), 1};
-        return NumberStatus::ok;
-    }
-    // Here whole < M, so 1 <= M and |floor(x)| <= M.
-    const SignedWide a0 =
-        literal.negative ? -static_cast<SignedWide>(whole) - 1 : static_cast<SignedWide>(whole);
-    const PairLimit limit{{maxDenominator}, bound, a0};
-    const Closest closest = closestToFraction(digits, literal.lastNonzero, fractionLength, limit);
-    const SignedWide numerator = limit.full(closest.p, closest.q);
-    result = {static_cast<int64_t>(numerator), numerator == 0 ? 1 : closest.q};
-    return NumberStatus::ok;
+    const auto search = [&](const PairLimit& limit) {
+        return closestToFraction(digits, literal.lastNonzero, fractionLength, limit);
+    };
+    return closestPairTo(literal.negative, wholePart(digits, literal.firstNonzero),
+                         fractionLength > 0, maxDenominator, bound, search, result);
 }
 
 NumberStatus closestFitting(const Literal& literal, Fit fit, uint64_t maxDenominator,
@@ -412,7 +479,8 @@ Fraction approximationOf(Text literal, uint64_t maxDenominator, NumberStatus& st
 namespace detail {
 
 NumberStatus closestWithBound(const Literal& literal, uint64_t bound, Fraction& result) {
-    return closestFraction(literal, bound, result);
+    return literal.ratio ? closestToRatio(literal, bound, result)
+                         : closestFraction(literal, bound, result);
 }
 
 } // namespace detail

@@ -22,6 +22,7 @@
 #include "checked.hpp"
 #include "magnitude.hpp"
 #include "methods.hpp"
+#include "ratio.hpp"
 #include "reading.hpp"
 
 #include <algorithm>
@@ -152,6 +153,9 @@ template <typename Text> Fraction exactOf(Text literal, NumberStatus& status) {
 namespace detail {
 
 NumberStatus exactValueOf(const Literal& literal, Fraction& result) {
+    if (literal.ratio) {
+        return ratioInLowestTerms(literal, result);
+    }
     return exactFraction(readDecimal(literal), result);
 }
 

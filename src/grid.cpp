@@ -16,6 +16,7 @@
 #include "big.hpp"
 #include "digits.hpp"
 #include "magnitude.hpp"
+#include "ratio.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -155,6 +156,57 @@ uint64_t commonFactor(uint64_t steps, uint64_t denominator) {
     return std::gcd(steps, denominator);
 }
 
+// |x| as its whole part and 2 F D; false when |x| >= 10^19 (every multiple
+// near it is out of range too).
+bool readDecimal(const Literal& literal, uint64_t denominator, uint64_t& whole, Doubled& doubled) {
+    const Digits digits = digitsOf(literal);
+    const int64_t leading = digits.point - literal.firstNonzero;
+    whole = 0;
+    doubled = {0, false, true};
+    if (literal.significant == 0) {
+        return true;
+    }
+    if (leading > LARGEST_POWER_OF_TEN) {
+        return false;
+    }
+    if (leading <= -20) {
+        doubled = {0, false, false}; // 0 < 2 |x| D < 2 10^-20 2^64 < 1
+        return true;
+    }
+    for (int64_t k = literal.firstNonzero; k < digits.point; ++k) {
+        whole = whole * 10 + static_cast<uint64_t>(digits.at(k));
+    }
+    doubled = doubledFraction(digits, literal.lastNonzero, denominator);
+    return true;
+}
+
+// The same for a ratio n/d: its whole part by division, 2 F D as
+// 2 (n mod d) D / d. False also when that product passes 384 bits (a
+// denominator of more than about 96 digits).
+bool readRatio(const Literal& literal, uint64_t denominator, uint64_t& whole, Doubled& doubled) {
+    Big numerator{};
+    Big below{};
+    if (!ratioParts(literal, numerator, below)) {
+        return false;
+    }
+    Big quotient{};
+    Big rest{};
+    divide(numerator, below, quotient, rest);
+    if (!fitsUint64(quotient) || quotient.limbs[0] >= POWERS_OF_TEN[LARGEST_POWER_OF_TEN]) {
+        return false;
+    }
+    whole = quotient.limbs[0];
+    if (!multiplyAdd(rest, denominator, 0) || !multiplyAdd(rest, 2, 0)) {
+        return false;
+    }
+    Big doubledQuotient{};
+    Big remainder{};
+    divide(rest, below, doubledQuotient, remainder);
+    doubled = {doubledQuotient.limbs[0] >> 1 | doubledQuotient.limbs[1] << 63,
+               (doubledQuotient.limbs[0] & 1) == 1, isZero(remainder)};
+    return true;
+}
+
 } // namespace
 
 NumberStatus gridFraction(const Literal& literal, uint64_t denominator, Rounding rounding,
@@ -162,20 +214,12 @@ NumberStatus gridFraction(const Literal& literal, uint64_t denominator, Rounding
     if (denominator == 0) {
         return NumberStatus::invalid;
     }
-    const Digits digits = digitsOf(literal);
-    const int64_t leading = digits.point - literal.firstNonzero;
-    if (literal.significant != 0 && leading > LARGEST_POWER_OF_TEN) {
-        return NumberStatus::outOfRange; // |x| >= 10^19: every multiple near it too
-    }
     uint64_t whole = 0;
     Doubled doubled{0, false, true};
-    if (literal.significant != 0 && leading <= -20) {
-        doubled = {0, false, false}; // 0 < 2 |x| D < 2 10^-20 2^64 < 1
-    } else if (literal.significant != 0) {
-        for (int64_t k = literal.firstNonzero; k < digits.point; ++k) {
-            whole = whole * 10 + static_cast<uint64_t>(digits.at(k));
-        }
-        doubled = doubledFraction(digits, literal.lastNonzero, denominator);
+    const bool read = literal.ratio ? readRatio(literal, denominator, whole, doubled)
+                                    : readDecimal(literal, denominator, whole, doubled);
+    if (!read) {
+        return NumberStatus::outOfRange;
     }
     // |x| D = whole D + floor(F D) + rest; the sum stays below 10^19 D < 2^128.
     const uint64_t below = doubled.below;

@@ -50,6 +50,42 @@ TEST(GridOptions, TranslateDispatchesTheNewFields) {
     EXPECT_EQ(translate("5.19", denominatorOnly).fraction, (Fraction{26, 5}));
 }
 
+// Ratios of the python syntax take the grid and both bounds as decimals do.
+TEST(GridOptions, Ratios) {
+    struct Case {
+        const char* text;
+        TranslateOptions options;
+        NumberStatus status;
+        Fraction fraction;
+    };
+    TranslateOptions whole = gridOf(1);
+    TranslateOptions sixteenths = gridOf(16);
+    TranslateOptions pair;
+    pair.method = Method::bounded;
+    pair.maxNumerator = 10;
+    TranslateOptions unsignedPair;
+    unsignedPair.method = Method::bounded;
+    unsignedPair.fit = Fit::uint32;
+    const Case cases[] = {
+        {"-7/2", whole, NumberStatus::ok, {-4, 1}},
+        {"5/2", whole, NumberStatus::ok, {2, 1}},
+        {"83/16", sixteenths, NumberStatus::ok, {83, 16}},
+        {"1/3", sixteenths, NumberStatus::ok, {5, 16}},
+        {"100000000000000000000/3", whole, NumberStatus::outOfRange, {0, 0}},
+        {"22/7", pair, NumberStatus::ok, {3, 1}},
+        {"-1/3", pair, NumberStatus::ok, {-1, 3}},
+        {"23/2", pair, NumberStatus::outOfRange, {0, 0}},
+        {"-1/3", unsignedPair, NumberStatus::outOfRange, {0, 0}},
+        {"0/5", unsignedPair, NumberStatus::ok, {0, 1}},
+    };
+    for (Case c : cases) {
+        c.options.syntax = Syntax::python;
+        const Translation translation = translate(c.text, c.options);
+        EXPECT_EQ(translation.status, c.status) << c.text;
+        EXPECT_EQ(translation.fraction, c.fraction) << c.text;
+    }
+}
+
 TEST(GridOptions, InvalidOptions) {
     EXPECT_EQ(translate("1.5", gridOf(0)).status, NumberStatus::invalid);
     TranslateOptions rounding = gridOf(16);

@@ -2,8 +2,8 @@
 #include "options.hpp"
 
 #include <charconv>
-#include <cstring>
 #include <iterator>
+#include <cstring>
 #include <string_view>
 
 #include <getopt.h>
@@ -32,6 +32,15 @@ const char* const HELP_TEXT =
     "                           multiples: half-even (the default), half-up, down,\n"
     "                           up or toward-zero\n"
     "      --keep-denominator   write the multiple over D itself (12/16, not 3/4)\n"
+    "      --method=METHOD      continued-fraction (the default), exact (as --exact),\n"
+    "                           bounded (needs --max-denominator, --max-numerator or\n"
+    "                           --fit) or grid (needs --denominator)\n"
+    "      --syntax=SYNTAX      strict (the default: the literal grammar) or python\n"
+    "                           (what Python's Fraction(str) takes: 1.0E-5, +1.5,\n"
+    "                           5., 1_000.5, ratios as 30000/1001)\n"
+    "      --decimal-separator=X  . (the default) or , (then 1,5 is 3/2 and the\n"
+    "                           full stop is no separator); with -d, a field that\n"
+    "                           holds a decimal comma must be quoted (\"1,5\")\n"
     "\n"
     "Input and output:\n"
     "  -f, --format=FORMAT      plain (numerator/denominator, the default), tsv,\n"
@@ -80,6 +89,9 @@ enum {
     INVALID,
     LINE_BUFFERED,
     JSON_NUMBERS,
+    METHOD,
+    SYNTAX,
+    DECIMAL_SEPARATOR,
     MAX_NUMERATOR,
     FIT,
     DENOMINATOR,
@@ -109,6 +121,9 @@ const option LONG_OPTIONS[] = {
     {"zero-terminated", no_argument, nullptr, 'z'},
     {"line-buffered", no_argument, nullptr, LINE_BUFFERED},
     {"json-numbers", required_argument, nullptr, JSON_NUMBERS},
+    {"method", required_argument, nullptr, METHOD},
+    {"syntax", required_argument, nullptr, SYNTAX},
+    {"decimal-separator", required_argument, nullptr, DECIMAL_SEPARATOR},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, HELP_OPTION},
     {"version", no_argument, nullptr, VERSION_OPTION},
@@ -320,6 +335,25 @@ FieldListResult parseFieldList(std::string_view list, Array<FieldRange>& fields)
     return FieldListResult::ok;
 }
 
+struct MethodName {
+    const char* name;
+    Method method;
+};
+constexpr MethodName METHOD_NAMES[] = {{"continued-fraction", Method::continuedFraction},
+                                       {"exact", Method::exact},
+                                       {"bounded", Method::bounded},
+                                       {"grid", Method::grid}};
+
+// --exact and --method each choose the method; two that differ contradict.
+Parsed chooseMethod(Options& options, Method method, const char* given, std::FILE* err) {
+    if (options.methodGiven && options.translation.method != method) {
+        return usageError(err, "'%s' contradicts the method chosen before it", given, false);
+    }
+    options.methodGiven = true;
+    options.translation.method = method;
+    return Parsed::run;
+}
+
 // The index of `value` among `names`; the count of names when it isn't one.
 template <std::size_t Count>
 std::size_t nameIndex(const char* const (&names)[Count], const char* value) {
@@ -328,6 +362,64 @@ std::size_t nameIndex(const char* const (&names)[Count], const char* value) {
         ++i;
     }
     return i;
+}
+
+// The grid's and both bounds' options into `translation`.
+Parsed applyShapeOption(int chosen, const char* value, Options& options, std::FILE* err) {
+    TranslateOptions& translation = options.translation;
+    switch (chosen) {
+    case MAX_NUMERATOR:
+        if (!parseCount(value, UINT64_MAX, translation.maxNumerator)) {
+            return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value, false);
+        }
+        break;
+    case FIT: {
+        static constexpr const char* NAMES[] = {"int32", "uint32", "int16"};
+        static constexpr Fit FITS[] = {Fit::int32, Fit::uint32, Fit::int16};
+        const std::size_t i = nameIndex(NAMES, value);
+        if (i == std::size(NAMES)) {
+            return usageError(err, "unknown type '%s' for --fit (int32, uint32 or int16)", value,
+                              false);
+        }
+        translation.fit = FITS[i];
+        break;
+    }
+    case DENOMINATOR:
+        if (!parseCount(value, UINT64_MAX, translation.denominator)) {
+            return usageError(err, "invalid denominator '%s' (1 to 18446744073709551615)", value,
+                              false);
+        }
+        break;
+    case ROUNDING: {
+        static constexpr const char* NAMES[] = {"half-even", "half-up", "down", "up",
+                                                "toward-zero"};
+        static constexpr Rounding ROUNDINGS[] = {Rounding::halfEven, Rounding::halfUp,
+                                                 Rounding::down, Rounding::up,
+                                                 Rounding::towardZero};
+        const std::size_t i = nameIndex(NAMES, value);
+        if (i == std::size(NAMES)) {
+            return usageError(
+                err, "unknown rounding '%s' (half-even, half-up, down, up or toward-zero)", value,
+                false);
+        }
+        translation.rounding = ROUNDINGS[i];
+        options.roundingGiven = true;
+        break;
+    }
+    case KEEP_DENOMINATOR:
+        translation.keepDenominator = true;
+        break;
+    case MIXED_SEPARATOR:
+        if (std::strlen(value) > MIXED_SEPARATOR_LIMIT) {
+            return usageError(err, "the mixed separator '%s' is longer than 16 bytes", value,
+                              false);
+        }
+        options.output.mixedSeparator = value;
+        break;
+    default:
+        break;
+    }
+    return Parsed::run;
 }
 
 // One option and its value into `options`; Parsed::run when it is sound.
@@ -350,63 +442,36 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
         options.tsvHeader = false;
         break;
     case 'r':
-        options.reduce = true;
+        options.translation.reduce = true;
         break;
     case EXACT:
-        options.mode = Mode::exact;
-        break;
+        return chooseMethod(options, Method::exact, "--exact", err);
+    case METHOD:
+        for (const MethodName& method : METHOD_NAMES) {
+            if (std::strcmp(value, method.name) == 0) {
+                return chooseMethod(options, method.method, value, err);
+            }
+        }
+        return usageError(err, "unknown method '%s' (continued-fraction, exact, bounded or grid)", value,
+                          false);
     case MAX_DENOMINATOR:
-        if (!parseCount(value, UINT64_MAX, options.maxDenominator)) {
+        if (!parseCount(value, UINT64_MAX, options.translation.maxDenominator)) {
             return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value, false);
         }
         break;
-    case MAX_NUMERATOR:
-        if (!parseCount(value, UINT64_MAX, options.maxNumerator)) {
-            return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value, false);
+    case SYNTAX:
+        if (std::strcmp(value, "strict") == 0 || std::strcmp(value, "python") == 0) {
+            options.translation.syntax = value[0] == 's' ? Syntax::strict : Syntax::python;
+        } else {
+            return usageError(err, "unknown syntax '%s' (strict or python)", value, false);
         }
         break;
-    case FIT: {
-        static constexpr const char* NAMES[] = {"int32", "uint32", "int16"};
-        static constexpr Fit FITS[] = {Fit::int32, Fit::uint32, Fit::int16};
-        const std::size_t i = nameIndex(NAMES, value);
-        if (i == std::size(NAMES)) {
-            return usageError(err, "unknown type '%s' for --fit (int32, uint32 or int16)", value,
-                              false);
+    case DECIMAL_SEPARATOR:
+        if (std::strcmp(value, ".") == 0 || std::strcmp(value, ",") == 0) {
+            options.translation.decimalSeparator = value[0];
+        } else {
+            return usageError(err, "unknown decimal separator '%s' (. or ,)", value, false);
         }
-        options.fit = FITS[i];
-        break;
-    }
-    case DENOMINATOR:
-        if (!parseCount(value, UINT64_MAX, options.denominator)) {
-            return usageError(err, "invalid denominator '%s' (1 to 18446744073709551615)", value,
-                              false);
-        }
-        break;
-    case ROUNDING: {
-        static constexpr const char* NAMES[] = {"half-even", "half-up", "down", "up",
-                                                "toward-zero"};
-        static constexpr Rounding ROUNDINGS[] = {Rounding::halfEven, Rounding::halfUp,
-                                                 Rounding::down, Rounding::up,
-                                                 Rounding::towardZero};
-        const std::size_t i = nameIndex(NAMES, value);
-        if (i == std::size(NAMES)) {
-            return usageError(err,
-                              "unknown rounding '%s' (half-even, half-up, down, up or toward-zero)",
-                              value, false);
-        }
-        options.rounding = ROUNDINGS[i];
-        options.roundingGiven = true;
-        break;
-    }
-    case KEEP_DENOMINATOR:
-        options.keepDenominator = true;
-        break;
-    case MIXED_SEPARATOR:
-        if (std::strlen(value) > MIXED_SEPARATOR_LIMIT) {
-            return usageError(err, "the mixed separator '%s' is longer than 16 bytes", value,
-                              false);
-        }
-        options.output.mixedSeparator = value;
         break;
     case FIELD:
         switch (parseFieldList(value, options.fields)) {
@@ -438,8 +503,11 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
     }
     case INVALID: {
         static constexpr const char* NAMES[] = {"abort", "fail", "warn", "ignore"};
-        const std::size_t i = nameIndex(NAMES, value);
-        if (i == std::size(NAMES)) {
+        std::size_t i = 0;
+        while (i < 4 && std::strcmp(value, NAMES[i]) != 0) {
+            ++i;
+        }
+        if (i == 4) {
             return usageError(err, "unknown mode '%s' for --invalid (abort, fail, warn or ignore)",
                               value, false);
         }
@@ -465,35 +533,50 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
         options.quiet = true;
         break;
     default:
-        break;
+        return applyShapeOption(chosen, value, options, err);
     }
     return Parsed::run;
 }
 
 // The combinations that exclude each other.
 Parsed checkCombination(Options& options, std::FILE* err) {
-    const bool bounded =
-        options.maxDenominator != 0 || options.maxNumerator != 0 || options.fit != Fit::none;
-    if (options.mode == Mode::exact && options.maxDenominator != 0) {
-        return usageError(err, "--exact and --max-denominator exclude each other", nullptr, false);
-    }
-    if (options.mode == Mode::exact && (bounded || options.denominator != 0)) {
-        return usageError(err, "--exact excludes the bounds and --denominator", nullptr, false);
-    }
-    if (options.denominator != 0 && bounded) {
+    TranslateOptions& translation = options.translation;
+    if (translation.maxDenominator != 0 && options.methodGiven &&
+        translation.method != Method::bounded) {
         return usageError(err,
-                          "--denominator excludes --max-denominator, --max-numerator and --fit",
+                          translation.method == Method::exact
+                              ? "--exact and --max-denominator exclude each other"
+                              : "--max-denominator goes with the bounded method only",
                           nullptr, false);
     }
-    if (options.denominator == 0 && (options.roundingGiven || options.keepDenominator)) {
+    const bool pair = translation.maxNumerator != 0 || translation.fit != Fit::none;
+    if (pair && options.methodGiven && translation.method != Method::bounded) {
+        return usageError(err, "--max-numerator and --fit go with the bounded method only",
+                          nullptr, false);
+    }
+    if (translation.maxDenominator != 0 || pair) {
+        translation.method = Method::bounded;
+    }
+    if (translation.method == Method::bounded && translation.maxDenominator == 0 && !pair) {
+        return usageError(err, "the bounded method needs --max-denominator=N", nullptr, false);
+    }
+    const bool grid = translation.denominator != 0;
+    if (grid && (translation.method == Method::bounded ||
+                 (options.methodGiven && translation.method != Method::grid))) {
+        return usageError(err,
+                          "--denominator excludes --max-denominator, --max-numerator, --fit and "
+                          "methods other than grid",
+                          nullptr, false);
+    }
+    if (grid) {
+        translation.method = Method::grid;
+    }
+    if (translation.method == Method::grid && !grid) {
+        return usageError(err, "the grid method needs --denominator=D", nullptr, false);
+    }
+    if (!grid && (options.roundingGiven || translation.keepDenominator)) {
         return usageError(err, "--rounding and --keep-denominator need --denominator", nullptr,
                           false);
-    }
-    if (bounded) {
-        options.mode = Mode::bounded;
-    }
-    if (options.denominator != 0) {
-        options.mode = Mode::grid;
     }
     if (options.fieldMode() && options.output.format != OutputFormat::plain &&
         options.output.format != OutputFormat::mixed) {

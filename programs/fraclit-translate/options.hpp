@@ -4,18 +4,16 @@
 #ifndef FRACLIT_TRANSLATE_OPTIONS_HPP
 #define FRACLIT_TRANSLATE_OPTIONS_HPP
 
-#include <fraclit/number.hpp>
-
 #include "array.hpp"
 #include "output.hpp"
+
+#include <fraclit/number.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 namespace fraclit {
-
-enum class Mode { continuedFraction, exact, bounded, grid };
 
 // What a literal that fails does (as numfmt's --invalid).
 enum class InvalidMode { abort, fail, warn, ignore };
@@ -29,15 +27,11 @@ struct FieldRange {
 struct Options {
     Format output;
     bool tsvHeader = true;
-    bool reduce = false;
-    Mode mode = Mode::continuedFraction;
-    uint64_t maxDenominator = 0;
-    uint64_t maxNumerator = 0; // 0: no bound
-    Fit fit = Fit::none;
-    uint64_t denominator = 0; // the grid's; 0 without --denominator
-    Rounding rounding = Rounding::halfEven;
-    bool roundingGiven = false;
-    bool keepDenominator = false;
+    // The one options value every translation is made with: method, bound,
+    // syntax, decimal separator and lowest terms.
+    TranslateOptions translation;
+    bool methodGiven = false;   // --method or --exact, which --max-denominator may not contradict
+    bool roundingGiven = false; // --rounding, which needs --denominator
     Array<FieldRange> fields;   // sorted, disjoint and apart; empty: whole lines
     bool blankSeparated = true; // else fields end at `delimiter`
     char delimiter = '\0';

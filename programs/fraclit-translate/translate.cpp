@@ -283,46 +283,12 @@ bool Run::collectFields(const Line& line) {
     return fieldsEnd_.push(fields_.size());
 }
 
-// The library's options for the bounded and grid modes.
-TranslateOptions libraryOptions(const Options& options) {
-    TranslateOptions translation;
-    translation.method = options.mode == Mode::grid ? Method::grid : Method::bounded;
-    translation.maxDenominator = options.maxDenominator;
-    translation.maxNumerator = options.maxNumerator;
-    translation.fit = options.fit;
-    translation.denominator = options.denominator;
-    translation.rounding = options.rounding;
-    translation.keepDenominator = options.keepDenominator;
-    return translation;
-}
-
 void Run::translateCollected() {
     const std::size_t count = literals_.size();
     const std::string_view* literals = literals_.data();
     Fraction* results = results_.data();
     NumberStatus* statuses = statuses_.data();
-    switch (options_.mode) {
-    case Mode::continuedFraction:
-        translateNumbers(literals, count, results, statuses);
-        break;
-    case Mode::exact:
-        for (std::size_t i = 0; i < count; ++i) {
-            results[i] = translateExact(literals[i], statuses[i]);
-        }
-        break;
-    case Mode::bounded:
-    case Mode::grid:
-        translate(literals, count, libraryOptions(options_), results, statuses);
-        break;
-    }
-    // The exact and the bounded forms are in lowest terms already, and so is
-    // the grid's unless it keeps the denominator.
-    if (options_.reduce &&
-        (options_.mode == Mode::continuedFraction || options_.mode == Mode::grid)) {
-        for (std::size_t i = 0; i < count; ++i) {
-            results[i] = reduceFraction(results[i]);
-        }
-    }
+    translate(literals, count, options_.translation, results, statuses);
 }
 
 bool Run::writeWholeLine(const Line& line, std::size_t number, std::size_t index) {
@@ -384,22 +350,22 @@ void Run::startMessage(Message& message, std::size_t number, std::size_t field) 
     }
 }
 
-// Why a literal is out of range under the options' mode.
-const char* outOfRangeReason(const Options& options) {
-    switch (options.mode) {
-    case Mode::exact:
+// Why a literal is out of range under the options' method.
+const char* outOfRangeReason(const TranslateOptions& translation) {
+    switch (translation.method) {
+    case Method::exact:
         return "its lowest terms don't fit a 64-bit fraction";
-    case Mode::bounded:
-        if (options.fit == Fit::uint32) {
+    case Method::bounded:
+        if (translation.fit == Fit::uint32) {
             return "it is negative or beyond the numerator bound";
         }
-        if (options.maxNumerator != 0 || options.fit != Fit::none) {
+        if (translation.maxNumerator != 0 || translation.fit != Fit::none) {
             return "its magnitude is beyond the numerator bound";
         }
         return "the closest fraction's numerator doesn't fit 64 bits";
-    case Mode::grid:
+    case Method::grid:
         return "the nearest multiple's numerator doesn't fit 64 bits";
-    case Mode::continuedFraction:
+    case Method::continuedFraction:
         break;
     }
     return "the value doesn't fit a 64-bit fraction";
@@ -420,7 +386,7 @@ bool Run::diagnose(std::size_t number, std::size_t field, std::string_view text,
         putQuoted(message, text);
         if (status == NumberStatus::outOfRange) {
             message.put(": out of range: ");
-            message.put(outOfRangeReason(options_));
+            message.put(outOfRangeReason(options_.translation));
         } else {
             message.put(": not a number literal");
             struct stat file {};
@@ -434,7 +400,7 @@ bool Run::diagnose(std::size_t number, std::size_t field, std::string_view text,
                 putShellWord(message, text);
                 message.put(')');
             } else {
-                putReason(message, text, field != 0 ? "field" : where_);
+                putReason(message, text, field != 0 ? "field" : where_, options_.translation);
             }
         }
         message.endLine();

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 """Decimal number literals to fractions.
 
-A literal is: optional surrounding whitespace; an optional minus sign; digits
-with an optional fractional part ("12", "1.25") or a fractional part alone
+A literal (of the strict syntax, the default) is: optional surrounding
+whitespace; an optional minus sign; digits with an optional fractional part ("12", "1.25") or a fractional part alone
 (".5"); an optional exponent of a lower-case e, an optional sign and digits
 ("2.5e-2"). Nothing else is one: no leading plus, no "1.", no upper-case E, no
 inf or nan. A text is a str or bytes.
@@ -15,6 +15,9 @@ inf or nan. A text is a str or bytes.
     grid(text, denominator)            the nearest multiple of 1/denominator
     mixed(fraction)                    "5 3/16": a fraction as a mixed number
     translate_array(texts, method=...) many texts at once, into numpy arrays
+
+Each takes syntax="python" for every text fractions.Fraction(str) takes
+("+1_000.5", "1E3", "3/4") and decimal_separator="," for a decimal comma.
 
 Each scalar function returns a fractions.Fraction, which is always in lowest
 terms, and raises ValueError for a text that isn't a literal, OverflowError
@@ -35,13 +38,13 @@ from typing import Any, Dict, Literal, Optional, Tuple
 import numpy as np
 
 from . import _core
-from ._core import (INVALID, MISSING, NO_MEMORY, OK, OUT_OF_MEMORY, OUT_OF_RANGE, approximate, exact,
-                    grid, mixed, translate)
+from ._core import (INVALID, MISSING, NO_MEMORY, OK, OUT_OF_MEMORY, OUT_OF_RANGE, SYNTAXES, approximate,
+                    exact, grid, mixed, translate)
 
 __all__ = [
     "translate", "exact", "approximate", "grid", "mixed", "translate_array",
     "OK", "INVALID", "OUT_OF_RANGE", "OUT_OF_MEMORY", "NO_MEMORY", "MISSING", "STATUS_NAMES",
-    "METHODS", "MODES", "__version__",
+    "METHODS", "MODES", "SYNTAXES", "__version__",
 ]
 
 #: The library's version, as project() in its CMakeLists.txt sets it.
@@ -51,6 +54,8 @@ __version__: str = _core.library_version()
 #: name of "continued-fraction"), and mode='s older names.
 Method = Literal["continued-fraction", "exact", "bounded", "grid", "default"]
 Mode = Literal["default", "exact", "bounded"]
+Syntax = Literal["strict", "python"]
+DecimalSeparator = Literal[".", ","]
 
 #: translate_array's methods and the number the C interface gives each.
 METHODS = {"continued-fraction": 0, "exact": 1, "bounded": 2, "grid": 3}
@@ -95,6 +100,15 @@ def _checked_bound(method: str, max_denominator: Optional[int], mode: Optional[s
     if bound >= 2**64:
         raise OverflowError("max_denominator must be below 2**64")
     return code, bound
+
+
+def _checked_reading(syntax: str, decimal_separator: str) -> Tuple[int, int]:
+    """The syntax's number and the separator's byte, as the C interface takes them."""
+    if syntax not in SYNTAXES:
+        raise ValueError(f"syntax must be 'strict' or 'python', not {syntax!r}")
+    if decimal_separator not in (".", ","):
+        raise ValueError(f"decimal_separator must be '.' or ',', not {decimal_separator!r}")
+    return SYNTAXES[syntax], ord(decimal_separator)
 
 
 def _threads(threads: Optional[int]) -> int:
@@ -151,6 +165,7 @@ def _checked_shape(method: str, mode: Optional[str], max_numerator: Optional[int
 
 def translate_array(texts: Any, method: Method = "continued-fraction", max_denominator: Optional[int] = None,
                     *, threads: Optional[int] = None, mode: Optional[Mode] = None,
+                    syntax: Syntax = "strict", decimal_separator: DecimalSeparator = ".",
                     max_numerator: Optional[int] = None, fit: Optional[str] = None,
                     denominator: Optional[int] = None, rounding: Optional[str] = None,
                     keep_denominator: bool = False) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
@@ -168,6 +183,8 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
     keep_denominator=True leaves each result over denominator itself, 12/16
     rather than 3/4).
     mode: the older name of method, where "default" is "continued-fraction".
+    syntax, decimal_separator: as translate's ("strict" or "python", "." or
+    ",").
     threads: how many threads share a large batch (at least 16384 texts each);
     by default as many as the process may run on.
 
@@ -185,6 +202,7 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
     keywords = _checked_shape(method, mode, max_numerator, fit, denominator, rounding, keep_denominator)
     code, bound = _checked_bound(method, max_denominator, mode,
                                  both_bounds=max_numerator is not None or fit is not None)
+    reading = _checked_reading(syntax, decimal_separator)
     workers = _threads(threads)
     if isinstance(texts, (str, bytes)):
         raise TypeError("texts must be a sequence of texts, not one str or bytes")
@@ -192,7 +210,7 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
         raise TypeError(f"texts must be a sequence of texts, not a {type(texts).__name__} "
                         "(for a dict's values, give list(texts.values()))")
     if isinstance(texts, (list, tuple)):
-        return _core.translate_sequence(texts, code, bound, workers, _is_missing, **keywords)
+        return _core.translate_sequence(texts, code, bound, *reading, workers, _is_missing, **keywords)
     flat, mask, shape = _texts_and_mask(texts)
-    results = _core.translate_numpy(flat, code, bound, workers, _is_missing, mask, **keywords)
+    results = _core.translate_numpy(flat, code, bound, *reading, workers, _is_missing, mask, **keywords)
     return tuple(result.reshape(shape) for result in results)

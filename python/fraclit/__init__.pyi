@@ -12,10 +12,13 @@ Rounding = Literal["half-even", "half-up", "down", "up", "toward-zero"]
 Fit = Literal["int32", "uint32", "int16"]
 #: mode=, the older name of method=, with its older names.
 Mode = Literal["default", "exact", "bounded"]
+Syntax = Literal["strict", "python"]
+DecimalSeparator = Literal[".", ","]
 
 __version__: str
 METHODS: Dict[str, int]
 MODES: Dict[str, int]
+SYNTAXES: Dict[str, int]
 STATUS_NAMES: Tuple[str, str, str, str, str]
 OK: int
 INVALID: int
@@ -24,16 +27,25 @@ OUT_OF_MEMORY: int
 NO_MEMORY: int
 MISSING: int
 
-def translate(text: Text) -> Fraction: ...
-def exact(text: Text) -> Fraction: ...
+def translate(text: Text, *, syntax: Syntax = ..., decimal_separator: DecimalSeparator = ...) -> Fraction: ...
+def exact(text: Text, *, syntax: Syntax = ..., decimal_separator: DecimalSeparator = ...) -> Fraction: ...
 def approximate(
     text: Text,
     max_denominator: Optional[int] = ...,
     *,
     max_numerator: Optional[int] = ...,
     fit: Optional[Fit] = ...,
+    syntax: Syntax = ...,
+    decimal_separator: DecimalSeparator = ...,
 ) -> Fraction: ...
-def grid(text: Text, denominator: int, *, rounding: Optional[Rounding] = ...) -> Fraction: ...
+def grid(
+    text: Text,
+    denominator: int,
+    *,
+    rounding: Optional[Rounding] = ...,
+    syntax: Syntax = ...,
+    decimal_separator: DecimalSeparator = ...,
+) -> Fraction: ...
 def mixed(fraction: Any, separator: str = ...) -> str: ...
 def translate_array(
     texts: Any,
@@ -42,6 +54,8 @@ def translate_array(
     *,
     threads: Optional[int] = ...,
     mode: Optional[Mode] = ...,
+    syntax: Syntax = ...,
+    decimal_separator: DecimalSeparator = ...,
     max_numerator: Optional[int] = ...,
     fit: Optional[Fit] = ...,
     denominator: Optional[int] = ...,

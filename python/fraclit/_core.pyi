@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 from fractions import Fraction
-from typing import Any, Callable, List, Optional, Tuple, Union
+from typing import Any, Callable, Dict, List, Optional, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -13,26 +13,38 @@ OUT_OF_RANGE: int
 OUT_OF_MEMORY: int
 NO_MEMORY: int
 MISSING: int
+SYNTAXES: Dict[str, int]
 header_version: str
 fast_fractions: bool
 
-def translate(text: Text) -> Fraction: ...
-def exact(text: Text) -> Fraction: ...
+def translate(text: Text, *, syntax: Optional[str] = ..., decimal_separator: Optional[str] = ...) -> Fraction: ...
+def exact(text: Text, *, syntax: Optional[str] = ..., decimal_separator: Optional[str] = ...) -> Fraction: ...
 def approximate(
     text: Text,
     max_denominator: Optional[int] = ...,
     *,
     max_numerator: Optional[int] = ...,
     fit: Optional[str] = ...,
+    syntax: Optional[str] = ...,
+    decimal_separator: Optional[str] = ...,
 ) -> Fraction: ...
-def grid(text: Text, denominator: int, *, rounding: Optional[str] = ...) -> Fraction: ...
+def grid(
+    text: Text,
+    denominator: int,
+    *,
+    rounding: Optional[str] = ...,
+    syntax: Optional[str] = ...,
+    decimal_separator: Optional[str] = ...,
+) -> Fraction: ...
 def mixed(fraction: Any, separator: str = ...) -> str: ...
 def library_version() -> str: ...
 def _fraction_of(numerator: int, denominator: int) -> Fraction: ...
 def translate_sequence(
     texts: Union[List[Any], Tuple[Any, ...]],
-    mode: int,
+    method: int,
     max_denominator: int,
+    syntax: int,
+    decimal_separator: int,
     threads: int,
     is_missing: Optional[Callable[[Any], bool]],
     *,
@@ -44,8 +56,10 @@ def translate_sequence(
 ) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.uint64], npt.NDArray[np.uint8]]: ...
 def translate_numpy(
     texts: np.ndarray,
-    mode: int,
+    method: int,
     max_denominator: int,
+    syntax: int,
+    decimal_separator: int,
     threads: int,
     is_missing: Optional[Callable[[Any], bool]],
     mask: Optional[npt.NDArray[np.uint8]],

@@ -8,7 +8,7 @@ crosses between processes.
 
 from __future__ import annotations
 
-from typing import TYPE_CHECKING, Any, Optional
+from typing import TYPE_CHECKING, Any, Dict, Optional
 
 import fraclit
 
@@ -26,7 +26,7 @@ def __getattr__(name: str) -> Any:
     raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
 
 
-def _frame_of_lines(lines: Any, method: str, max_denominator: Optional[int]) -> pd.DataFrame:
+def _frame_of_lines(lines: Any, options: Dict[str, Any]) -> pd.DataFrame:
     import pandas as pd
 
     from .pandas import translate_series
@@ -34,18 +34,19 @@ def _frame_of_lines(lines: Any, method: str, max_denominator: Optional[int]) -> 
     # A blank line is a missing value, as fraclit-translate takes one. One
     # thread: Dask runs partitions side by side already.
     texts = pd.Series([line if line.strip() else None for line in lines], dtype=object)
-    return translate_series(texts, method, max_denominator, threads=1)
+    return translate_series(texts, threads=1, **options)
 
 
-def _frame_of_series(texts: pd.Series, method: str, max_denominator: Optional[int]) -> pd.DataFrame:
+def _frame_of_series(texts: pd.Series, options: Dict[str, Any]) -> pd.DataFrame:
     from .pandas import translate_series
 
-    return translate_series(texts, method, max_denominator, threads=1)
+    return translate_series(texts, threads=1, **options)
 
 
 def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
-                     max_denominator: Optional[int] = None, *,
-                     mode: Optional[fraclit.Mode] = None) -> dask.dataframe.DataFrame:
+                     max_denominator: Optional[int] = None, *, mode: Optional[fraclit.Mode] = None,
+                     syntax: fraclit.Syntax = "strict",
+                     decimal_separator: fraclit.DecimalSeparator = ".") -> dask.dataframe.DataFrame:
     """Translates every text of a Dask Series (a DataFrame's column of str or
     bytes, of dtype object or string, nulls allowed) or a Dask Bag (of lines,
     say from dask.bag.read_text), lazily.
@@ -59,11 +60,13 @@ def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
     tuples, because sending millions of small Python objects between
     processes would cost far more than the translation). Each partition is
     translated on one thread of its worker (Dask gives the parallelism);
-    method, max_denominator and mode are as translate_array's, and are checked
-    here, before anything runs.
+    method, max_denominator, mode, syntax and decimal_separator are as
+    translate_array's, and are checked here, before anything runs.
     """
     code, _ = fraclit._checked_bound(method, max_denominator, mode)
-    method = {value: name for name, value in fraclit.METHODS.items()}[code]
+    fraclit._checked_reading(syntax, decimal_separator)
+    options = {"method": {value: name for name, value in fraclit.METHODS.items()}[code],
+               "max_denominator": max_denominator, "syntax": syntax, "decimal_separator": decimal_separator}
     import dask
     import dask.bag
     import dask.dataframe
@@ -73,10 +76,10 @@ def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
 
     if isinstance(texts, dask.dataframe.Series):
         meta = empty_frame(texts._meta.index)
-        return texts.map_partitions(_frame_of_series, method, max_denominator, meta=meta)
+        return texts.map_partitions(_frame_of_series, options, meta=meta)
     if isinstance(texts, dask.bag.Bag):
         translate = dask.delayed(_frame_of_lines, pure=True)
-        parts = [translate(part, method, max_denominator) for part in texts.to_delayed()]
+        parts = [translate(part, options) for part in texts.to_delayed()]
         return dask.dataframe.from_delayed(parts, meta=empty_frame(), verify_meta=False)
     if isinstance(texts, pd.Series):
         raise TypeError("texts is a pandas Series: translate it with fraclit.pandas.translate_series, "

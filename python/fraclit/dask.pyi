@@ -4,7 +4,7 @@ from typing import Any, Dict, Optional, Union
 import dask.bag
 import dask.dataframe
 
-from . import Method, Mode
+from . import DecimalSeparator, Method, Mode, Syntax
 
 COLUMNS: Dict[str, Any]
 
@@ -14,4 +14,6 @@ def translate_column(
     max_denominator: Optional[int] = ...,
     *,
     mode: Optional[Mode] = ...,
+    syntax: Syntax = ...,
+    decimal_separator: DecimalSeparator = ...,
 ) -> dask.dataframe.DataFrame: ...

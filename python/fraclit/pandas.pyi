@@ -4,7 +4,7 @@ from typing import Any, Dict, Optional
 import numpy as np
 import pandas as pd
 
-from . import Method, Mode
+from . import DecimalSeparator, Method, Mode, Syntax
 
 STATUS_DTYPE: pd.CategoricalDtype
 COLUMNS: Dict[str, Any]
@@ -20,4 +20,6 @@ def translate_series(
     *,
     threads: Optional[int] = ...,
     mode: Optional[Mode] = ...,
+    syntax: Syntax = ...,
+    decimal_separator: DecimalSeparator = ...,
 ) -> pd.DataFrame: ...

@@ -17,11 +17,11 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace py = pybind11;
 using fraclit::Fraction;
-using Mode = fraclit_mode;
 
 namespace {
 
@@ -177,36 +177,53 @@ std::string quoted(PyObject* text) {
 }
 
 // Why a literal's value is out of range, in the words of fraclit-translate's
-// diagnostics, for each mode.
-const char* outOfRangeReason(Mode mode) {
-    switch (mode) {
-    case FRACLIT_MODE_EXACT:
+// diagnostics, for each method.
+const char* outOfRangeReason(const fraclit::TranslateOptions& options) {
+    switch (options.method) {
+    case fraclit::Method::exact:
         return "its lowest terms don't fit a 64-bit fraction";
-    case FRACLIT_MODE_BOUNDED:
+    case fraclit::Method::bounded:
+        if (options.fit == fraclit::Fit::uint32) {
+            return "it is negative or beyond the numerator bound";
+        }
+        if (options.maxNumerator != 0 || options.fit != fraclit::Fit::none) {
+            return "its magnitude is beyond the numerator bound";
+        }
         return "the closest fraction's numerator doesn't fit 64 bits";
+    case fraclit::Method::grid:
+        return "the nearest multiple's numerator doesn't fit 64 bits";
     default:
         return "the value doesn't fit a 64-bit fraction";
     }
 }
 
-// `view` is the text's bytes, for the reason a refused one is not a literal;
-// `outOfRange` says why a value is out of range.
+// A refusal reason with the keyword argument where the library's words name
+// the command's option.
+std::string inPythonTerms(std::string reason) {
+    constexpr std::string_view option = "--decimal-separator=,";
+    if (const std::size_t at = reason.find(option); at != std::string::npos) {
+        reason.replace(at, option.size(), "decimal_separator=\",\"");
+    }
+    return reason;
+}
+
+// `view` is the text's bytes, for the reason a refused one is not a literal.
 [[noreturn]] void throwFailure(PyObject* text, std::string_view view, fraclit::NumberStatus status,
-                               const char* outOfRange) {
+                               const fraclit::TranslateOptions& options) {
     switch (status) {
     case fraclit::NumberStatus::outOfRange: {
-        const std::string message = quoted(text) + ": out of range: " + outOfRange;
+        const std::string message = quoted(text) + ": out of range: " + outOfRangeReason(options);
         PyErr_SetString(PyExc_OverflowError, message.c_str());
         break;
     }
-    case fraclit::NumberStatus::noMemory:
+    case fraclit::NumberStatus::outOfMemory:
         PyErr_NoMemory();
         break;
     default: {
         std::string message = quoted(text) + ": not a number literal";
-        if (const char* reason = fraclit::refusalReason(view)) {
+        if (const char* reason = fraclit::refusalReason(view, options)) {
             message += ": ";
-            message += reason;
+            message += inPythonTerms(reason);
         }
         PyErr_SetString(PyExc_ValueError, message.c_str());
         break;
@@ -215,7 +232,7 @@ const char* outOfRangeReason(Mode mode) {
     throw py::error_already_set();
 }
 
-// An int from 1 to 2**64 - 1 given as `name`.
+// An int from 1 to 2**64 - 1 given as the argument `name`.
 uint64_t countOf(py::handle bound, const char* name) {
     py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(bound.ptr()));
     if (!index) {
@@ -242,139 +259,144 @@ uint64_t optionalCountOf(py::handle bound, const char* name) {
     return bound.is_none() ? 0 : countOf(bound, name);
 }
 
-// The index of the str `given` among `names`, the option `name`'s values.
-template <std::size_t Count>
-int32_t nameIndex(py::handle given, const char* const (&names)[Count], const char* name) {
-    if (PyUnicode_Check(given.ptr())) {
-        const std::string text = given.cast<std::string>();
-        for (std::size_t i = 0; i < Count; ++i) {
-            if (text == names[i]) {
-                return static_cast<int32_t>(i);
-            }
+// ---- The keyword arguments every translation takes: syntax="strict" or
+// "python", decimal_separator="." or ",". None is the default.
+
+bool isWord(py::handle given, const char* word) {
+    return PyUnicode_Check(given.ptr()) && PyUnicode_CompareWithASCIIString(given.ptr(), word) == 0;
+}
+
+[[noreturn]] void throwBadChoice(const char* name, const char* choices, py::handle given) {
+    throw py::value_error(std::string(name) + " must be " + choices + ", not " +
+                          py::repr(given).cast<std::string>());
+}
+
+fraclit::Syntax syntaxOf(py::handle given) {
+    if (given.is_none() || isWord(given, "strict")) {
+        return fraclit::Syntax::strict;
+    }
+    if (isWord(given, "python")) {
+        return fraclit::Syntax::python;
+    }
+    throwBadChoice("syntax", "'strict' or 'python'", given);
+}
+
+char separatorOf(py::handle given) {
+    if (given.is_none() || isWord(given, ".")) {
+        return '.';
+    }
+    if (isWord(given, ",")) {
+        return ',';
+    }
+    throwBadChoice("decimal_separator", "'.' or ','", given);
+}
+
+// rounding= and fit=, None for their defaults.
+fraclit::Rounding roundingOf(py::handle given) {
+    static constexpr std::pair<const char*, fraclit::Rounding> NAMES[] = {
+        {"half-even", fraclit::Rounding::halfEven},
+        {"half-up", fraclit::Rounding::halfUp},
+        {"down", fraclit::Rounding::down},
+        {"up", fraclit::Rounding::up},
+        {"toward-zero", fraclit::Rounding::towardZero}};
+    if (given.is_none()) {
+        return fraclit::Rounding::halfEven;
+    }
+    for (const auto& [name, rounding] : NAMES) {
+        if (isWord(given, name)) {
+            return rounding;
         }
     }
-    std::string message = std::string(name) + " must be one of";
-    for (std::size_t i = 0; i < Count; ++i) {
-        message += std::string(i == 0 ? " '" : ", '") + names[i] + "'";
+    throwBadChoice("rounding", "'half-even', 'half-up', 'down', 'up' or 'toward-zero'", given);
+}
+
+fraclit::Fit fitOf(py::handle given) {
+    static constexpr std::pair<const char*, fraclit::Fit> NAMES[] = {
+        {"int32", fraclit::Fit::int32},
+        {"uint32", fraclit::Fit::uint32},
+        {"int16", fraclit::Fit::int16}};
+    if (given.is_none()) {
+        return fraclit::Fit::none;
     }
-    throw py::value_error(message + ", not " + py::repr(given).cast<std::string>());
+    for (const auto& [name, fit] : NAMES) {
+        if (isWord(given, name)) {
+            return fit;
+        }
+    }
+    throwBadChoice("fit", "'int32', 'uint32' or 'int16'", given);
 }
 
-// rounding= as FRACLIT_ROUNDING_*, in that order; None is half-even.
-int32_t roundingOf(py::handle rounding) {
-    static constexpr const char* NAMES[] = {"half-even", "half-up", "down", "up", "toward-zero"};
-    return rounding.is_none() ? FRACLIT_ROUNDING_HALF_EVEN : nameIndex(rounding, NAMES, "rounding");
-}
-
-// fit= as FRACLIT_FIT_*; None is none.
-int32_t fitOf(py::handle fit) {
-    static constexpr const char* NAMES[] = {"int32", "uint32", "int16"};
-    return fit.is_none() ? FRACLIT_FIT_NONE : nameIndex(fit, NAMES, "fit") + 1;
-}
-
-// The grid and both bounds as the C options take them, from the keyword
-// arguments (None where not given).
+// The grid's and both bounds' keyword arguments (None where not given).
 struct Shape {
     py::object maxNumerator = py::none();
     py::object fit = py::none();
     py::object denominator = py::none();
     py::object rounding = py::none();
     bool keepDenominator = false;
-
-    void into(fraclit_options& options) const {
-        options.max_numerator = optionalCountOf(maxNumerator, "max_numerator");
-        options.fit = fitOf(fit);
-        options.denominator = optionalCountOf(denominator, "denominator");
-        options.rounding = roundingOf(rounding);
-        options.keep_denominator = keepDenominator ? 1 : 0;
-    }
 };
 
-fraclit::TranslateOptions cppOptions(const fraclit_options& options) {
-    fraclit::TranslateOptions result;
-    result.method = static_cast<fraclit::Method>(options.method);
-    result.maxDenominator = options.max_denominator;
-    result.maxNumerator = options.max_numerator;
-    result.fit = static_cast<fraclit::Fit>(options.fit);
-    result.denominator = options.denominator;
-    result.rounding = static_cast<fraclit::Rounding>(options.rounding);
-    result.keepDenominator = options.keep_denominator != 0;
-    return result;
-}
+// The C interface numbers the roundings and fits as the C++ enumerations do.
+static_assert(static_cast<int>(fraclit::Rounding::towardZero) == FRACLIT_ROUNDING_TOWARD_ZERO &&
+              static_cast<int>(fraclit::Fit::int16) == FRACLIT_FIT_INT16);
 
 // ---- One text.
 
-template <typename Translation>
-py::object translateText(py::handle text, const char* outOfRange, Translation translation) {
+py::object translateText(py::handle text, const fraclit::TranslateOptions& options) {
     std::string scratch;
     std::string_view view;
     if (!viewText(text.ptr(), view, scratch)) {
         throwWrongType("text", text.ptr());
     }
-    fraclit::NumberStatus status = fraclit::NumberStatus::invalid;
-    const Fraction fraction = translation(view, status);
-    if (status != fraclit::NumberStatus::ok) {
-        throwFailure(text.ptr(), view, status, outOfRange);
+    const fraclit::Translation translation = fraclit::translate(view, options);
+    if (translation.status != fraclit::NumberStatus::ok) {
+        throwFailure(text.ptr(), view, translation.status, options);
     }
-    return makeFraction(fraction);
+    return makeFraction(translation.fraction);
 }
 
-template <typename Translation>
-py::object translateText(py::handle text, Mode mode, Translation translation) {
-    return translateText(text, outOfRangeReason(mode), translation);
+fraclit::TranslateOptions scalarOptions(fraclit::Method method, uint64_t maxDenominator,
+                                        py::handle syntax, py::handle separator) {
+    fraclit::TranslateOptions options;
+    options.method = method;
+    options.maxDenominator = maxDenominator;
+    options.syntax = syntaxOf(syntax);
+    options.decimalSeparator = separatorOf(separator);
+    // A Fraction is in lowest terms; only the continued fraction's pair may
+    // not be.
+    options.reduce = method == fraclit::Method::continuedFraction;
+    return options;
 }
 
-py::object translate(py::handle text) {
-    return translateText(text, FRACLIT_MODE_DEFAULT,
-                         [](std::string_view view, fraclit::NumberStatus& status) {
-                             return fraclit::reduceFraction(fraclit::translateNumber(view, status));
-                         });
+py::object translate(py::handle text, py::handle syntax, py::handle separator) {
+    return translateText(text,
+                         scalarOptions(fraclit::Method::continuedFraction, 0, syntax, separator));
 }
 
-py::object exact(py::handle text) {
-    return translateText(text, FRACLIT_MODE_EXACT,
-                         [](std::string_view view, fraclit::NumberStatus& status) {
-                             return fraclit::translateExact(view, status);
-                         });
-}
-
-// A translation by options the scalar call has checked.
-py::object translateWith(py::handle text, const fraclit_options& given, const char* outOfRange) {
-    const fraclit::TranslateOptions options = cppOptions(given);
-    return translateText(
-        text, outOfRange, [&options](std::string_view view, fraclit::NumberStatus& status) {
-            const fraclit::Translation translation = fraclit::translate(view, options);
-            status = translation.status;
-            return translation.fraction;
-        });
+py::object exact(py::handle text, py::handle syntax, py::handle separator) {
+    return translateText(text, scalarOptions(fraclit::Method::exact, 0, syntax, separator));
 }
 
 py::object approximate(py::handle text, py::handle maxDenominator, py::handle maxNumerator,
-                       py::handle fit) {
+                       py::handle fit, py::handle syntax, py::handle separator) {
     if (maxNumerator.is_none() && fit.is_none()) {
-        const uint64_t bound = maxDenominatorOf(maxDenominator);
-        return translateText(text, FRACLIT_MODE_BOUNDED,
-                             [bound](std::string_view view, fraclit::NumberStatus& status) {
-                                 return fraclit::approximateNumber(view, bound, status);
-                             });
+        return translateText(text,
+                             scalarOptions(fraclit::Method::bounded,
+                                           maxDenominatorOf(maxDenominator), syntax, separator));
     }
-    fraclit_options options = FRACLIT_OPTIONS_INIT;
-    options.method = FRACLIT_METHOD_BOUNDED;
-    options.max_denominator = optionalCountOf(maxDenominator, "max_denominator");
-    options.max_numerator = optionalCountOf(maxNumerator, "max_numerator");
+    fraclit::TranslateOptions options =
+        scalarOptions(fraclit::Method::bounded, optionalCountOf(maxDenominator, "max_denominator"),
+                      syntax, separator);
+    options.maxNumerator = optionalCountOf(maxNumerator, "max_numerator");
     options.fit = fitOf(fit);
-    return translateWith(text, options,
-                         options.fit == FRACLIT_FIT_UINT32
-                             ? "it is negative or beyond the numerator bound"
-                             : "its magnitude is beyond the numerator bound");
+    return translateText(text, options);
 }
 
-py::object grid(py::handle text, py::handle denominator, py::handle rounding) {
-    fraclit_options options = FRACLIT_OPTIONS_INIT;
-    options.method = FRACLIT_METHOD_GRID;
+py::object grid(py::handle text, py::handle denominator, py::handle rounding, py::handle syntax,
+                py::handle separator) {
+    fraclit::TranslateOptions options = scalarOptions(fraclit::Method::grid, 0, syntax, separator);
     options.denominator = countOf(denominator, "denominator");
     options.rounding = roundingOf(rounding);
-    return translateWith(text, options, "the nearest multiple's numerator doesn't fit 64 bits");
+    return translateText(text, options);
 }
 
 // ---- Mixed numbers.
@@ -399,90 +421,67 @@ py::str mixed(py::handle fraction, const std::string& separator) {
     return py::str(text);
 }
 
-// ---- Many texts: gathered into one buffer with offsets (Arrow's layout), then
-// translated by the C interface's batch call without the GIL, a block at a
-// time.
-
-// The status of an element whose value the data say is absent (None, NaN,
-// pandas.NA, a masked element). The library is never asked about one.
-constexpr uint8_t missingStatus = 4;
-
-// The batch's options as the C interface takes them; only the
-// continued-fraction method's pairs need reducing.
-struct Settings {
-    fraclit_options options;
-};
-
-Settings settingsOf(Mode mode, uint64_t maxDenominator, const Shape& shape) {
-    Settings settings{FRACLIT_OPTIONS_INIT};
-    settings.options.method = mode;
-    settings.options.max_denominator = maxDenominator;
-    settings.options.reduce = mode == FRACLIT_METHOD_CONTINUED_FRACTION ? 1 : 0;
-    shape.into(settings.options);
-    return settings;
-}
+// ---- Many texts: gathered into one buffer with offsets and a validity
+// bitmap (Arrow's layout), then translated by the C interface's column call
+// without the GIL, a block at a time.
 
 struct Outputs {
     int64_t* numerators;
     uint64_t* denominators;
     uint8_t* statuses;
-
-    void setMissing(std::size_t element) const {
-        numerators[element] = 0;
-        denominators[element] = 0;
-        statuses[element] = missingStatus;
-    }
 };
 
-// Gathered texts: their bytes and offsets and, once an element was missing
-// (and so not gathered), the element each text belongs to; until then text i
-// belongs to element first + i.
+// Gathered texts: their bytes and offsets, one text per element, and once an
+// element was missing (None, NaN, pandas.NA, a masked element: it then has an
+// empty text) the validity bit of each.
 struct Texts {
     std::string data;
     std::vector<int64_t> offsets{0};
-    std::vector<std::size_t> elements;
-    std::size_t first = 0;
-    bool sparse = false;
+    std::vector<uint8_t> validity; // empty while every element is present
 
     std::size_t count() const { return offsets.size() - 1; }
-    std::size_t elementOf(std::size_t text) const { return sparse ? elements[text] : first + text; }
-
-    void close(std::size_t element) {
-        offsets.push_back(static_cast<int64_t>(data.size()));
-        if (sparse) {
-            elements.push_back(element);
-        }
+    const uint8_t* validityAt(std::size_t element) const {
+        return validity.empty() ? nullptr : validity.data() + element / 8;
     }
 
-    void skip() {
-        if (!sparse) {
-            sparse = true;
-            for (std::size_t text = 0; text < count(); ++text) {
-                elements.push_back(first + text);
-            }
+    void close() { offsets.push_back(static_cast<int64_t>(data.size())); }
+
+    // Element count() is missing; `total` elements are to come in all.
+    void closeMissing(std::size_t total) {
+        if (validity.empty()) {
+            validity.assign((total + 7) / 8, 0xff);
         }
+        const std::size_t element = count();
+        validity[element / 8] =
+            static_cast<uint8_t>(validity[element / 8] & ~(1u << (element % 8)));
+        close();
     }
 
-    void restart(std::size_t element) {
+    void restart() {
         data.clear();
         offsets.resize(1);
-        elements.clear();
-        first = element;
-        sparse = false;
+        validity.clear();
     }
 };
 
-// Ctrl-C during a long call: the calling thread looks for signals every few
+// The thread Python runs signal handlers on, from the module's import.
+unsigned long mainThread = 0;
+
+// Ctrl-C during a long call: when it is Python's main thread (the only one
+// that runs signal handlers), the calling thread looks for signals every few
 // blocks, taking the GIL back for a moment, and once one is raised every
-// thread stops at its next block.
+// thread stops at its next block. Other callers never take the GIL back.
 class Interruption {
 public:
+    // With the GIL held.
+    Interruption() : watching_(PyThread_get_thread_ident() == mainThread) {}
+
     bool raised() const { return raised_.load(std::memory_order_relaxed); }
 
     // On the calling thread, without the GIL.
     void check() {
         constexpr unsigned blocksBetweenChecks = 16;
-        if (++blocks_ % blocksBetweenChecks != 0) {
+        if (!watching_ || ++blocks_ % blocksBetweenChecks != 0) {
             return;
         }
         const PyGILState_STATE state = PyGILState_Ensure();
@@ -493,18 +492,20 @@ public:
     }
 
 private:
+    const bool watching_;
     std::atomic<bool> raised_{false};
     unsigned blocks_ = 0;
 };
 
+// A multiple of 8, so that a block starts at a byte of the validity bitmap.
 constexpr std::size_t blockSize = 1024;
 
-// Translates gathered texts [begin, end) into their elements' outputs, every
-// pair in lowest terms. False when interrupted.
-bool translateTexts(const Texts& texts, std::size_t begin, std::size_t end, Settings settings,
-                    Outputs out, Interruption& interruption, bool caller) {
+// Translates gathered texts [begin, end) (begin a multiple of blockSize), the
+// results of text i going to element `first` + i. False when interrupted.
+bool translateTexts(const Texts& texts, std::size_t begin, std::size_t end, std::size_t first,
+                    const fraclit_options& options, Outputs out, Interruption& interruption,
+                    bool caller) {
     fraclit_fraction fractions[blockSize];
-    uint8_t statuses[blockSize];
     for (std::size_t start = begin; start < end; start += blockSize) {
         if (caller) {
             interruption.check();
@@ -513,28 +514,28 @@ bool translateTexts(const Texts& texts, std::size_t begin, std::size_t end, Sett
             return false;
         }
         const std::size_t count = std::min(blockSize, end - start);
-        fraclit_translate_batch_with(texts.data.data(), texts.offsets.data() + start, count,
-                                     &settings.options, fractions, statuses);
+        const std::size_t element = first + start;
+        fraclit_translate_column(texts.data.data(), texts.offsets.data() + start,
+                                 texts.validityAt(start), count, &options, fractions,
+                                 out.statuses + element);
         for (std::size_t i = 0; i < count; ++i) {
-            const fraclit_fraction fraction = fractions[i];
-            const std::size_t element = texts.elementOf(start + i);
-            out.numerators[element] = fraction.numerator;
-            out.denominators[element] = fraction.denominator;
-            out.statuses[element] = statuses[i];
+            out.numerators[element + i] = fractions[i].numerator;
+            out.denominators[element + i] = fractions[i].denominator;
         }
     }
     return true;
 }
 
-// Runs part(begin, end, caller) over [0, count) split between threads; a
-// small count isn't worth starting them. The calling thread takes the first
-// part, and every part no thread could be started for: fewer threads only
-// make it slower.
+// Runs part(begin, end, caller) over [0, count) split between threads, each
+// part a whole number of blocks; a small count isn't worth starting them.
+// The calling thread takes the first part, and every part no thread could be
+// started for: fewer threads only make it slower.
 template <typename Part> void runInParts(std::size_t count, unsigned threads, Part part) {
     constexpr std::size_t leastPerThread = 16384;
     const std::size_t useful = std::max<std::size_t>(1, count / leastPerThread);
     const std::size_t parts = std::min<std::size_t>(std::max(1u, threads), useful);
-    const std::size_t share = (count + parts - 1) / parts;
+    const std::size_t blocks = (count + blockSize - 1) / blockSize;
+    const std::size_t share = (blocks + parts - 1) / parts * blockSize;
     const auto runPart = [&](std::size_t index, bool caller) {
         const std::size_t begin = std::min(count, index * share);
         part(begin, std::min(count, begin + share), caller);
@@ -556,11 +557,27 @@ template <typename Part> void runInParts(std::size_t count, unsigned threads, Pa
     }
 }
 
-Mode modeOf(int mode) {
-    if (mode < FRACLIT_METHOD_CONTINUED_FRACTION || mode > FRACLIT_METHOD_GRID) {
-        throw py::value_error("mode must be 0, 1, 2 or 3");
+// The options record of translate_array's arguments, as the package checked
+// them: method, bound, syntax and separator as the C interface numbers them.
+fraclit_options batchOptions(int32_t method, uint64_t maxDenominator, int32_t syntax,
+                             int32_t separator, const Shape& shape) {
+    if (method < FRACLIT_METHOD_CONTINUED_FRACTION || method > FRACLIT_METHOD_GRID) {
+        throw py::value_error("method must be 0, 1, 2 or 3");
     }
-    return static_cast<Mode>(mode);
+    fraclit_options options = FRACLIT_OPTIONS_INIT;
+    options.method = method;
+    options.max_denominator = maxDenominator;
+    options.syntax = syntax;
+    options.decimal_separator = separator;
+    // Every pair in lowest terms, as the scalar calls' Fractions are; only the
+    // continued fraction's may not be already.
+    options.reduce = method == FRACLIT_METHOD_CONTINUED_FRACTION;
+    options.max_numerator = optionalCountOf(shape.maxNumerator, "max_numerator");
+    options.fit = static_cast<int32_t>(fitOf(shape.fit));
+    options.denominator = optionalCountOf(shape.denominator, "denominator");
+    options.rounding = static_cast<int32_t>(roundingOf(shape.rounding));
+    options.keep_denominator = shape.keepDenominator ? 1 : 0;
+    return options;
 }
 
 struct Results {
@@ -627,7 +644,7 @@ bool missingObject(PyObject* item, const py::handle& isMissing) {
 }
 
 void gatherObjects(PyObject* const* items, std::size_t count, const uint8_t* mask,
-                   const py::handle& isMissing, Texts& texts, Outputs out) {
+                   const py::handle& isMissing, Texts& texts) {
     texts.offsets.reserve(count + 1);
     for (std::size_t i = 0; i < count; ++i) {
         // Ctrl-C while gathering millions of objects.
@@ -636,8 +653,7 @@ void gatherObjects(PyObject* const* items, std::size_t count, const uint8_t* mas
         }
         PyObject* item = items[i];
         if ((mask != nullptr && mask[i] != 0) || missingObject(item, isMissing)) {
-            out.setMissing(i);
-            texts.skip();
+            texts.closeMissing(count);
             continue;
         }
         if (PyUnicode_Check(item)) {
@@ -648,21 +664,22 @@ void gatherObjects(PyObject* const* items, std::size_t count, const uint8_t* mas
         } else {
             throwWrongElement(i, item);
         }
-        texts.close(i);
+        texts.close();
     }
 }
 
 py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint8_t* mask,
-                           const py::handle& isMissing, Settings settings, unsigned threads) {
+                           const py::handle& isMissing, const fraclit_options& options,
+                           unsigned threads) {
+    Texts texts;
+    gatherObjects(items, count, mask, isMissing, texts);
     Results results(count);
     const Outputs out = results.outputs();
-    Texts texts;
-    gatherObjects(items, count, mask, isMissing, texts, out);
     Interruption interruption;
     {
         py::gil_scoped_release unlocked;
-        runInParts(texts.count(), threads, [&](std::size_t begin, std::size_t end, bool caller) {
-            translateTexts(texts, begin, end, settings, out, interruption, caller);
+        runInParts(count, threads, [&](std::size_t begin, std::size_t end, bool caller) {
+            translateTexts(texts, begin, end, 0, options, out, interruption, caller);
         });
     }
     if (interruption.raised()) {
@@ -672,16 +689,17 @@ py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint
 }
 
 // A list or tuple of str and bytes (and missing values).
-py::tuple translateSequence(py::handle sequence, int mode, uint64_t maxDenominator,
-                            unsigned threads, py::handle isMissing, const Shape& shape) {
+py::tuple translateSequence(py::handle sequence, int32_t method, uint64_t maxDenominator,
+                            int32_t syntax, int32_t separator, unsigned threads,
+                            py::handle isMissing, const Shape& shape) {
     if (!PyList_Check(sequence.ptr()) && !PyTuple_Check(sequence.ptr())) {
         throw py::type_error("texts must be a list or a tuple");
     }
+    const fraclit_options options = batchOptions(method, maxDenominator, syntax, separator, shape);
     // A list can't change size while the GIL is held, as it is here.
     return translateObjects(PySequence_Fast_ITEMS(sequence.ptr()),
                             static_cast<std::size_t>(PySequence_Fast_GET_SIZE(sequence.ptr())),
-                            nullptr, isMissing, settingsOf(modeOf(mode), maxDenominator, shape),
-                            threads);
+                            nullptr, isMissing, options, threads);
 }
 
 // ---- numpy's fixed-width texts: gathered and translated a block at a time by
@@ -690,6 +708,7 @@ py::tuple translateSequence(py::handle sequence, int mode, uint64_t maxDenominat
 
 struct FixedTexts {
     const char* items;
+    std::size_t count;
     std::size_t width; // in bytes
     bool codePoints;   // dtype U (UCS-4) rather than S
     const uint8_t* mask;
@@ -719,13 +738,12 @@ void appendCodePoints(std::string& out, const uint32_t* item, std::size_t length
     }
 }
 
-void gatherFixed(const FixedTexts& source, std::size_t begin, std::size_t end, Texts& texts,
-                 Outputs out) {
-    texts.restart(begin);
+// Elements [begin, end) into `texts`, from its start.
+void gatherFixed(const FixedTexts& source, std::size_t begin, std::size_t end, Texts& texts) {
+    texts.restart();
     for (std::size_t i = begin; i < end; ++i) {
         if (source.mask != nullptr && source.mask[i] != 0) {
-            out.setMissing(i);
-            texts.skip();
+            texts.closeMissing(end - begin);
             continue;
         }
         const char* item = source.items + i * source.width;
@@ -735,18 +753,20 @@ void gatherFixed(const FixedTexts& source, std::size_t begin, std::size_t end, T
         } else {
             texts.data.append(item, fixedLength(item, source.width));
         }
-        texts.close(i);
+        texts.close();
     }
 }
 
 void translateFixedPart(const FixedTexts& source, std::size_t begin, std::size_t end,
-                        Settings settings, Outputs out, Interruption& interruption, bool caller) {
+                        const fraclit_options& options, Outputs out, Interruption& interruption,
+                        bool caller) {
     Texts texts;
     texts.data.reserve(blockSize * source.width);
     texts.offsets.reserve(blockSize + 1);
     for (std::size_t start = begin; start < end; start += blockSize) {
-        gatherFixed(source, start, std::min(end, start + blockSize), texts, out);
-        if (!translateTexts(texts, 0, texts.count(), settings, out, interruption, caller)) {
+        const std::size_t stop = std::min(end, start + blockSize);
+        gatherFixed(source, start, stop, texts);
+        if (!translateTexts(texts, 0, stop - start, start, options, out, interruption, caller)) {
             return;
         }
     }
@@ -754,26 +774,26 @@ void translateFixedPart(const FixedTexts& source, std::size_t begin, std::size_t
 
 // A one-dimensional, contiguous numpy array of dtype S, U or object, with an
 // optional mask of missing elements.
-py::tuple translateNumpy(const py::array& array, int mode, uint64_t maxDenominator,
-                         unsigned threads, py::handle isMissing, const py::object& mask,
-                         const Shape& shape) {
+py::tuple translateNumpy(const py::array& array, int32_t method, uint64_t maxDenominator,
+                         int32_t syntax, int32_t separator, unsigned threads, py::handle isMissing,
+                         const py::object& mask, const Shape& shape) {
     if (array.ndim() != 1 || !(array.flags() & py::array::c_style)) {
         throw py::value_error("the array must be one-dimensional and contiguous");
     }
-    const Settings settings = settingsOf(modeOf(mode), maxDenominator, shape);
+    const fraclit_options options = batchOptions(method, maxDenominator, syntax, separator, shape);
     const std::size_t count = static_cast<std::size_t>(array.shape(0));
     const uint8_t* missing = missingMask(mask, count);
     const char kind = array.dtype().kind();
     if (kind == 'O') {
         return translateObjects(static_cast<PyObject* const*>(array.data()), count, missing,
-                                isMissing, settings, threads);
+                                isMissing, options, threads);
     }
     if (kind != 'S' && kind != 'U') {
         throw py::type_error(std::string("texts must have dtype S, U or object, not ") +
                              py::str(array.dtype()).cast<std::string>() +
                              ": read the column as text, as pandas.read_csv(..., dtype=str) does");
     }
-    const FixedTexts source{static_cast<const char*>(array.data()),
+    const FixedTexts source{static_cast<const char*>(array.data()), count,
                             static_cast<std::size_t>(array.itemsize()), kind == 'U', missing};
     Results results(count);
     const Outputs out = results.outputs();
@@ -781,7 +801,7 @@ py::tuple translateNumpy(const py::array& array, int mode, uint64_t maxDenominat
     {
         py::gil_scoped_release unlocked;
         runInParts(count, threads, [&](std::size_t begin, std::size_t end, bool caller) {
-            translateFixedPart(source, begin, end, settings, out, interruption, caller);
+            translateFixedPart(source, begin, end, options, out, interruption, caller);
         });
     }
     if (interruption.raised()) {
@@ -798,10 +818,14 @@ PYBIND11_MODULE(_core, module) {
     options.disable_function_signatures();
     module.doc() = "The compiled part of fraclit; use the fraclit package instead.";
     setUpFractions();
+    mainThread =
+        py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
     // No initNumber here: its failure would end the process. The first
     // translation compiles the pattern, and a failure to is a MemoryError.
 
-    module.def("translate", &translate, py::arg("text"), R"(translate(text) -> Fraction
+    module.def("translate", &translate, py::arg("text"), py::kw_only(),
+               py::arg("syntax") = py::none(), py::arg("decimal_separator") = py::none(),
+               R"(translate(text, *, syntax="strict", decimal_separator=".") -> Fraction
 
 The literal's mantissa read as the nearest double and approximated by
 continued fractions to a relative tolerance of 1e-10, then scaled exactly by
@@ -810,23 +834,34 @@ is Fraction(333333355, 1000000066). The Fraction is in lowest terms, as every
 Fraction is.
 
 text: str or bytes, surrounding whitespace allowed.
+syntax: "strict", the literal grammar of this package's documentation, or
+"python", every text fractions.Fraction(str) takes ("+1_000.5", "1E3",
+"3/4", a ratio giving n over d).
+decimal_separator: "." or ",": translate("2,5", decimal_separator=",") is
+Fraction(5, 2); the other is then no separator.
 Raises ValueError for a text that isn't a literal ("'1.2E3': not a number
-literal"), OverflowError for a value of 2**63 or more in magnitude or too small
-for a 64-bit denominator, MemoryError, TypeError for a text that is neither
-str nor bytes.)");
-    module.def("exact", &exact, py::arg("text"), R"(exact(text) -> Fraction
+literal: ..." with the reason), OverflowError for a value of 2**63 or more in
+magnitude or too small for a 64-bit denominator ("'1.2e20': out of range:
+the value doesn't fit a 64-bit fraction"), MemoryError, TypeError for a text
+that is neither str nor bytes, ValueError for another syntax or separator.)");
+    module.def("exact", &exact, py::arg("text"), py::kw_only(), py::arg("syntax") = py::none(),
+               py::arg("decimal_separator") = py::none(),
+               R"(exact(text, *, syntax="strict", decimal_separator=".") -> Fraction
 
 The literal's exact decimal value, every digit counted: what Fraction(text)
 gives for the same literal, when it fits an int64 numerator over a uint64
 denominator. exact("0.333333333") is Fraction(333333333, 1000000000).
 
+syntax and decimal_separator as translate's.
 Raises as translate does; OverflowError when the value in lowest terms
-doesn't fit ("1e19", "1e-20").)");
-    module.def("approximate", &approximate, py::arg("text"),
-               py::arg("max_denominator") = py::none(), py::kw_only(),
-               py::arg("max_numerator") = py::none(), py::arg("fit") = py::none(),
-               R"(approximate(text, max_denominator) -> Fraction
-approximate(text, max_denominator=None, *, max_numerator=None, fit=None) -> Fraction
+doesn't fit ("'1e19': out of range: its lowest terms don't fit a 64-bit
+fraction", also "1e-20").)");
+    module.def(
+        "approximate", &approximate, py::arg("text"), py::arg("max_denominator") = py::none(),
+        py::kw_only(), py::arg("max_numerator") = py::none(), py::arg("fit") = py::none(),
+        py::arg("syntax") = py::none(), py::arg("decimal_separator") = py::none(),
+        R"(approximate(text, max_denominator, *, syntax="strict", decimal_separator=".") -> Fraction
+approximate(text, max_denominator=None, *, max_numerator=None, fit=None, ...) -> Fraction
 
 The fraction closest to the literal's exact value among those with a
 denominator from 1 to max_denominator: exactly
@@ -835,8 +870,9 @@ approximate("3.14159265358979", 1000) is Fraction(355, 113).
 
 max_denominator: an int from 1 to 2**64 - 1 (ValueError below 1,
 OverflowError above).
+syntax and decimal_separator as translate's.
 Raises as translate does; OverflowError when the closest numerator doesn't
-fit an int64.
+fit an int64 ("the closest fraction's numerator doesn't fit 64 bits").
 
 With max_numerator (an int from 1 to 2**64 - 1) or fit ("int32", "uint32"
 or "int16"), both parts are bounded and max_denominator may be None: the
@@ -848,9 +884,11 @@ between the two closest, the convergent of its continued fraction wins, as
 limit_denominator breaks ties. OverflowError when the value's magnitude
 passes the numerator bound (it is never clamped), and under fit="uint32"
 when it is negative.)");
-    module.def("grid", &grid, py::arg("text"), py::arg("denominator"), py::kw_only(),
-               py::arg("rounding") = py::none(),
-               R"(grid(text, denominator, *, rounding="half-even") -> Fraction
+    module.def(
+        "grid", &grid, py::arg("text"), py::arg("denominator"), py::kw_only(),
+        py::arg("rounding") = py::none(), py::arg("syntax") = py::none(),
+        py::arg("decimal_separator") = py::none(),
+        R"(grid(text, denominator, *, rounding="half-even", syntax="strict", decimal_separator=".") -> Fraction
 
 The multiple of 1/denominator nearest the literal's exact value (not its
 double): grid("5.19", 16) is Fraction(83, 16), the nearest sixteenth.
@@ -859,6 +897,7 @@ denominator: an int from 1 to 2**64 - 1.
 rounding: how a value between two multiples is settled: "half-even" (the
 default: the nearer, a tie to the even one, as round() of a Fraction),
 "half-up" (a tie away from zero), "down", "up" or "toward-zero".
+syntax and decimal_separator as translate's.
 Raises as translate does; OverflowError when the numerator doesn't fit an
 int64.)");
     module.def("mixed", &mixed, py::arg("fraction"), py::arg("separator") = " ",
@@ -871,37 +910,35 @@ the rest: mixed(Fraction(83, 16), "-") is "5-3/16".
 
 fraction: anything with int numerator and denominator attributes, an int64
 numerator over a uint64 denominator of at least 1 (ValueError otherwise).)");
-    const auto shapeOf = [](py::object maxNumerator, py::object fit, py::object denominator,
-                            py::object rounding, bool keepDenominator) {
-        return Shape{std::move(maxNumerator), std::move(fit), std::move(denominator),
-                     std::move(rounding), keepDenominator};
-    };
     module.def(
         "translate_sequence",
-        [shapeOf](py::handle texts, int mode, uint64_t maxDenominator, unsigned threads,
-                  py::handle isMissing, py::object maxNumerator, py::object fit,
-                  py::object denominator, py::object rounding, bool keepDenominator) {
+        [](py::handle texts, int32_t method, uint64_t maxDenominator, int32_t syntax,
+           int32_t separator, unsigned threads, py::handle isMissing, py::object maxNumerator,
+           py::object fit, py::object denominator, py::object rounding, bool keepDenominator) {
             return translateSequence(
-                texts, mode, maxDenominator, threads, isMissing,
-                shapeOf(maxNumerator, fit, denominator, rounding, keepDenominator));
+                texts, method, maxDenominator, syntax, separator, threads, isMissing,
+                Shape{std::move(maxNumerator), std::move(fit), std::move(denominator),
+                      std::move(rounding), keepDenominator});
         },
-        py::arg("texts"), py::arg("mode"), py::arg("max_denominator"), py::arg("threads"),
-        py::arg("is_missing"), py::kw_only(), py::arg("max_numerator") = py::none(),
-        py::arg("fit") = py::none(), py::arg("denominator") = py::none(),
-        py::arg("rounding") = py::none(), py::arg("keep_denominator") = false);
+        py::arg("texts"), py::arg("method"), py::arg("max_denominator"), py::arg("syntax"),
+        py::arg("decimal_separator"), py::arg("threads"), py::arg("is_missing"), py::kw_only(),
+        py::arg("max_numerator") = py::none(), py::arg("fit") = py::none(),
+        py::arg("denominator") = py::none(), py::arg("rounding") = py::none(),
+        py::arg("keep_denominator") = false);
     module.def(
         "translate_numpy",
-        [shapeOf](const py::array& texts, int mode, uint64_t maxDenominator, unsigned threads,
-                  py::handle isMissing, const py::object& mask, py::object maxNumerator,
-                  py::object fit, py::object denominator, py::object rounding,
-                  bool keepDenominator) {
+        [](const py::array& texts, int32_t method, uint64_t maxDenominator, int32_t syntax,
+           int32_t separator, unsigned threads, py::handle isMissing, const py::object& mask,
+           py::object maxNumerator, py::object fit, py::object denominator, py::object rounding,
+           bool keepDenominator) {
             return translateNumpy(
-                texts, mode, maxDenominator, threads, isMissing, mask,
-                shapeOf(maxNumerator, fit, denominator, rounding, keepDenominator));
+                texts, method, maxDenominator, syntax, separator, threads, isMissing, mask,
+                Shape{std::move(maxNumerator), std::move(fit), std::move(denominator),
+                      std::move(rounding), keepDenominator});
         },
-        py::arg("texts"), py::arg("mode"), py::arg("max_denominator"), py::arg("threads"),
-        py::arg("is_missing"), py::arg("mask"), py::kw_only(),
-        py::arg("max_numerator") = py::none(), py::arg("fit") = py::none(),
+        py::arg("texts"), py::arg("method"), py::arg("max_denominator"), py::arg("syntax"),
+        py::arg("decimal_separator"), py::arg("threads"), py::arg("is_missing"), py::arg("mask"),
+        py::kw_only(), py::arg("max_numerator") = py::none(), py::arg("fit") = py::none(),
         py::arg("denominator") = py::none(), py::arg("rounding") = py::none(),
         py::arg("keep_denominator") = false);
     module.def("library_version", &fraclit::version);
@@ -915,7 +952,9 @@ numerator over a uint64 denominator of at least 1 (ValueError otherwise).)");
     module.attr("OK") = static_cast<int>(FRACLIT_OK);
     module.attr("INVALID") = static_cast<int>(FRACLIT_INVALID);
     module.attr("OUT_OF_RANGE") = static_cast<int>(FRACLIT_OUT_OF_RANGE);
-    module.attr("OUT_OF_MEMORY") = static_cast<int>(FRACLIT_NO_MEMORY);
-    module.attr("NO_MEMORY") = static_cast<int>(FRACLIT_NO_MEMORY);
-    module.attr("MISSING") = static_cast<int>(missingStatus);
+    module.attr("OUT_OF_MEMORY") = static_cast<int>(FRACLIT_OUT_OF_MEMORY);
+    module.attr("NO_MEMORY") = static_cast<int>(FRACLIT_OUT_OF_MEMORY);
+    module.attr("MISSING") = static_cast<int>(FRACLIT_MISSING);
+    module.attr("SYNTAXES") = py::dict(py::arg("strict") = static_cast<int>(FRACLIT_SYNTAX_STRICT),
+                                       py::arg("python") = static_cast<int>(FRACLIT_SYNTAX_PYTHON));
 }

@@ -212,9 +212,10 @@ def test_the_fractions_are_made_without_calling_fraction_again():
 
 def test_help_reads_well():
     page = pydoc.render_doc(fraclit, renderer=pydoc.plaintext)
-    for name in ("translate(text) -> Fraction", "exact(text) -> Fraction",
-                 "approximate(text, max_denominator) -> Fraction", "translate_array(texts", "lowest terms",
-                 "OUT_OF_RANGE"):
+    options = '*, syntax="strict", decimal_separator=".") -> Fraction'
+    for name in (f"translate(text, {options}", f"exact(text, {options}",
+                 f"approximate(text, max_denominator, {options}", "translate_array(texts", "lowest terms",
+                 "OUT_OF_RANGE", "MISSING"):
         assert name in page, name
     for function in (fraclit.translate, fraclit.exact, fraclit.approximate, fraclit.translate_array,
                      fraclit.dask.translate_column, fraclit.pandas.translate_series):

@@ -79,7 +79,7 @@ def test_mixed_separator_and_its_limits():
 @pytest.mark.parametrize("arguments, error, message", [
     ({"denominator": 0}, ValueError, "denominator must be at least 1"),
     ({"denominator": 2**64}, OverflowError, "below 2..64"),
-    ({"denominator": 16, "rounding": "nearest"}, ValueError, "rounding must be one of"),
+    ({"denominator": 16, "rounding": "nearest"}, ValueError, "rounding must be 'half-even'"),
 ])
 def test_grid_arguments(arguments, error, message):
     with pytest.raises(error, match=message):
@@ -93,7 +93,7 @@ def test_grid_arguments(arguments, error, message):
     ("exact", {"denominator": 16}, "for method='grid' only"),
     ("bounded", {"max_denominator": 10, "keep_denominator": True}, "for method='grid' only"),
     ("grid", {"denominator": 16, "fit": "int32"}, "for method='bounded' only"),
-    ("bounded", {"fit": "int8"}, "fit must be one of"),
+    ("bounded", {"fit": "int8"}, "fit must be 'int32'"),
     ("bounded", {"max_numerator": 0}, "max_numerator must be at least 1"),
 ])
 def test_translate_array_keywords_belong_to_their_methods(method, arguments, message):

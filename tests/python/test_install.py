@@ -8,6 +8,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tarfile
 import zipfile
 
@@ -80,7 +81,8 @@ def test_the_installed_package_is_the_venvs_and_complete(source_dir, installed, 
     assert location.startswith(str(tree / ".venv"))
     project = re.search(r"project\(\s*fraclit\s+VERSION\s+(\S+)", (source_dir / "CMakeLists.txt").read_text())
     assert version == project.group(1)
-    for name in ("__init__.py", "__init__.pyi", "_core.pyi", "dask.py", "dask.pyi", "py.typed"):
+    for name in ("__init__.py", "__init__.pyi", "_core.pyi", "dask.py", "dask.pyi", "pandas.py", "pandas.pyi",
+                 "py.typed"):
         assert f"'{name}'" in files
     assert "_core.cpython" in files
 
@@ -106,7 +108,6 @@ def test_an_sdist_holds_what_the_build_needs(installed, tree):
             "python/fraclit/__init__.py", "python/fraclit/py.typed"} <= names
 
 
-
 def test_the_pip_built_module_translates_as_this_builds(installed, tmp_path):
     # The same sources built two ways (setup.py's flags, CMake's) give the
     # same results, bit for bit, in every mode.
@@ -122,3 +123,13 @@ def test_the_pip_built_module_translates_as_this_builds(installed, tmp_path):
     ours = [[a.tolist() for a in fraclit.translate_array(texts, mode, bound)]
             for mode, bound in (("default", None), ("exact", None), ("bounded", 12345))]
     assert theirs == ours
+
+
+def test_a_python_without_pybind11_is_told_which_packages_the_build_needs(tree):
+    # -S: without site-packages, as a venv made from another installation's
+    # python3 is.
+    done = subprocess.run([sys.executable, "-S", "setup.py", "--version"], cwd=tree, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, text=True, check=False)
+    assert done.returncode == 1
+    assert "needs pybind11" in done.stderr and "python3-pybind11 python3-numpy" in done.stderr
+    assert "Traceback" not in done.stderr

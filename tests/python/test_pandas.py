@@ -1,7 +1,12 @@
 # SPDX-License-Identifier: MIT
 """fraclit.pandas.translate_series on a CSV with empty cells read as text:
-the DataFrame's dtypes, index and values against Fraction."""
+the DataFrame's dtypes, index and values against Fraction; and the README's
+pandas lines as written."""
 
+import os
+import re
+import subprocess
+import sys
 from fractions import Fraction
 
 import numpy as np
@@ -93,3 +98,41 @@ def test_an_empty_series_gives_an_empty_frame_of_the_same_dtypes():
     frame = fraclit.pandas.translate_series(pd.Series([], dtype=object))
     assert len(frame) == 0
     assert list(frame.dtypes) == [pd.Int64Dtype(), pd.UInt64Dtype(), fraclit.pandas.STATUS_DTYPE]
+
+
+def readme_blocks(source_dir, language):
+    text = (source_dir / "README.md").read_text()
+    start = text.index("\n### pandas\n")
+    section = text[start:text.index("\n## ", start)]
+    return re.findall(rf"```{language}\n(.*?)```", section, re.S)
+
+
+def run_block(block, cwd, **options):
+    done = subprocess.run(block if options.get("shell") else [sys.executable, "-c", block], cwd=cwd,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, check=False, **options)
+    assert done.returncode == 0, done.stderr[-4000:]
+    return done.stdout
+
+
+def test_the_readme_reads_a_csv_with_empty_cells_as_text(source_dir, tmp_path):
+    (tmp_path / "prices.csv").write_text(CSV)
+    printed = run_block(readme_blocks(source_dir, "py")[0], tmp_path)
+    rows = [line.split() for line in printed.splitlines()[2:]]
+    expected = expected_rows(pd.read_csv(tmp_path / "prices.csv", dtype=str)["price"].tolist(), "exact")
+    assert [row[0] for row in rows] == list("abcdefghij")
+    assert [tuple(row[1:]) for row in rows] == [tuple(str(value) for value in row) for row in expected]
+
+
+def test_the_readme_round_trip_keeps_every_integer_exact(source_dir, translate_program, tmp_path):
+    values = ["1.5", "24251236021518707", "x", "-9223372036854775808", "1e-19", "1e30"]
+    (tmp_path / "values.txt").write_text("".join(value + "\n" for value in values))
+    shell, = readme_blocks(source_dir, "shell")
+    path = f"{translate_program.parent}:{os.environ['PATH']}"
+    subprocess.run(shell.replace("\n", " || test $? = 1\n"), shell=True, cwd=tmp_path, check=True,
+                   env={**os.environ, "PATH": path}, stderr=subprocess.DEVNULL)
+    printed = run_block(readme_blocks(source_dir, "py")[1], tmp_path)
+    assert printed.splitlines()[0] == "True"
+    rows = [line.split() for line in printed.splitlines()[2:]]
+    assert [row[-1] for row in rows] == ["ok", "ok", "invalid", "ok", "ok", "out-of-range"]
+    assert [row[-3:-1] for row in rows if row[-1] == "ok"] == [["3", "2"], ["24251236021518707", "1"],
+                                                           ["-9223372036854775808", "1"], ["1", "10000000000000000000"]]
