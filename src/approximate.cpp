@@ -361,7 +361,8 @@ NumberStatus closestPairTo(bool negative, uint64_t whole, bool hasFraction, uint
         return NumberStatus::ok;
     }
     // Here whole < M, so 1 <= M and |floor(x)| <= M.
-    const SignedWide a0 = negative ? -static_cast<SignedWide>(whole) - 1 : static_cast<SignedWide>(whole);
+    const SignedWide a0 =
+        negative ? -static_cast<SignedWide>(whole) - 1 : static_cast<SignedWide>(whole);
     const PairLimit limit{{maxDenominator}, bound, a0};
     const Closest closest = search(limit);
     const SignedWide numerator = limit.full(closest.p, closest.q);

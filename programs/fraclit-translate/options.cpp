@@ -2,8 +2,8 @@
 #include "options.hpp"
 
 #include <charconv>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include <getopt.h>
@@ -398,9 +398,9 @@ Parsed applyShapeOption(int chosen, const char* value, Options& options, std::FI
                                                  Rounding::towardZero};
         const std::size_t i = nameIndex(NAMES, value);
         if (i == std::size(NAMES)) {
-            return usageError(
-                err, "unknown rounding '%s' (half-even, half-up, down, up or toward-zero)", value,
-                false);
+            return usageError(err,
+                              "unknown rounding '%s' (half-even, half-up, down, up or toward-zero)",
+                              value, false);
         }
         translation.rounding = ROUNDINGS[i];
         options.roundingGiven = true;
@@ -452,8 +452,8 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
                 return chooseMethod(options, method.method, value, err);
             }
         }
-        return usageError(err, "unknown method '%s' (continued-fraction, exact, bounded or grid)", value,
-                          false);
+        return usageError(err, "unknown method '%s' (continued-fraction, exact, bounded or grid)",
+                          value, false);
     case MAX_DENOMINATOR:
         if (!parseCount(value, UINT64_MAX, options.translation.maxDenominator)) {
             return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value, false);
@@ -551,8 +551,8 @@ Parsed checkCombination(Options& options, std::FILE* err) {
     }
     const bool pair = translation.maxNumerator != 0 || translation.fit != Fit::none;
     if (pair && options.methodGiven && translation.method != Method::bounded) {
-        return usageError(err, "--max-numerator and --fit go with the bounded method only",
-                          nullptr, false);
+        return usageError(err, "--max-numerator and --fit go with the bounded method only", nullptr,
+                          false);
     }
     if (translation.maxDenominator != 0 || pair) {
         translation.method = Method::bounded;
