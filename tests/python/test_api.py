@@ -55,7 +55,8 @@ FAILURES = [
     ("+5", ValueError, ValueError, ValueError,
      "not a number literal: a leading '+' is not allowed (write the number without it)"),
     ("1,299.00", ValueError, ValueError, ValueError,
-     "not a number literal: ',' is not allowed (write digits without grouping)"),
+     "not a number literal: ',' is not allowed (write digits without grouping, or choose the decimal comma: "
+     "decimal_separator=\",\")"),
     ("1\x002", ValueError, ValueError, ValueError, "not a number literal: a NUL byte is not allowed"),
     ("½", ValueError, ValueError, ValueError, "not a number literal: a byte that isn't ASCII is not "
      "allowed (only the ASCII digits, '-', '.' and 'e' make a literal)"),
