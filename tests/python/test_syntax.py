@@ -19,19 +19,6 @@ PYTHON_ONLY = ["+1_000.5", "1E3", "3/4", " -2/6 ", "1.", "1_0e-1_0", "\t+.5e+2\n
 NEITHER = ["_1", "1__0", "1_", "1/0", "inf", "nan", "0x10", "1/2/3", "1.2/3", "", "1 000"]
 
 
-def _library_reads_the_python_syntax():
-    try:
-        return fraclit.exact("3/4", syntax="python") == Fraction(3, 4)
-    except ValueError:
-        return False
-
-
-# The library reads the python syntax from the branch that brings it; until
-# it is merged here, these tests are expected to fail (and run all the same).
-needs_python_syntax = pytest.mark.xfail(not _library_reads_the_python_syntax(),
-                                        reason="the library's python syntax is not merged yet", strict=True)
-
-
 def fraction_or_none(text):
     try:
         return Fraction(text)
@@ -39,7 +26,6 @@ def fraction_or_none(text):
         return None
 
 
-@needs_python_syntax
 @pytest.mark.parametrize("text", PYTHON_ONLY + ["2.5e-2", "-0.75", "0.333333333"])
 def test_exact_under_the_python_syntax_is_fraction_of_the_text(text):
     expected = fraction_or_none(text)
@@ -131,7 +117,6 @@ def test_the_pandas_helper_takes_the_syntax_and_separator():
     assert frame["numerator"].tolist() == [5, pd.NA, pd.NA] and frame["denominator"].tolist() == [2, pd.NA, pd.NA]
 
 
-@needs_python_syntax
 def test_the_pandas_helper_takes_the_python_syntax():
     pd = pytest.importorskip("pandas")
     import fraclit.pandas
