@@ -79,7 +79,7 @@ def check(corpus, rows, bounds_of):
         assert abs(x - Fraction(numerator, denominator)) == want, (text, row)
 
 
-@settings(max_examples=150, deadline=None, suppress_health_check=list(HealthCheck))
+@settings(max_examples=150, deadline=None, database=None, suppress_health_check=list(HealthCheck))
 @given(st.lists(literals, min_size=1, max_size=40), big_bounds, big_bounds)
 def test_both_bounds(corpus, max_denominator, max_numerator):
     rows = translate([f"--max-denominator={max_denominator}", f"--max-numerator={max_numerator}"],
@@ -89,7 +89,7 @@ def test_both_bounds(corpus, max_denominator, max_numerator):
           lambda x: (max_denominator, min(max_numerator, LIMIT if x < 0 else LIMIT - 1)))
 
 
-@settings(max_examples=100, deadline=None, suppress_health_check=list(HealthCheck))
+@settings(max_examples=100, deadline=None, database=None, suppress_health_check=list(HealthCheck))
 @given(st.lists(literals, min_size=1, max_size=40), st.sampled_from(sorted(FITS)))
 def test_fit(corpus, fit):
     positive, negative, denominator = FITS[fit]
