@@ -15,15 +15,16 @@ namespace fraclit::detail {
 
 // The closest fraction n / d to the literal's exact value x with |n| <= M
 // (`maxNumerator`) and 1 <= d <= D (`maxDenominator`), in lowest terms with
-// the sign on the numerator. With M at least |x|'s integer bound this is what
-// Fraction(x).limit_denominator(D) gives.
+// the sign on the numerator; M is taken at most int64's limit of x's sign.
+// Where limit_denominator(D)'s numerator keeps to M, this is it.
 // Ties: where x stands exactly midway between the two closest, the one that
-// limit_denominator's continued-fraction search reaches as a convergent wins
-// (as in Python, with a bound of 1 "0.5" gives 0/1 and "-0.5" gives -1/1); the
-// search is Python's with the numerator bound added to each step.
+// is a convergent of x's continued fraction wins, the later one when both are
+// (as in Python, with a bound of 1 "0.5" gives 0/1 and "-0.5" gives -1/1):
+// the search is Python's with the numerator bound added to each step, and
+// keeps its convergent at a tie. A ratio of the python syntax is searched as
+// n / d exactly.
 // Gives ok; invalid for a D of 0; outOfRange when |x| > M (beyond every
-// fraction the bounds allow: never clamped to ±M/1) or when M passes int64
-// and the closest numerator does too.
+// fraction the bounds allow: never clamped to ±M/1).
 NumberStatus closestWithinBounds(const Literal& literal, uint64_t maxDenominator,
                                  uint64_t maxNumerator, Fraction& result);
 
