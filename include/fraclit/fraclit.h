@@ -103,7 +103,8 @@ enum {
 typedef struct fraclit_options {
     uint32_t size;             /* sizeof(fraclit_options) of the caller's header */
     int32_t method;            /* a FRACLIT_METHOD_* value */
-    uint64_t max_denominator;  /* for FRACLIT_METHOD_BOUNDED: at least 1 */
+    uint64_t max_denominator;  /* for FRACLIT_METHOD_BOUNDED: at least 1 (0 beside
+                                  max_numerator or fit: no bound) */
     int32_t syntax;            /* a FRACLIT_SYNTAX_* value */
     int32_t decimal_separator; /* '.' or ','; the other is then no separator */
     int32_t reduce;            /* nonzero: the result in lowest terms */
