@@ -104,8 +104,8 @@ enum class Fit : uint8_t {
 // translateNumber's results.
 struct TranslateOptions {
     Method method = Method::continuedFraction;
-    uint64_t maxDenominator =
-        0; // for Method::bounded: at least 1 (0: none, beside maxNumerator or fit)
+    // For Method::bounded: at least 1, or 0 (none) beside maxNumerator or fit.
+    uint64_t maxDenominator = 0;
     Syntax syntax = Syntax::strict;
     char decimalSeparator = '.'; // '.' or ','; the other is then no separator
     bool reduce = false;         // give the result in lowest terms
