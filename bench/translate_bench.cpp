@@ -250,6 +250,52 @@ void BM_translateBatch_python(benchmark::State& state) {
 }
 BENCHMARK(BM_translateBatch_python);
 
+// The grid and both bounds through translate, beside BM_translate_bounded_strict
+// above, on the same texts.
+void overEachTranslated(benchmark::State& state, const TranslateOptions& options) {
+    initNumber();
+    overEach(state, typicalLiterals(), [&options](const std::string& text) {
+        benchmark::DoNotOptimize(translate(std::string_view(text), options));
+    });
+}
+
+TranslateOptions gridOptions(uint64_t denominator) {
+    TranslateOptions options;
+    options.method = Method::grid;
+    options.denominator = denominator;
+    return options;
+}
+
+TranslateOptions boundedOptions(uint64_t maxDenominator, uint64_t maxNumerator, Fit fit) {
+    TranslateOptions options;
+    options.method = Method::bounded;
+    options.maxDenominator = maxDenominator;
+    options.maxNumerator = maxNumerator;
+    options.fit = fit;
+    return options;
+}
+
+void BM_translate_grid16_typical(benchmark::State& state) {
+    overEachTranslated(state, gridOptions(16));
+}
+BENCHMARK(BM_translate_grid16_typical);
+
+// A denominator whose products with the digits need 128 bits.
+void BM_translate_grid2to63_typical(benchmark::State& state) {
+    overEachTranslated(state, gridOptions(uint64_t{1} << 63));
+}
+BENCHMARK(BM_translate_grid2to63_typical);
+
+void BM_translate_bothBounds_typical(benchmark::State& state) {
+    overEachTranslated(state, boundedOptions(1000000, 1000000, Fit::none));
+}
+BENCHMARK(BM_translate_bothBounds_typical);
+
+void BM_translate_fitInt32_typical(benchmark::State& state) {
+    overEachTranslated(state, boundedOptions(0, 0, Fit::int32));
+}
+BENCHMARK(BM_translate_fitInt32_typical);
+
 // What any translation must do: read the mantissa as a double and expand it
 // as a continued fraction (doubleToFraction, on its best clone here).
 void floorOf(benchmark::State& state, const std::vector<std::string>& mantissas) {

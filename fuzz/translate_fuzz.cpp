@@ -160,6 +160,108 @@ void checkBounds(const char* text, fraclit::NumberStatus status, const std::stri
     }
 }
 
+// The grid under each denominator and rounding: it admits what
+// translateNumber admits, and an ok result stands on the grid (its
+// denominator divides D), within a step of the value and on the side its
+// rounding names, the nearest roundings within half a step.
+void checkGrid(const char* text, fraclit::NumberStatus status, const std::string& trimmed) {
+    const long double expected =
+        status == fraclit::NumberStatus::invalid ? 0.0L : referenceValue(trimmed);
+    const fraclit::Rounding roundings[] = {fraclit::Rounding::halfEven, fraclit::Rounding::halfUp,
+                                           fraclit::Rounding::down, fraclit::Rounding::up,
+                                           fraclit::Rounding::towardZero};
+    for (const uint64_t denominator : {uint64_t{1}, uint64_t{2}, uint64_t{16}, uint64_t{100},
+                                       uint64_t{1} << 32, uint64_t{1} << 63, UINT64_MAX}) {
+        for (const fraclit::Rounding rounding : roundings) {
+            fraclit::TranslateOptions options;
+            options.method = fraclit::Method::grid;
+            options.denominator = denominator;
+            options.rounding = rounding;
+            const fraclit::Translation grid = fraclit::translate(text, options);
+            FUZZ_CHECK((grid.status == fraclit::NumberStatus::invalid) ==
+                       (status == fraclit::NumberStatus::invalid));
+            if (grid.status != fraclit::NumberStatus::ok) {
+                FUZZ_CHECK(grid.fraction.numerator == 0 && grid.fraction.denominator == 0);
+                continue;
+            }
+            FUZZ_CHECK(grid.fraction.denominator >= 1 &&
+                       denominator % grid.fraction.denominator == 0);
+            if (denominator > (uint64_t{1} << 32) || std::fabs(expected) >= 0x1p40L) {
+                continue;
+            }
+            const long double step = 1.0L / static_cast<long double>(denominator);
+            const long double slack = 1e-15L * (std::fabs(expected) + 1.0L);
+            const long double difference = static_cast<long double>(grid.fraction.numerator) /
+                                               static_cast<long double>(grid.fraction.denominator) -
+                                           expected;
+            FUZZ_CHECK(std::fabs(difference) <= step + slack);
+            switch (rounding) {
+            case fraclit::Rounding::halfEven:
+            case fraclit::Rounding::halfUp:
+                FUZZ_CHECK(std::fabs(difference) <= step / 2 + slack);
+                break;
+            case fraclit::Rounding::down:
+                FUZZ_CHECK(difference <= slack);
+                break;
+            case fraclit::Rounding::up:
+                FUZZ_CHECK(difference >= -slack);
+                break;
+            case fraclit::Rounding::towardZero:
+                FUZZ_CHECK(expected >= 0 ? difference <= slack : difference >= -slack);
+                break;
+            }
+        }
+    }
+}
+
+// Both bounds and the fits: the same texts admitted, an ok result within its
+// bounds and in lowest terms.
+void checkBothBounds(const char* text, fraclit::NumberStatus status) {
+    struct Bounds {
+        uint64_t maxDenominator;
+        uint64_t maxNumerator;
+        fraclit::Fit fit;
+        int64_t lowest; // the least numerator the bounds allow
+    };
+    const Bounds all[] = {
+        {1000, 1000, fraclit::Fit::none, -1000},
+        {UINT64_MAX, 1, fraclit::Fit::none, -1},
+        {0, uint64_t{1} << 40, fraclit::Fit::none, -(int64_t{1} << 40)},
+        {0, 0, fraclit::Fit::int32, INT32_MIN},
+        {0, 0, fraclit::Fit::uint32, 0},
+        {0, 0, fraclit::Fit::int16, INT16_MIN},
+    };
+    for (const Bounds& bounds : all) {
+        fraclit::TranslateOptions options;
+        options.method = fraclit::Method::bounded;
+        options.maxDenominator = bounds.maxDenominator;
+        options.maxNumerator = bounds.maxNumerator;
+        options.fit = bounds.fit;
+        const fraclit::Translation closest = fraclit::translate(text, options);
+        FUZZ_CHECK((closest.status == fraclit::NumberStatus::invalid) ==
+                   (status == fraclit::NumberStatus::invalid));
+        if (closest.status != fraclit::NumberStatus::ok) {
+            FUZZ_CHECK(closest.fraction.numerator == 0 && closest.fraction.denominator == 0);
+            continue;
+        }
+        const int64_t highest = bounds.fit == fraclit::Fit::int32    ? INT32_MAX
+                                : bounds.fit == fraclit::Fit::uint32 ? UINT32_MAX
+                                : bounds.fit == fraclit::Fit::int16  ? INT16_MAX
+                                                                     : -bounds.lowest;
+        const uint64_t mostDenominator = bounds.fit == fraclit::Fit::none
+                                             ? bounds.maxDenominator
+                                             : static_cast<uint64_t>(highest);
+        FUZZ_CHECK(closest.fraction.numerator >= bounds.lowest &&
+                   closest.fraction.numerator <= highest);
+        FUZZ_CHECK(closest.fraction.denominator >= 1 &&
+                   (mostDenominator == 0 || closest.fraction.denominator <= mostDenominator));
+        const uint64_t magnitude = closest.fraction.numerator < 0
+                                       ? 0 - static_cast<uint64_t>(closest.fraction.numerator)
+                                       : static_cast<uint64_t>(closest.fraction.numerator);
+        FUZZ_CHECK(std::gcd(magnitude, closest.fraction.denominator) == 1);
+    }
+}
+
 // Over the whole input as a range, NULs and all: what the C text gives when
 // there is no NUL, invalid when there is one; and the batch call gives the
 // same, in its lanes too.
@@ -297,6 +399,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     checkExact(text.c_str(), trimmed, status, result);
     checkRange(input, status, result);
     checkBounds(text.c_str(), status, trimmed);
+    checkGrid(text.c_str(), status, trimmed);
+    checkBothBounds(text.c_str(), status);
     checkOptions(text.c_str(), trimmed, size == 0 ? 0 : data[size - 1]);
     if (status == fraclit::NumberStatus::invalid) {
         return 0;

@@ -3,6 +3,7 @@
 // converts back. Nothing here parses a literal.
 #include <fraclit/fraclit.h>
 #include <fraclit/hashmap.hpp>
+#include <fraclit/mixed.hpp>
 #include <fraclit/number.hpp>
 
 #include <cstddef>
@@ -77,6 +78,40 @@ char separatorOf(int32_t separator, bool& known) {
     return '.';
 }
 
+fraclit::Rounding roundingOf(int32_t rounding, bool& known) {
+    switch (rounding) {
+    case FRACLIT_ROUNDING_HALF_EVEN:
+        return fraclit::Rounding::halfEven;
+    case FRACLIT_ROUNDING_HALF_UP:
+        return fraclit::Rounding::halfUp;
+    case FRACLIT_ROUNDING_DOWN:
+        return fraclit::Rounding::down;
+    case FRACLIT_ROUNDING_UP:
+        return fraclit::Rounding::up;
+    case FRACLIT_ROUNDING_TOWARD_ZERO:
+        return fraclit::Rounding::towardZero;
+    default:
+        known = false;
+        return fraclit::Rounding::halfEven;
+    }
+}
+
+fraclit::Fit fitOf(int32_t fit, bool& known) {
+    switch (fit) {
+    case FRACLIT_FIT_NONE:
+        return fraclit::Fit::none;
+    case FRACLIT_FIT_INT32:
+        return fraclit::Fit::int32;
+    case FRACLIT_FIT_UINT32:
+        return fraclit::Fit::uint32;
+    case FRACLIT_FIT_INT16:
+        return fraclit::Fit::int16;
+    default:
+        known = false;
+        return fraclit::Fit::none;
+    }
+}
+
 // Converted options, or known == false when a field holds no known value.
 struct CppOptions {
     fraclit::TranslateOptions options;
@@ -103,6 +138,21 @@ CppOptions toCpp(const fraclit_options* given) {
     }
     if (reaches<int32_t>(*given, offsetof(fraclit_options, reduce))) {
         options.reduce = given->reduce != 0;
+    }
+    if (reaches<uint64_t>(*given, offsetof(fraclit_options, max_numerator))) {
+        options.maxNumerator = given->max_numerator;
+    }
+    if (reaches<uint64_t>(*given, offsetof(fraclit_options, denominator))) {
+        options.denominator = given->denominator;
+    }
+    if (reaches<int32_t>(*given, offsetof(fraclit_options, rounding))) {
+        options.rounding = roundingOf(given->rounding, result.known);
+    }
+    if (reaches<int32_t>(*given, offsetof(fraclit_options, keep_denominator))) {
+        options.keepDenominator = given->keep_denominator != 0;
+    }
+    if (reaches<int32_t>(*given, offsetof(fraclit_options, fit))) {
+        options.fit = fitOf(given->fit, result.known);
     }
     return result;
 }
@@ -322,6 +372,17 @@ void fraclit_cleanup(void) noexcept {
 
 fraclit_fraction fraclit_reduce(fraclit_fraction fraction) noexcept {
     return toC(fraclit::reduceFraction({fraction.numerator, fraction.denominator}));
+}
+
+size_t fraclit_format_mixed(fraclit_fraction fraction, char* buffer, size_t size) noexcept {
+    return fraclit::formatMixed({fraction.numerator, fraction.denominator}, buffer, size);
+}
+
+size_t fraclit_format_mixed_with(fraclit_fraction fraction, const char* separator,
+                                 size_t separator_length, char* buffer, size_t size) noexcept {
+    const std::string_view between =
+        separator != nullptr ? std::string_view(separator, separator_length) : std::string_view();
+    return fraclit::formatMixed({fraction.numerator, fraction.denominator}, buffer, size, between);
 }
 
 const char* fraclit_status_name(int32_t status) noexcept {

@@ -3,6 +3,7 @@
 // and the one choice of the method.
 #include <fraclit/number.hpp>
 
+#include "bounded.hpp"
 #include "literal.hpp"
 #include "methods.hpp"
 #include "reading.hpp"
@@ -25,9 +26,14 @@ NumberStatus translateLiteral(const detail::Literal& literal, const TranslateOpt
     case Method::exact:
         return detail::exactValueOf(literal, result);
     case Method::bounded:
-        return detail::closestWithBound(literal, options.maxDenominator, result);
+        if (options.maxNumerator == 0 && options.fit == Fit::none) {
+            return detail::closestWithBound(literal, options.maxDenominator, result);
+        }
+        return detail::closestFitting(literal, options.fit, options.maxDenominator,
+                                      options.maxNumerator, result);
     case Method::grid:
-        break;
+        return detail::gridFraction(literal, options.denominator, options.rounding,
+                                    options.keepDenominator, result);
     }
     return NumberStatus::invalid;
 }
@@ -37,6 +43,22 @@ Fraction delivered(Fraction fraction, NumberStatus status, const TranslateOption
         return {0, 0};
     }
     return options.reduce ? reduceFraction(fraction) : fraction;
+}
+
+bool validFit(Fit fit) {
+    return fit == Fit::none || fit == Fit::int32 || fit == Fit::uint32 || fit == Fit::int16;
+}
+
+bool validRounding(Rounding rounding) {
+    switch (rounding) {
+    case Rounding::halfEven:
+    case Rounding::halfUp:
+    case Rounding::down:
+    case Rounding::up:
+    case Rounding::towardZero:
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -52,9 +74,10 @@ bool validOptions(const TranslateOptions& options) {
     case Method::exact:
         return true;
     case Method::bounded:
-        return options.maxDenominator != 0;
+        return validFit(options.fit) && (options.maxDenominator != 0 || options.maxNumerator != 0 ||
+                                         options.fit != Fit::none);
     case Method::grid:
-        break;
+        return options.denominator != 0 && validRounding(options.rounding);
     }
     return false;
 }

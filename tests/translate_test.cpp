@@ -143,7 +143,7 @@ TEST(TranslateOptionsCheck, OptionsThatNameNothingRefuseEveryText) {
     invalid[1].method = static_cast<Method>(9);
     invalid[2].syntax = static_cast<Syntax>(9);
     invalid[3].decimalSeparator = ';';
-    invalid[4].method = Method::grid; // not this unit's to give
+    invalid[4].method = Method::grid; // a denominator of 0
     for (const TranslateOptions& options : invalid) {
         const Translation translation = translate("1.5", options);
         EXPECT_EQ(translation.status, NumberStatus::invalid);

@@ -62,7 +62,7 @@ enum {
     FRACLIT_METHOD_CONTINUED_FRACTION = 0, /* fraclit_translate */
     FRACLIT_METHOD_EXACT = 1,              /* fraclit_translate_exact */
     FRACLIT_METHOD_BOUNDED = 2,            /* fraclit_approximate */
-    FRACLIT_METHOD_GRID = 3,               /* reserved */
+    FRACLIT_METHOD_GRID = 3,               /* the nearest multiple of 1 / denominator */
     /* The former names, as fraclit_translate_batch's `mode` took them. */
     FRACLIT_MODE_DEFAULT = FRACLIT_METHOD_CONTINUED_FRACTION,
     FRACLIT_MODE_EXACT = FRACLIT_METHOD_EXACT,
@@ -75,6 +75,25 @@ enum {
     FRACLIT_SYNTAX_PYTHON = 1  /* what Python's fractions.Fraction(str) takes */
 };
 
+/* How FRACLIT_METHOD_GRID settles a value between two multiples of
+ * 1 / denominator; the values are fixed. */
+enum {
+    FRACLIT_ROUNDING_HALF_EVEN = 0,  /* the nearer; a tie to the even one */
+    FRACLIT_ROUNDING_HALF_UP = 1,    /* the nearer; a tie away from zero */
+    FRACLIT_ROUNDING_DOWN = 2,       /* the one below (floor) */
+    FRACLIT_ROUNDING_UP = 3,         /* the one above (ceiling) */
+    FRACLIT_ROUNDING_TOWARD_ZERO = 4 /* the one nearer zero */
+};
+
+/* The integer type both parts of a FRACLIT_METHOD_BOUNDED result keep to;
+ * the values are fixed. */
+enum {
+    FRACLIT_FIT_NONE = 0,
+    FRACLIT_FIT_INT32 = 1,  /* -2^31 ... 2^31 - 1 over 1 ... 2^31 - 1 */
+    FRACLIT_FIT_UINT32 = 2, /* 0 ... 2^32 - 1 over 1 ... 2^32 - 1; no negative value */
+    FRACLIT_FIT_INT16 = 3   /* -2^15 ... 2^15 - 1 over 1 ... 2^15 - 1 */
+};
+
 /* Everything a translation is asked to do. Set it up with
  * FRACLIT_OPTIONS_INIT or fraclit_options_init, which give the defaults
  * (fraclit_translate's results) and set `size`, then change the fields
@@ -84,16 +103,23 @@ enum {
 typedef struct fraclit_options {
     uint32_t size;             /* sizeof(fraclit_options) of the caller's header */
     int32_t method;            /* a FRACLIT_METHOD_* value */
-    uint64_t max_denominator;  /* for FRACLIT_METHOD_BOUNDED: at least 1 */
+    uint64_t max_denominator;  /* for FRACLIT_METHOD_BOUNDED: at least 1 (0 beside
+                                  max_numerator or fit: no bound) */
     int32_t syntax;            /* a FRACLIT_SYNTAX_* value */
     int32_t decimal_separator; /* '.' or ','; the other is then no separator */
     int32_t reduce;            /* nonzero: the result in lowest terms */
+    uint64_t max_numerator;    /* for FRACLIT_METHOD_BOUNDED: |numerator| at most
+                                  this; 0: no bound */
+    uint64_t denominator;      /* for FRACLIT_METHOD_GRID: at least 1 */
+    int32_t rounding;          /* a FRACLIT_ROUNDING_* value, for FRACLIT_METHOD_GRID */
+    int32_t keep_denominator;  /* nonzero: the grid's result over `denominator` */
+    int32_t fit;               /* a FRACLIT_FIT_* value, for FRACLIT_METHOD_BOUNDED */
 } fraclit_options;
 
 #define FRACLIT_OPTIONS_INIT                                                                       \
     {                                                                                              \
         (uint32_t)sizeof(fraclit_options), FRACLIT_METHOD_CONTINUED_FRACTION, 0,                   \
-            FRACLIT_SYNTAX_STRICT, '.', 0                                                          \
+            FRACLIT_SYNTAX_STRICT, '.', 0, 0, 0, FRACLIT_ROUNDING_HALF_EVEN, 0, FRACLIT_FIT_NONE   \
     }
 
 /* Sets `*options` to FRACLIT_OPTIONS_INIT. Does nothing for NULL. */
@@ -148,9 +174,14 @@ FRACLIT_EXPORT int32_t fraclit_approximate(const char* text, size_t length,
 /* Translates a literal as `options` ask (NULL: the defaults), as
  * fraclit::translate does: every method, syntax and separator; the result
  * as the function of that method gives it.
+ * FRACLIT_METHOD_BOUNDED with max_numerator or fit bounds both parts, and
+ * FRACLIT_METHOD_GRID rounds onto multiples of 1 / denominator, as the C++
+ * translate documents ("5.19" with denominator 16 gives {83, 16}).
  * Failure (*result is always {0, 0}): as that function, and FRACLIT_INVALID
- *   for an unknown method or syntax, a separator other than '.' or ',', or
- *   FRACLIT_METHOD_BOUNDED with a max_denominator of 0.
+ *   for an unknown method, syntax, rounding or fit, a separator other than
+ *   '.' or ',', FRACLIT_METHOD_BOUNDED with no bound (max_denominator,
+ *   max_numerator and fit all 0), or FRACLIT_METHOD_GRID with a denominator
+ *   of 0.
  * Never: as fraclit_translate. A NULL `result` is allowed. */
 FRACLIT_EXPORT int32_t fraclit_translate_with(const char* text, size_t length,
                                               const fraclit_options* options,
@@ -217,6 +248,22 @@ FRACLIT_EXPORT void fraclit_cleanup(void) FRACLIT_NOEXCEPT;
  * {0, 1} and {0, 0} (no value) is given back as it is ({-50, 4} gives
  * {-25, 2}). Never traps or overflows, for any pair. */
 FRACLIT_EXPORT fraclit_fraction fraclit_reduce(fraclit_fraction fraction) FRACLIT_NOEXCEPT;
+
+/* `fraction` as a mixed number, as the C++ formatMixed writes it: "5 3/16"
+ * for {83, 16}, "-1 1/2" for {-3, 2}, "3" for {3, 1}, "3/4" for {3, 4}, the
+ * rest over the denominator as given; nothing for a denominator of 0.
+ * As snprintf: writes at most `size` bytes, the last a NUL when `size` is not
+ * 0, and returns the length of the whole text without the NUL, so a return of
+ * `size` or more means the text was cut short. `buffer` may be NULL when
+ * `size` is 0. */
+FRACLIT_EXPORT size_t fraclit_format_mixed(fraclit_fraction fraction, char* buffer,
+                                           size_t size) FRACLIT_NOEXCEPT;
+
+/* As fraclit_format_mixed, with the `separator_length` bytes of `separator`
+ * (NULL when 0) between the whole part and the rest: "-" gives "5-3/16". */
+FRACLIT_EXPORT size_t fraclit_format_mixed_with(fraclit_fraction fraction, const char* separator,
+                                                size_t separator_length, char* buffer,
+                                                size_t size) FRACLIT_NOEXCEPT;
 
 /* The status's word, as the C++ statusName gives it: "ok", "invalid",
  * "out-of-range", "out-of-memory", "missing"; "unknown" for any other value.

@@ -68,8 +68,9 @@ enum class Method : uint8_t {
                        // fraction within 1e-10, the exponent applied exactly
     exact,             // translateExact: the exact value in lowest terms
     bounded,           // approximateNumber: the closest fraction whose
-                       // denominator is at most maxDenominator
-    grid,              // reserved: the nearest multiple of 1 / denominator
+                       // denominator is at most maxDenominator; with
+                       // maxNumerator or fit, both parts bounded
+    grid,              // the nearest multiple of 1 / denominator, by rounding
 };
 
 // Which texts are literals.
@@ -82,14 +83,40 @@ enum class Syntax : uint8_t {
             // ratio "n/d" of two such integers, blanks allowed around '/'
 };
 
+// How Method::grid settles a value between two multiples of 1 / denominator.
+enum class Rounding : uint8_t {
+    halfEven,   // the nearer; a tie to the even multiple, as Python's round()
+    halfUp,     // the nearer; a tie away from zero
+    down,       // the one below (floor)
+    up,         // the one above (ceiling)
+    towardZero, // the one nearer zero
+};
+
+// The integer type whose range both parts of a Method::bounded result must
+// keep to.
+enum class Fit : uint8_t {
+    none,
+    int32,  // numerator -2^31 ... 2^31 - 1, denominator 1 ... 2^31 - 1 (ffmpeg)
+    uint32, // numerator 0 ... 2^32 - 1, denominator 1 ... 2^32 - 1 (EXIF);
+            // a negative value is out of range
+    int16,  // numerator -2^15 ... 2^15 - 1, denominator 1 ... 2^15 - 1
+};
+
 // Everything a translation is asked to do. Value-initialised ({}) it gives
 // translateNumber's results.
 struct TranslateOptions {
     Method method = Method::continuedFraction;
-    uint64_t maxDenominator = 0; // for Method::bounded: at least 1
+    // For Method::bounded: at least 1, or 0 (none) beside maxNumerator or fit.
+    uint64_t maxDenominator = 0;
     Syntax syntax = Syntax::strict;
     char decimalSeparator = '.'; // '.' or ','; the other is then no separator
     bool reduce = false;         // give the result in lowest terms
+    // For Method::bounded: |numerator| <= maxNumerator; 0 for no bound.
+    uint64_t maxNumerator = 0;
+    uint64_t denominator = 0;               // for Method::grid: at least 1
+    Rounding rounding = Rounding::halfEven; // for Method::grid
+    bool keepDenominator = false;           // Method::grid's result over denominator itself
+    Fit fit = Fit::none;                    // for Method::bounded: both parts fit this type
 };
 
 // A translation's fraction ({0, 0} unless ok) and status together.
@@ -203,7 +230,26 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 // The translation `options` ask for of the text of a literal.
 //
 // Method::continuedFraction, exact and bounded give what translateNumber,
-// translateExact and approximateNumber give, for any syntax and separator. A
+// translateExact and approximateNumber give, for any syntax and separator.
+//
+// Method::bounded with maxNumerator or fit (maxDenominator may then be 0,
+// no bound): the closest fraction n / d to the exact value with |n| <=
+// maxNumerator and 1 <= d <= maxDenominator, each bound tightened to fit's
+// type, in lowest terms ("3.14159265358979" with maxNumerator 1000 gives
+// {355, 113}; with Fit::int32 {1434877259, 456735617}). Ties: where the value
+// stands exactly midway between the two closest, the one that is a convergent
+// of its continued fraction wins (the later one when both are), as
+// limit_denominator breaks them: with both bounds 1, "0.5" gives {0, 1} and
+// "-0.5" gives {-1, 1}. Out of range when the value's magnitude passes the
+// numerator bound (it is never clamped to ±maxNumerator / 1), and under
+// Fit::uint32 when it is negative.
+//
+// Method::grid: the multiple of 1 / denominator nearest the exact value, by
+// `rounding` (half-even by default), in lowest terms, or over denominator
+// itself with keepDenominator ("5.19" with 16 gives {83, 16}, "0.75" {3, 4}
+// or, kept, {12, 16}; zero kept is {0, 16}). Out of range only when the
+// numerator doesn't fit int64; the cost doesn't grow with denominator or the
+// exponent ("1e-999999999" rounded up gives {1, 16} at once). A
 // ratio "n/d" (Syntax::python) gives: exactly its value in lowest terms
 // (exact); Python's Fraction(n, d).limit_denominator(maxDenominator)
 // (bounded); n over d as written when both fit, else in lowest terms when
@@ -212,9 +258,11 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 // (about 115 digits), is out of range in every method. With `reduce` the
 // result is in lowest terms (reduceFraction).
 // Failure (the fraction is always {0, 0}):
-//   invalid:     the text isn't a literal of the syntax; an unknown method or
-//                syntax; a separator other than '.' or ','; Method::bounded
-//                with a maxDenominator of 0;
+//   invalid:     the text isn't a literal of the syntax; an unknown method,
+//                syntax, rounding or fit; a separator other than '.' or ',';
+//                Method::bounded with no bound at all (maxDenominator,
+//                maxNumerator and fit all unset); Method::grid with a
+//                denominator of 0;
 //   outOfRange:  as the method says;
 //   outOfMemory: as translateNumber.
 // Never: as translateNumber: no lock, no allocation once the pattern is

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include <getopt.h>
@@ -20,8 +21,20 @@ const char* const HELP_TEXT =
     "                           lowest terms (out of range when that doesn't fit)\n"
     "      --max-denominator=N  the fraction closest to the exact value with a\n"
     "                           denominator of at most N (1 to 18446744073709551615)\n"
-    "      --method=METHOD      continued-fraction (the default), exact (as --exact)\n"
-    "                           or bounded (needs --max-denominator)\n"
+    "      --max-numerator=M    the same with a numerator of at most M in magnitude,\n"
+    "                           alone or beside --max-denominator\n"
+    "      --fit=TYPE           the closest fraction whose numerator and denominator\n"
+    "                           both fit TYPE: int32, uint32 (no negative values) or\n"
+    "                           int16\n"
+    "      --denominator=D      the nearest multiple of 1/D to the exact value, in\n"
+    "                           lowest terms (D from 1 to 18446744073709551615)\n"
+    "      --rounding=MODE      how --denominator settles a value between two\n"
+    "                           multiples: half-even (the default), half-up, down,\n"
+    "                           up or toward-zero\n"
+    "      --keep-denominator   write the multiple over D itself (12/16, not 3/4)\n"
+    "      --method=METHOD      continued-fraction (the default), exact (as --exact),\n"
+    "                           bounded (needs --max-denominator, --max-numerator or\n"
+    "                           --fit) or grid (needs --denominator)\n"
     "      --syntax=SYNTAX      strict (the default: the literal grammar) or python\n"
     "                           (what Python's Fraction(str) takes: 1.0E-5, +1.5,\n"
     "                           5., 1_000.5, ratios as 30000/1001)\n"
@@ -30,15 +43,17 @@ const char* const HELP_TEXT =
     "                           holds a decimal comma must be quoted (\"1,5\")\n"
     "\n"
     "Input and output:\n"
-    "  -f, --format=FORMAT      plain (numerator/denominator, the default), tsv or\n"
-    "                           json (JSON Lines)\n"
+    "  -f, --format=FORMAT      plain (numerator/denominator, the default), tsv,\n"
+    "                           json (JSON Lines) or mixed (5 3/16, -1 1/2, 3, 3/4)\n"
+    "      --mixed-separator=S  put S between a mixed number's whole part and its\n"
+    "                           fraction (a space by default; at most 16 bytes)\n"
     "      --no-header          leave out the tsv header line\n"
     "      --json-numbers=TYPE  number (the default) or string: numerator and\n"
     "                           denominator as JSON strings\n"
     "      --field=FIELDS       translate only these fields of each line, keeping\n"
     "                           the rest; FIELDS as cut takes them (N, N-, N-M, -M,\n"
-    "                           - for all, lists separated by commas); plain format\n"
-    "                           only\n"
+    "                           - for all, lists separated by commas); plain and\n"
+    "                           mixed formats only\n"
     "  -d, --delimiter=X        fields end at the byte X, not at runs of blanks\n"
     "      --header[=N]         pass the first N lines (1) through unchanged\n"
     "  -z, --zero-terminated    lines end with NUL, not newline, in and out\n"
@@ -85,6 +100,12 @@ enum {
     METHOD,
     SYNTAX,
     DECIMAL_SEPARATOR,
+    MAX_NUMERATOR,
+    FIT,
+    DENOMINATOR,
+    ROUNDING,
+    KEEP_DENOMINATOR,
+    MIXED_SEPARATOR,
     HELP_OPTION,
     VERSION_OPTION,
 };
@@ -95,6 +116,12 @@ const option LONG_OPTIONS[] = {
     {"reduce", no_argument, nullptr, 'r'},
     {"exact", no_argument, nullptr, EXACT},
     {"max-denominator", required_argument, nullptr, MAX_DENOMINATOR},
+    {"max-numerator", required_argument, nullptr, MAX_NUMERATOR},
+    {"fit", required_argument, nullptr, FIT},
+    {"denominator", required_argument, nullptr, DENOMINATOR},
+    {"rounding", required_argument, nullptr, ROUNDING},
+    {"keep-denominator", no_argument, nullptr, KEEP_DENOMINATOR},
+    {"mixed-separator", required_argument, nullptr, MIXED_SEPARATOR},
     {"field", required_argument, nullptr, FIELD},
     {"delimiter", required_argument, nullptr, 'd'},
     {"header", optional_argument, nullptr, HEADER},
@@ -323,7 +350,8 @@ struct MethodName {
 };
 constexpr MethodName METHOD_NAMES[] = {{"continued-fraction", Method::continuedFraction},
                                        {"exact", Method::exact},
-                                       {"bounded", Method::bounded}};
+                                       {"bounded", Method::bounded},
+                                       {"grid", Method::grid}};
 
 // --exact and --method each choose the method; two that differ contradict.
 Parsed chooseMethod(Options& options, Method method, const char* given, std::FILE* err) {
@@ -332,6 +360,74 @@ Parsed chooseMethod(Options& options, Method method, const char* given, std::FIL
     }
     options.methodGiven = true;
     options.translation.method = method;
+    return Parsed::run;
+}
+
+// The index of `value` among `names`; the count of names when it isn't one.
+template <std::size_t Count>
+std::size_t nameIndex(const char* const (&names)[Count], const char* value) {
+    std::size_t i = 0;
+    while (i < Count && std::strcmp(value, names[i]) != 0) {
+        ++i;
+    }
+    return i;
+}
+
+// The grid's and both bounds' options into `translation`.
+Parsed applyShapeOption(int chosen, const char* value, Options& options, std::FILE* err) {
+    TranslateOptions& translation = options.translation;
+    switch (chosen) {
+    case MAX_NUMERATOR:
+        if (!parseCount(value, UINT64_MAX, translation.maxNumerator)) {
+            return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value, false);
+        }
+        break;
+    case FIT: {
+        static constexpr const char* NAMES[] = {"int32", "uint32", "int16"};
+        static constexpr Fit FITS[] = {Fit::int32, Fit::uint32, Fit::int16};
+        const std::size_t i = nameIndex(NAMES, value);
+        if (i == std::size(NAMES)) {
+            return usageError(err, "unknown type '%s' for --fit (int32, uint32 or int16)", value,
+                              false);
+        }
+        translation.fit = FITS[i];
+        break;
+    }
+    case DENOMINATOR:
+        if (!parseCount(value, UINT64_MAX, translation.denominator)) {
+            return usageError(err, "invalid denominator '%s' (1 to 18446744073709551615)", value,
+                              false);
+        }
+        break;
+    case ROUNDING: {
+        static constexpr const char* NAMES[] = {"half-even", "half-up", "down", "up",
+                                                "toward-zero"};
+        static constexpr Rounding ROUNDINGS[] = {Rounding::halfEven, Rounding::halfUp,
+                                                 Rounding::down, Rounding::up,
+                                                 Rounding::towardZero};
+        const std::size_t i = nameIndex(NAMES, value);
+        if (i == std::size(NAMES)) {
+            return usageError(err,
+                              "unknown rounding '%s' (half-even, half-up, down, up or toward-zero)",
+                              value, false);
+        }
+        translation.rounding = ROUNDINGS[i];
+        options.roundingGiven = true;
+        break;
+    }
+    case KEEP_DENOMINATOR:
+        translation.keepDenominator = true;
+        break;
+    case MIXED_SEPARATOR:
+        if (std::strlen(value) > MIXED_SEPARATOR_LIMIT) {
+            return usageError(err, "the mixed separator '%s' is longer than 16 bytes", value,
+                              false);
+        }
+        options.output.mixedSeparator = value;
+        break;
+    default:
+        break;
+    }
     return Parsed::run;
 }
 
@@ -345,8 +441,10 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
             options.output.format = OutputFormat::tsv;
         } else if (std::strcmp(value, "json") == 0) {
             options.output.format = OutputFormat::json;
+        } else if (std::strcmp(value, "mixed") == 0) {
+            options.output.format = OutputFormat::mixed;
         } else {
-            return usageError(err, "unknown format '%s' (plain, tsv or json)", value, false);
+            return usageError(err, "unknown format '%s' (plain, tsv, json or mixed)", value, false);
         }
         break;
     case NO_HEADER:
@@ -363,8 +461,8 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
                 return chooseMethod(options, method.method, value, err);
             }
         }
-        return usageError(err, "unknown method '%s' (continued-fraction, exact or bounded)", value,
-                          false);
+        return usageError(err, "unknown method '%s' (continued-fraction, exact, bounded or grid)",
+                          value, false);
     case MAX_DENOMINATOR:
         if (!parseCount(value, UINT64_MAX, options.translation.maxDenominator)) {
             return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value, false);
@@ -452,7 +550,7 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
         options.quiet = true;
         break;
     default:
-        break;
+        return applyShapeOption(chosen, value, options, err);
     }
     return Parsed::run;
 }
@@ -468,14 +566,42 @@ Parsed checkCombination(Options& options, std::FILE* err) {
                               : "--max-denominator goes with the bounded method only",
                           nullptr, false);
     }
-    if (translation.maxDenominator != 0) {
+    const bool pair = translation.maxNumerator != 0 || translation.fit != Fit::none;
+    if (pair && options.methodGiven && translation.method != Method::bounded) {
+        return usageError(err, "--max-numerator and --fit go with the bounded method only", nullptr,
+                          false);
+    }
+    if (translation.maxDenominator != 0 || pair) {
         translation.method = Method::bounded;
     }
-    if (translation.method == Method::bounded && translation.maxDenominator == 0) {
+    if (translation.method == Method::bounded && translation.maxDenominator == 0 && !pair) {
         return usageError(err, "the bounded method needs --max-denominator=N", nullptr, false);
     }
-    if (options.fieldMode() && options.output.format != OutputFormat::plain) {
-        return usageError(err, "--field goes with the plain format only", nullptr, false);
+    const bool grid = translation.denominator != 0;
+    if (grid && (translation.method == Method::bounded ||
+                 (options.methodGiven && translation.method != Method::grid))) {
+        return usageError(err,
+                          "--denominator excludes --max-denominator, --max-numerator, --fit and "
+                          "methods other than grid",
+                          nullptr, false);
+    }
+    if (grid) {
+        translation.method = Method::grid;
+    }
+    if (translation.method == Method::grid && !grid) {
+        return usageError(err, "the grid method needs --denominator=D", nullptr, false);
+    }
+    if (!grid && (options.roundingGiven || translation.keepDenominator)) {
+        return usageError(err, "--rounding and --keep-denominator need --denominator", nullptr,
+                          false);
+    }
+    if (options.fieldMode() && options.output.format != OutputFormat::plain &&
+        options.output.format != OutputFormat::mixed) {
+        return usageError(err, "--field goes with the plain and mixed formats only", nullptr,
+                          false);
+    }
+    if (options.output.mixedSeparator != " " && options.output.format != OutputFormat::mixed) {
+        return usageError(err, "--mixed-separator needs --format=mixed", nullptr, false);
     }
     if (!options.blankSeparated && !options.fieldMode()) {
         return usageError(err, "--delimiter needs --field", nullptr, false);

@@ -31,6 +31,7 @@ struct Options {
     // syntax, decimal separator and lowest terms.
     TranslateOptions translation;
     bool methodGiven = false;   // --method or --exact, which --max-denominator may not contradict
+    bool roundingGiven = false; // --rounding, which needs --denominator
     Array<FieldRange> fields;   // sorted, disjoint and apart; empty: whole lines
     bool blankSeparated = true; // else fields end at `delimiter`
     char delimiter = '\0';

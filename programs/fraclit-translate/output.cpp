@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "output.hpp"
 
+#include <fraclit/mixed.hpp>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -260,12 +262,24 @@ void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexce
     out.commit(end);
 }
 
+void writeValue(Output& out, const Format& format, Fraction fraction,
+                NumberStatus status) noexcept {
+    if (format.format != OutputFormat::mixed || status != NumberStatus::ok) {
+        writePlainValue(out, fraction, status);
+        return;
+    }
+    char text[Output::SMALL + MIXED_SEPARATOR_LIMIT];
+    const std::size_t length = formatMixed(fraction, text, sizeof text, format.mixedSeparator);
+    out.put(text, length < sizeof text ? length : sizeof text - 1);
+}
+
 void writeLine(Output& out, const Format& format, std::string_view text, Fraction fraction,
                NumberStatus status) noexcept {
     const bool ok = status == NumberStatus::ok;
     switch (format.format) {
     case OutputFormat::plain:
-        writePlainValue(out, fraction, status);
+    case OutputFormat::mixed:
+        writeValue(out, format, fraction, status);
         break;
     case OutputFormat::tsv:
         putTsvField(out, text);

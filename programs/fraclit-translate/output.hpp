@@ -68,13 +68,17 @@ private:
     int error_ = 0;
 };
 
-enum class OutputFormat { plain, tsv, json };
+enum class OutputFormat { plain, tsv, json, mixed };
+
+// The longest --mixed-separator.
+inline constexpr std::size_t MIXED_SEPARATOR_LIMIT = 16;
 
 // How a translated literal is written.
 struct Format {
     OutputFormat format = OutputFormat::plain;
-    bool jsonStrings = false; // numerator and denominator as JSON strings
-    char terminator = '\n';   // of each output line
+    bool jsonStrings = false;              // numerator and denominator as JSON strings
+    char terminator = '\n';                // of each output line
+    std::string_view mixedSeparator = " "; // at most MIXED_SEPARATOR_LIMIT bytes
 };
 
 // The status as every output names it: "ok", "invalid", "out-of-range",
@@ -85,8 +89,13 @@ const char* statusWord(NumberStatus status) noexcept;
 // nothing for a missing value.
 void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexcept;
 
+// As writePlainValue, or an ok fraction as a mixed number ("5 3/16") in the
+// mixed format.
+void writeValue(Output& out, const Format& format, Fraction fraction, NumberStatus status) noexcept;
+
 // One output line for the literal `text`:
 //   plain: as writePlainValue;
+//   mixed: as writeValue;
 //   tsv:   literal, numerator, denominator and status, tab-separated; the
 //          numbers empty on a failure and a missing value; tab, newline, carriage return,
 //          backslash and NUL in the literal written as \t \n \r \\ \0;

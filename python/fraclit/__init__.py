@@ -10,7 +10,10 @@ inf or nan. A text is a str or bytes.
     translate(text)                    the continued-fraction translation
     exact(text)                        the exact decimal value
     approximate(text, max_denominator) the closest fraction with a bounded
-                                       denominator, as limit_denominator
+                                       denominator, as limit_denominator (and
+                                       max_numerator=, fit= to bound both parts)
+    grid(text, denominator)            the nearest multiple of 1/denominator
+    mixed(fraction)                    "5 3/16": a fraction as a mixed number
     translate_array(texts, method=...) many texts at once, into numpy arrays
 
 Each takes syntax="python" for every text fractions.Fraction(str) takes
@@ -30,16 +33,16 @@ collection.
 import operator
 import os
 import sys
-from typing import Any, Literal, Optional, Tuple
+from typing import Any, Dict, Literal, Optional, Tuple
 
 import numpy as np
 
 from . import _core
 from ._core import (INVALID, MISSING, NO_MEMORY, OK, OUT_OF_MEMORY, OUT_OF_RANGE, SYNTAXES, approximate,
-                    exact, translate)
+                    exact, grid, mixed, translate)
 
 __all__ = [
-    "translate", "exact", "approximate", "translate_array",
+    "translate", "exact", "approximate", "grid", "mixed", "translate_array",
     "OK", "INVALID", "OUT_OF_RANGE", "OUT_OF_MEMORY", "NO_MEMORY", "MISSING", "STATUS_NAMES",
     "METHODS", "MODES", "SYNTAXES", "__version__",
 ]
@@ -49,13 +52,13 @@ __version__: str = _core.library_version()
 
 #: The methods' names, as the type checker sees them ("default" is the older
 #: name of "continued-fraction"), and mode='s older names.
-Method = Literal["continued-fraction", "exact", "bounded", "default"]
+Method = Literal["continued-fraction", "exact", "bounded", "grid", "default"]
 Mode = Literal["default", "exact", "bounded"]
 Syntax = Literal["strict", "python"]
 DecimalSeparator = Literal[".", ","]
 
 #: translate_array's methods and the number the C interface gives each.
-METHODS = {"continued-fraction": 0, "exact": 1, "bounded": 2}
+METHODS = {"continued-fraction": 0, "exact": 1, "bounded": 2, "grid": 3}
 
 #: The methods' older names, still taken wherever a method is ("default" is
 #: "continued-fraction").
@@ -80,14 +83,17 @@ def _method_code(method: str, mode: Optional[str]) -> Tuple[str, int]:
                      f"not {method!r}")
 
 
-def _checked_bound(method: str, max_denominator: Optional[int], mode: Optional[str] = None) -> Tuple[int, int]:
+def _checked_bound(method: str, max_denominator: Optional[int], mode: Optional[str] = None,
+                   both_bounds: bool = False) -> Tuple[int, int]:
     name, code = _method_code(method, mode)
     if name != "bounded":
         if max_denominator is not None:
             raise ValueError("max_denominator is for method='bounded' only")
         return code, 0
     if max_denominator is None:
-        raise ValueError("method='bounded' needs max_denominator")
+        if both_bounds:
+            return code, 0
+        raise ValueError("method='bounded' needs max_denominator, max_numerator or fit")
     bound = operator.index(max_denominator)
     if bound < 1:
         raise ValueError("max_denominator must be at least 1")
@@ -142,10 +148,27 @@ def _texts_and_mask(texts: Any) -> Tuple[np.ndarray, Optional[np.ndarray], Tuple
     return flat, mask, shape
 
 
+def _checked_shape(method: str, mode: Optional[str], max_numerator: Optional[int], fit: Optional[str],
+                   denominator: Optional[int], rounding: Optional[str], keep_denominator: bool) -> Dict[str, Any]:
+    """The grid's and both bounds' keyword arguments, each for its own method;
+    their values are checked by the module."""
+    name, _ = _method_code(method, mode)
+    if name != "bounded" and (max_numerator is not None or fit is not None):
+        raise ValueError("max_numerator and fit are for method='bounded' only")
+    if name != "grid" and (denominator is not None or rounding is not None or keep_denominator):
+        raise ValueError("denominator, rounding and keep_denominator are for method='grid' only")
+    if name == "grid" and denominator is None:
+        raise ValueError("method='grid' needs denominator")
+    return {"max_numerator": max_numerator, "fit": fit, "denominator": denominator, "rounding": rounding,
+            "keep_denominator": bool(keep_denominator)}
+
+
 def translate_array(texts: Any, method: Method = "continued-fraction", max_denominator: Optional[int] = None,
                     *, threads: Optional[int] = None, mode: Optional[Mode] = None,
-                    syntax: Syntax = "strict",
-                    decimal_separator: DecimalSeparator = ".") -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
+                    syntax: Syntax = "strict", decimal_separator: DecimalSeparator = ".",
+                    max_numerator: Optional[int] = None, fit: Optional[str] = None,
+                    denominator: Optional[int] = None, rounding: Optional[str] = None,
+                    keep_denominator: bool = False) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
     """Translates many texts at once: (numerators, denominators, statuses).
 
     texts: a list or tuple of str and bytes, a numpy array of dtype U, S or
@@ -154,8 +177,11 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
     A numpy S or U element ends at its trailing NULs, as numpy reads it. None,
     a float NaN (numpy's too), pandas.NA and a masked element are missing
     values: each gives MISSING, never an exception.
-    method: "continued-fraction" (translate, the default), "exact" (exact) or
-    "bounded" (approximate, with max_denominator, from 1 to 2**64 - 1).
+    method: "continued-fraction" (translate, the default), "exact" (exact),
+    "bounded" (approximate, with max_denominator, from 1 to 2**64 - 1, and/or
+    max_numerator and fit) or "grid" (grid, with denominator and rounding;
+    keep_denominator=True leaves each result over denominator itself, 12/16
+    rather than 3/4).
     mode: the older name of method, where "default" is "continued-fraction".
     syntax, decimal_separator: as translate's ("strict" or "python", "." or
     ",").
@@ -173,7 +199,9 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
     dtype=str)) and a dict. The texts are translated without holding the GIL;
     Ctrl-C stops a long call with KeyboardInterrupt.
     """
-    code, bound = _checked_bound(method, max_denominator, mode)
+    keywords = _checked_shape(method, mode, max_numerator, fit, denominator, rounding, keep_denominator)
+    code, bound = _checked_bound(method, max_denominator, mode,
+                                 both_bounds=max_numerator is not None or fit is not None)
     reading = _checked_reading(syntax, decimal_separator)
     workers = _threads(threads)
     if isinstance(texts, (str, bytes)):
@@ -182,7 +210,7 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
         raise TypeError(f"texts must be a sequence of texts, not a {type(texts).__name__} "
                         "(for a dict's values, give list(texts.values()))")
     if isinstance(texts, (list, tuple)):
-        return _core.translate_sequence(texts, code, bound, *reading, workers, _is_missing)
+        return _core.translate_sequence(texts, code, bound, *reading, workers, _is_missing, **keywords)
     flat, mask, shape = _texts_and_mask(texts)
-    results = _core.translate_numpy(flat, code, bound, *reading, workers, _is_missing, mask)
+    results = _core.translate_numpy(flat, code, bound, *reading, workers, _is_missing, mask, **keywords)
     return tuple(result.reshape(shape) for result in results)

@@ -7,7 +7,9 @@ import numpy.typing as npt
 
 Text = Union[str, bytes]
 #: The methods' names ("default" is the older name of "continued-fraction").
-Method = Literal["continued-fraction", "exact", "bounded", "default"]
+Method = Literal["continued-fraction", "exact", "bounded", "grid", "default"]
+Rounding = Literal["half-even", "half-up", "down", "up", "toward-zero"]
+Fit = Literal["int32", "uint32", "int16"]
 #: mode=, the older name of method=, with its older names.
 Mode = Literal["default", "exact", "bounded"]
 Syntax = Literal["strict", "python"]
@@ -28,8 +30,23 @@ MISSING: int
 def translate(text: Text, *, syntax: Syntax = ..., decimal_separator: DecimalSeparator = ...) -> Fraction: ...
 def exact(text: Text, *, syntax: Syntax = ..., decimal_separator: DecimalSeparator = ...) -> Fraction: ...
 def approximate(
-    text: Text, max_denominator: int, *, syntax: Syntax = ..., decimal_separator: DecimalSeparator = ...
+    text: Text,
+    max_denominator: Optional[int] = ...,
+    *,
+    max_numerator: Optional[int] = ...,
+    fit: Optional[Fit] = ...,
+    syntax: Syntax = ...,
+    decimal_separator: DecimalSeparator = ...,
 ) -> Fraction: ...
+def grid(
+    text: Text,
+    denominator: int,
+    *,
+    rounding: Optional[Rounding] = ...,
+    syntax: Syntax = ...,
+    decimal_separator: DecimalSeparator = ...,
+) -> Fraction: ...
+def mixed(fraction: Any, separator: str = ...) -> str: ...
 def translate_array(
     texts: Any,
     method: Method = ...,
@@ -39,4 +56,9 @@ def translate_array(
     mode: Optional[Mode] = ...,
     syntax: Syntax = ...,
     decimal_separator: DecimalSeparator = ...,
+    max_numerator: Optional[int] = ...,
+    fit: Optional[Fit] = ...,
+    denominator: Optional[int] = ...,
+    rounding: Optional[Rounding] = ...,
+    keep_denominator: bool = ...,
 ) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.uint64], npt.NDArray[np.uint8]]: ...

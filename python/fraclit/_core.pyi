@@ -20,8 +20,23 @@ fast_fractions: bool
 def translate(text: Text, *, syntax: Optional[str] = ..., decimal_separator: Optional[str] = ...) -> Fraction: ...
 def exact(text: Text, *, syntax: Optional[str] = ..., decimal_separator: Optional[str] = ...) -> Fraction: ...
 def approximate(
-    text: Text, max_denominator: int, *, syntax: Optional[str] = ..., decimal_separator: Optional[str] = ...
+    text: Text,
+    max_denominator: Optional[int] = ...,
+    *,
+    max_numerator: Optional[int] = ...,
+    fit: Optional[str] = ...,
+    syntax: Optional[str] = ...,
+    decimal_separator: Optional[str] = ...,
 ) -> Fraction: ...
+def grid(
+    text: Text,
+    denominator: int,
+    *,
+    rounding: Optional[str] = ...,
+    syntax: Optional[str] = ...,
+    decimal_separator: Optional[str] = ...,
+) -> Fraction: ...
+def mixed(fraction: Any, separator: str = ...) -> str: ...
 def library_version() -> str: ...
 def _fraction_of(numerator: int, denominator: int) -> Fraction: ...
 def translate_sequence(
@@ -32,6 +47,12 @@ def translate_sequence(
     decimal_separator: int,
     threads: int,
     is_missing: Optional[Callable[[Any], bool]],
+    *,
+    max_numerator: Optional[int] = ...,
+    fit: Optional[str] = ...,
+    denominator: Optional[int] = ...,
+    rounding: Optional[str] = ...,
+    keep_denominator: bool = ...,
 ) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.uint64], npt.NDArray[np.uint8]]: ...
 def translate_numpy(
     texts: np.ndarray,
@@ -42,4 +63,10 @@ def translate_numpy(
     threads: int,
     is_missing: Optional[Callable[[Any], bool]],
     mask: Optional[npt.NDArray[np.uint8]],
+    *,
+    max_numerator: Optional[int] = ...,
+    fit: Optional[str] = ...,
+    denominator: Optional[int] = ...,
+    rounding: Optional[str] = ...,
+    keep_denominator: bool = ...,
 ) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.uint64], npt.NDArray[np.uint8]]: ...

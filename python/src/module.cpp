@@ -3,6 +3,7 @@
 // __init__.py re-exports these and adds the argument handling of
 // translate_array in Python.
 #include <fraclit/fraclit.h>
+#include <fraclit/mixed.hpp>
 #include <fraclit/number.hpp>
 #include <fraclit/version.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace py = pybind11;
@@ -177,12 +179,20 @@ std::string quoted(PyObject* text) {
 
 // Why a literal's value is out of range, in the words of fraclit-translate's
 // diagnostics, for each method.
-const char* outOfRangeReason(fraclit::Method method) {
-    switch (method) {
+const char* outOfRangeReason(const fraclit::TranslateOptions& options) {
+    switch (options.method) {
     case fraclit::Method::exact:
         return "its lowest terms don't fit a 64-bit fraction";
     case fraclit::Method::bounded:
+        if (options.fit == fraclit::Fit::uint32) {
+            return "it is negative or beyond the numerator bound";
+        }
+        if (options.maxNumerator != 0 || options.fit != fraclit::Fit::none) {
+            return "its magnitude is beyond the numerator bound";
+        }
         return "the closest fraction's numerator doesn't fit 64 bits";
+    case fraclit::Method::grid:
+        return "the nearest multiple's numerator doesn't fit 64 bits";
     default:
         return "the value doesn't fit a 64-bit fraction";
     }
@@ -203,8 +213,7 @@ std::string inPythonTerms(std::string reason) {
                                const fraclit::TranslateOptions& options) {
     switch (status) {
     case fraclit::NumberStatus::outOfRange: {
-        const std::string message =
-            quoted(text) + ": out of range: " + outOfRangeReason(options.method);
+        const std::string message = quoted(text) + ": out of range: " + outOfRangeReason(options);
         PyErr_SetString(PyExc_OverflowError, message.c_str());
         break;
     }
@@ -224,21 +233,31 @@ std::string inPythonTerms(std::string reason) {
     throw py::error_already_set();
 }
 
-uint64_t maxDenominatorOf(py::handle bound) {
+// An int from 1 to 2**64 - 1 given as the argument `name`.
+uint64_t countOf(py::handle bound, const char* name) {
     py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(bound.ptr()));
     if (!index) {
         throw py::error_already_set();
     }
     if (index < py::int_(1)) {
-        throw py::value_error("max_denominator must be at least 1");
+        throw py::value_error(std::string(name) + " must be at least 1");
     }
     const unsigned long long value = PyLong_AsUnsignedLongLong(index.ptr());
     if (PyErr_Occurred() != nullptr) {
         PyErr_Clear();
-        PyErr_SetString(PyExc_OverflowError, "max_denominator must be below 2**64");
+        PyErr_SetString(PyExc_OverflowError, (std::string(name) + " must be below 2**64").c_str());
         throw py::error_already_set();
     }
     return value;
+}
+
+uint64_t maxDenominatorOf(py::handle bound) {
+    return countOf(bound, "max_denominator");
+}
+
+// countOf, or 0 (no bound, no grid) for None.
+uint64_t optionalCountOf(py::handle bound, const char* name) {
+    return bound.is_none() ? 0 : countOf(bound, name);
 }
 
 // ---- The keyword arguments every translation takes: syntax="strict" or
@@ -272,6 +291,54 @@ char separatorOf(py::handle given) {
     }
     throwBadChoice("decimal_separator", "'.' or ','", given);
 }
+
+// rounding= and fit=, None for their defaults.
+fraclit::Rounding roundingOf(py::handle given) {
+    static constexpr std::pair<const char*, fraclit::Rounding> NAMES[] = {
+        {"half-even", fraclit::Rounding::halfEven},
+        {"half-up", fraclit::Rounding::halfUp},
+        {"down", fraclit::Rounding::down},
+        {"up", fraclit::Rounding::up},
+        {"toward-zero", fraclit::Rounding::towardZero}};
+    if (given.is_none()) {
+        return fraclit::Rounding::halfEven;
+    }
+    for (const auto& [name, rounding] : NAMES) {
+        if (isWord(given, name)) {
+            return rounding;
+        }
+    }
+    throwBadChoice("rounding", "'half-even', 'half-up', 'down', 'up' or 'toward-zero'", given);
+}
+
+fraclit::Fit fitOf(py::handle given) {
+    static constexpr std::pair<const char*, fraclit::Fit> NAMES[] = {
+        {"int32", fraclit::Fit::int32},
+        {"uint32", fraclit::Fit::uint32},
+        {"int16", fraclit::Fit::int16}};
+    if (given.is_none()) {
+        return fraclit::Fit::none;
+    }
+    for (const auto& [name, fit] : NAMES) {
+        if (isWord(given, name)) {
+            return fit;
+        }
+    }
+    throwBadChoice("fit", "'int32', 'uint32' or 'int16'", given);
+}
+
+// The grid's and both bounds' keyword arguments (None where not given).
+struct Shape {
+    py::object maxNumerator = py::none();
+    py::object fit = py::none();
+    py::object denominator = py::none();
+    py::object rounding = py::none();
+    bool keepDenominator = false;
+};
+
+// The C interface numbers the roundings and fits as the C++ enumerations do.
+static_assert(static_cast<int>(fraclit::Rounding::towardZero) == FRACLIT_ROUNDING_TOWARD_ZERO &&
+              static_cast<int>(fraclit::Fit::int16) == FRACLIT_FIT_INT16);
 
 // ---- One text.
 
@@ -310,10 +377,49 @@ py::object exact(py::handle text, py::handle syntax, py::handle separator) {
     return translateText(text, scalarOptions(fraclit::Method::exact, 0, syntax, separator));
 }
 
-py::object approximate(py::handle text, py::handle maxDenominator, py::handle syntax,
-                       py::handle separator) {
-    return translateText(text, scalarOptions(fraclit::Method::bounded,
-                                             maxDenominatorOf(maxDenominator), syntax, separator));
+py::object approximate(py::handle text, py::handle maxDenominator, py::handle maxNumerator,
+                       py::handle fit, py::handle syntax, py::handle separator) {
+    if (maxNumerator.is_none() && fit.is_none()) {
+        return translateText(text,
+                             scalarOptions(fraclit::Method::bounded,
+                                           maxDenominatorOf(maxDenominator), syntax, separator));
+    }
+    fraclit::TranslateOptions options =
+        scalarOptions(fraclit::Method::bounded, optionalCountOf(maxDenominator, "max_denominator"),
+                      syntax, separator);
+    options.maxNumerator = optionalCountOf(maxNumerator, "max_numerator");
+    options.fit = fitOf(fit);
+    return translateText(text, options);
+}
+
+py::object grid(py::handle text, py::handle denominator, py::handle rounding, py::handle syntax,
+                py::handle separator) {
+    fraclit::TranslateOptions options = scalarOptions(fraclit::Method::grid, 0, syntax, separator);
+    options.denominator = countOf(denominator, "denominator");
+    options.rounding = roundingOf(rounding);
+    return translateText(text, options);
+}
+
+// ---- Mixed numbers.
+
+py::str mixed(py::handle fraction, const std::string& separator) {
+    py::object numerator = fraction.attr("numerator");
+    py::object denominator = fraction.attr("denominator");
+    int overflow = 0;
+    const long long top = PyLong_AsLongLongAndOverflow(numerator.ptr(), &overflow);
+    if (top == -1 && PyErr_Occurred() != nullptr) {
+        throw py::error_already_set();
+    }
+    const unsigned long long bottom = PyLong_AsUnsignedLongLong(denominator.ptr());
+    if (overflow != 0 || PyErr_Occurred() != nullptr || bottom == 0) {
+        PyErr_Clear();
+        throw py::value_error("mixed() takes a fraction of an int64 numerator over a uint64 "
+                              "denominator of at least 1");
+    }
+    const Fraction value{top, bottom};
+    std::string text(fraclit::formatMixed(value, nullptr, 0, separator), '\0');
+    fraclit::formatMixed(value, text.data(), text.size() + 1, separator);
+    return py::str(text);
 }
 
 // ---- Many texts: gathered into one buffer with offsets and a validity
@@ -470,9 +576,9 @@ template <typename Part> void runInParts(std::size_t count, std::size_t parts, P
 // The options record of translate_array's arguments, as the package checked
 // them: method, bound, syntax and separator as the C interface numbers them.
 fraclit_options batchOptions(int32_t method, uint64_t maxDenominator, int32_t syntax,
-                             int32_t separator) {
-    if (method < FRACLIT_METHOD_CONTINUED_FRACTION || method > FRACLIT_METHOD_BOUNDED) {
-        throw py::value_error("method must be 0, 1 or 2");
+                             int32_t separator, const Shape& shape) {
+    if (method < FRACLIT_METHOD_CONTINUED_FRACTION || method > FRACLIT_METHOD_GRID) {
+        throw py::value_error("method must be 0, 1, 2 or 3");
     }
     fraclit_options options = FRACLIT_OPTIONS_INIT;
     options.method = method;
@@ -482,6 +588,11 @@ fraclit_options batchOptions(int32_t method, uint64_t maxDenominator, int32_t sy
     // Every pair in lowest terms, as the scalar calls' Fractions are; only the
     // continued fraction's may not be already.
     options.reduce = method == FRACLIT_METHOD_CONTINUED_FRACTION;
+    options.max_numerator = optionalCountOf(shape.maxNumerator, "max_numerator");
+    options.fit = static_cast<int32_t>(fitOf(shape.fit));
+    options.denominator = optionalCountOf(shape.denominator, "denominator");
+    options.rounding = static_cast<int32_t>(roundingOf(shape.rounding));
+    options.keep_denominator = shape.keepDenominator ? 1 : 0;
     return options;
 }
 
@@ -660,11 +771,11 @@ py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint
 // A list or tuple of str and bytes (and missing values).
 py::tuple translateSequence(py::handle sequence, int32_t method, uint64_t maxDenominator,
                             int32_t syntax, int32_t separator, unsigned threads,
-                            py::handle isMissing) {
+                            py::handle isMissing, const Shape& shape) {
     if (!PyList_Check(sequence.ptr()) && !PyTuple_Check(sequence.ptr())) {
         throw py::type_error("texts must be a list or a tuple");
     }
-    const fraclit_options options = batchOptions(method, maxDenominator, syntax, separator);
+    const fraclit_options options = batchOptions(method, maxDenominator, syntax, separator, shape);
     // A list can't change size while the GIL is held, as it is here.
     return translateObjects(PySequence_Fast_ITEMS(sequence.ptr()),
                             static_cast<std::size_t>(PySequence_Fast_GET_SIZE(sequence.ptr())),
@@ -745,11 +856,11 @@ void translateFixedPart(const FixedTexts& source, std::size_t begin, std::size_t
 // optional mask of missing elements.
 py::tuple translateNumpy(const py::array& array, int32_t method, uint64_t maxDenominator,
                          int32_t syntax, int32_t separator, unsigned threads, py::handle isMissing,
-                         const py::object& mask) {
+                         const py::object& mask, const Shape& shape) {
     if (array.ndim() != 1 || !(array.flags() & py::array::c_style)) {
         throw py::value_error("the array must be one-dimensional and contiguous");
     }
-    const fraclit_options options = batchOptions(method, maxDenominator, syntax, separator);
+    const fraclit_options options = batchOptions(method, maxDenominator, syntax, separator, shape);
     const std::size_t count = static_cast<std::size_t>(array.shape(0));
     const uint8_t* missing = missingMask(mask, count);
     const char kind = array.dtype().kind();
@@ -827,9 +938,11 @@ Raises as translate does; OverflowError when the value in lowest terms
 doesn't fit ("'1e19': out of range: its lowest terms don't fit a 64-bit
 fraction", also "1e-20").)");
     module.def(
-        "approximate", &approximate, py::arg("text"), py::arg("max_denominator"), py::kw_only(),
+        "approximate", &approximate, py::arg("text"), py::arg("max_denominator") = py::none(),
+        py::kw_only(), py::arg("max_numerator") = py::none(), py::arg("fit") = py::none(),
         py::arg("syntax") = py::none(), py::arg("decimal_separator") = py::none(),
         R"(approximate(text, max_denominator, *, syntax="strict", decimal_separator=".") -> Fraction
+approximate(text, max_denominator=None, *, max_numerator=None, fit=None, ...) -> Fraction
 
 The fraction closest to the literal's exact value among those with a
 denominator from 1 to max_denominator: exactly
@@ -840,13 +953,75 @@ max_denominator: an int from 1 to 2**64 - 1 (ValueError below 1,
 OverflowError above).
 syntax and decimal_separator as translate's.
 Raises as translate does; OverflowError when the closest numerator doesn't
-fit an int64 ("the closest fraction's numerator doesn't fit 64 bits").)");
-    module.def("translate_sequence", &translateSequence, py::arg("texts"), py::arg("method"),
-               py::arg("max_denominator"), py::arg("syntax"), py::arg("decimal_separator"),
-               py::arg("threads"), py::arg("is_missing"));
-    module.def("translate_numpy", &translateNumpy, py::arg("texts"), py::arg("method"),
-               py::arg("max_denominator"), py::arg("syntax"), py::arg("decimal_separator"),
-               py::arg("threads"), py::arg("is_missing"), py::arg("mask"));
+fit an int64 ("the closest fraction's numerator doesn't fit 64 bits").
+
+With max_numerator (an int from 1 to 2**64 - 1) or fit ("int32", "uint32"
+or "int16"), both parts are bounded and max_denominator may be None: the
+closest fraction with |numerator| <= max_numerator, a denominator up to
+max_denominator, and both parts within fit's type (EXIF's RATIONAL is
+"uint32", ffmpeg's rationals "int32"). approximate("3.14159265358979",
+max_numerator=1000) is Fraction(355, 113). Where the value stands midway
+between the two closest, the convergent of its continued fraction wins, as
+limit_denominator breaks ties. OverflowError when the value's magnitude
+passes the numerator bound (it is never clamped), and under fit="uint32"
+when it is negative.)");
+    module.def(
+        "grid", &grid, py::arg("text"), py::arg("denominator"), py::kw_only(),
+        py::arg("rounding") = py::none(), py::arg("syntax") = py::none(),
+        py::arg("decimal_separator") = py::none(),
+        R"(grid(text, denominator, *, rounding="half-even", syntax="strict", decimal_separator=".") -> Fraction
+
+The multiple of 1/denominator nearest the literal's exact value (not its
+double): grid("5.19", 16) is Fraction(83, 16), the nearest sixteenth.
+
+denominator: an int from 1 to 2**64 - 1.
+rounding: how a value between two multiples is settled: "half-even" (the
+default: the nearer, a tie to the even one, as round() of a Fraction),
+"half-up" (a tie away from zero), "down", "up" or "toward-zero".
+syntax and decimal_separator as translate's.
+Raises as translate does; OverflowError when the numerator doesn't fit an
+int64.)");
+    module.def("mixed", &mixed, py::arg("fraction"), py::arg("separator") = " ",
+               R"(mixed(fraction, separator=" ") -> str
+
+The fraction as a mixed number: mixed(Fraction(83, 16)) is "5 3/16",
+mixed(Fraction(-3, 2)) is "-1 1/2", a whole number stands alone ("3") and so
+does a fraction below one ("3/4"). separator goes between the whole part and
+the rest: mixed(Fraction(83, 16), "-") is "5-3/16".
+
+fraction: anything with int numerator and denominator attributes, an int64
+numerator over a uint64 denominator of at least 1 (ValueError otherwise).)");
+    module.def(
+        "translate_sequence",
+        [](py::handle texts, int32_t method, uint64_t maxDenominator, int32_t syntax,
+           int32_t separator, unsigned threads, py::handle isMissing, py::object maxNumerator,
+           py::object fit, py::object denominator, py::object rounding, bool keepDenominator) {
+            return translateSequence(
+                texts, method, maxDenominator, syntax, separator, threads, isMissing,
+                Shape{std::move(maxNumerator), std::move(fit), std::move(denominator),
+                      std::move(rounding), keepDenominator});
+        },
+        py::arg("texts"), py::arg("method"), py::arg("max_denominator"), py::arg("syntax"),
+        py::arg("decimal_separator"), py::arg("threads"), py::arg("is_missing"), py::kw_only(),
+        py::arg("max_numerator") = py::none(), py::arg("fit") = py::none(),
+        py::arg("denominator") = py::none(), py::arg("rounding") = py::none(),
+        py::arg("keep_denominator") = false);
+    module.def(
+        "translate_numpy",
+        [](const py::array& texts, int32_t method, uint64_t maxDenominator, int32_t syntax,
+           int32_t separator, unsigned threads, py::handle isMissing, const py::object& mask,
+           py::object maxNumerator, py::object fit, py::object denominator, py::object rounding,
+           bool keepDenominator) {
+            return translateNumpy(
+                texts, method, maxDenominator, syntax, separator, threads, isMissing, mask,
+                Shape{std::move(maxNumerator), std::move(fit), std::move(denominator),
+                      std::move(rounding), keepDenominator});
+        },
+        py::arg("texts"), py::arg("method"), py::arg("max_denominator"), py::arg("syntax"),
+        py::arg("decimal_separator"), py::arg("threads"), py::arg("is_missing"), py::arg("mask"),
+        py::kw_only(), py::arg("max_numerator") = py::none(), py::arg("fit") = py::none(),
+        py::arg("denominator") = py::none(), py::arg("rounding") = py::none(),
+        py::arg("keep_denominator") = false);
     module.def("library_version", &fraclit::version);
     // The scalar calls' way of making their Fraction, alone, for the benchmark.
     module.def("_fraction_of", [](int64_t numerator, uint64_t denominator) {

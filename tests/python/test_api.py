@@ -136,7 +136,7 @@ def test_status_constants_are_the_c_interfaces_numbers():
     assert (fraclit.OK, fraclit.INVALID, fraclit.OUT_OF_RANGE, fraclit.NO_MEMORY) == (0, 1, 2, 3)
     assert (fraclit.OUT_OF_MEMORY, fraclit.MISSING) == (3, 4)
     assert fraclit.MODES == {"default": 0, "exact": 1, "bounded": 2}
-    assert fraclit.METHODS == {"continued-fraction": 0, "exact": 1, "bounded": 2}
+    assert fraclit.METHODS == {"continued-fraction": 0, "exact": 1, "bounded": 2, "grid": 3}
     assert fraclit.STATUS_NAMES == ("ok", "invalid", "out-of-range", "out-of-memory", "missing")
 
 
