@@ -10,6 +10,8 @@
 #include "continued_fraction.hpp"
 #include "magnitude.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 
@@ -94,6 +96,40 @@ Expansion bestExpansion() {
 } // namespace
 
 namespace detail {
+
+// digits is not a multiple of 10, so its greatest common divisor with
+// 10^decimals is a power of two or a power of five, never both: one of the
+// two loops below finds all of it.
+bool shortcutFraction(uint64_t digits, int64_t decimals, bool negative, int64_t* numerator,
+                      uint64_t* denominator) noexcept {
+    if (decimals > LARGEST_POWER_OF_TEN) {
+        return false; // rare; the expansion decides
+    }
+    uint64_t reduced = digits;
+    int64_t twos = decimals;
+    int64_t fives = decimals;
+    const int64_t zeros = std::countr_zero(digits);
+    if (zeros > 0) {
+        const int64_t taken = std::min(zeros, decimals);
+        reduced >>= taken;
+        twos -= taken;
+    } else {
+        while (fives > 0 && reduced % 5 == 0) {
+            reduced /= 5;
+            --fives;
+        }
+    }
+    // At most 5^19 x 2^19 = 10^19.
+    const uint64_t reducedDenominator = POWERS_OF_FIVE[static_cast<std::size_t>(fives)] << twos;
+    uint64_t product = 0;
+    if (__builtin_mul_overflow(reduced, reducedDenominator, &product) ||
+        product >= SHORTCUT_BOUND) {
+        return false;
+    }
+    *numerator = fromMagnitude(reduced, negative);
+    *denominator = reducedDenominator;
+    return true;
+}
 
 void continuedFractionBaseline(double input, int64_t* numerator, uint64_t* denominator) noexcept {
     expand(input, numerator, denominator);

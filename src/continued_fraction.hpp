@@ -34,6 +34,20 @@ void continuedFractionLanes(const double* inputs, int64_t* numerators, uint64_t*
 // Whether this build has the AVX2 lanes and this processor can run them.
 bool hasAvx2Lanes() noexcept;
 
+// The bound below which a fraction's continued fraction needs no expanding:
+// for p/q in lowest terms with p x q below it, no fraction of a smaller
+// denominator comes within the tolerance of p/q, so the expansion of the
+// double nearest p/q stops at p/q itself. Checked over every such p/q whose
+// denominator divides a power of ten (tests/shortcut_check.cpp).
+inline constexpr uint64_t SHORTCUT_BOUND = 9'900'000'000;
+
+// doubleToFraction of the double nearest to ±digits / 10^decimals without the
+// expansion, where the reduced pair p/q has p x q < SHORTCUT_BOUND: gives true
+// with that pair (signed) set, else false and leaves both alone. `digits` is
+// at most 2^53 and not a multiple of 10; `decimals` is 1 to 22.
+bool shortcutFraction(uint64_t digits, int64_t decimals, bool negative, int64_t* numerator,
+                      uint64_t* denominator) noexcept;
+
 } // namespace fraclit::detail
 
 #endif

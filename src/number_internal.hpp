@@ -40,7 +40,7 @@ MantissaPath mantissaPath(const Literal& literal);
 // doesn't fit; invalid when from_chars doesn't read the whole mantissa.
 NumberStatus mantissaConvergent(const Literal& literal, Fraction& convergent);
 // The same in two halves: ok with `convergent` set where no expansion is
-// needed (zero and integers), ok with `convergent` {0, 0} and the double in
+// needed (zero, integers and shortcutFraction's small quotients), ok with `convergent` {0, 0} and the double in
 // `value` where it is, else the failure.
 NumberStatus mantissaValue(const Literal& literal, Fraction& convergent, double& value);
 // The same always by from_chars: the general path the others must agree with.
