@@ -40,8 +40,8 @@ MantissaPath mantissaPath(const Literal& literal);
 // doesn't fit; invalid when from_chars doesn't read the whole mantissa.
 NumberStatus mantissaConvergent(const Literal& literal, Fraction& convergent);
 // The same in two halves: ok with `convergent` set where no expansion is
-// needed (zero, integers and shortcutFraction's small quotients), ok with `convergent` {0, 0} and the double in
-// `value` where it is, else the failure.
+// needed (zero, integers and shortcutFraction's small quotients), ok with `convergent` {0, 0} and
+// the double in `value` where it is, else the failure.
 NumberStatus mantissaValue(const Literal& literal, Fraction& convergent, double& value);
 // The same always by from_chars: the general path the others must agree with.
 NumberStatus mantissaConvergentByFromChars(const Literal& literal, Fraction& convergent);
@@ -64,6 +64,12 @@ std::size_t translateNumbersInLanes(const std::string_view* literals, std::size_
 // (EXPONENT_LIMIT) gives what the true one would.
 NumberStatus scaleByPowerOfTen(int64_t numerator, uint64_t denominator, int64_t exponent,
                                Fraction& result);
+
+// translateExact of an admitted literal: on one 64-bit word when it has at
+// most 19 significant digits, else on the wide accumulator
+// (exactFractionWide, which takes any literal and gives the same answers).
+NumberStatus exactFractionOf(const Literal& literal, Fraction& result);
+NumberStatus exactFractionWide(const Literal& literal, Fraction& result);
 
 } // namespace fraclit::detail
 
