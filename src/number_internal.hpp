@@ -65,6 +65,14 @@ std::size_t translateNumbersInLanes(const std::string_view* literals, std::size_
 NumberStatus scaleByPowerOfTen(int64_t numerator, uint64_t denominator, int64_t exponent,
                                Fraction& result);
 
+// Each of `count` translations by continued fraction (translateNumber's and
+// translateNumbers' results, their failures' {0, 0} left alone) in lowest
+// terms, as reduceFraction gives it, by dividing out the twos and fives they
+// share: the only common factors such a fraction can have while its
+// numerator and denominator are at most 2^53 (past that, by gcd as well).
+// Other fractions of at most 2^53 may keep common factors besides 2 and 5.
+void reduceTranslations(Fraction* fractions, std::size_t count) noexcept;
+
 // translateExact of an admitted literal: on one 64-bit word when it has at
 // most 19 significant digits, else on the wide accumulator
 // (exactFractionWide, which takes any literal and gives the same answers).

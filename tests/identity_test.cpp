@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Every fast path against the general one it stands for, on the fuzz corpus
 // and on a million generated literals: the small-quotient shortcut and the
-// other mantissa paths against from_chars and the expansion, and
-// translateExact on one word against the wide accumulator.
+// other mantissa paths against from_chars and the expansion, translateExact
+// on one word against the wide accumulator, and the reducing batch against
+// reduceFraction.
 #include <fraclit/number.hpp>
 
 #include "generated_literals.hpp"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +73,41 @@ TEST(Identity, MantissaConvergentMatchesFromCharsAndTheExpansion) {
 TEST(Identity, ExactOnOneWordMatchesTheWideAccumulator) {
     EXPECT_GT(expectSameStage(detail::exactFractionOf, detail::exactFractionWide),
               identityTexts().size() / 2);
+}
+
+// The reducing batch on every translation of the texts, failures included,
+// against reduceFraction one by one.
+TEST(Identity, ReducingBatchMatchesReduceFraction) {
+    initNumber();
+    const std::vector<std::string>& texts = identityTexts();
+    std::vector<Fraction> fractions;
+    fractions.reserve(texts.size());
+    for (const std::string& text : texts) {
+        NumberStatus status{};
+        fractions.push_back(translateNumber(std::string_view(text), status));
+    }
+    std::vector<Fraction> reduced = fractions;
+    detail::reduceTranslations(reduced.data(), reduced.size());
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < fractions.size(); ++i) {
+        if (reduced[i] != reduceFraction(fractions[i]) && wrong++ < 5) {
+            ADD_FAILURE() << '"' << texts[i] << "\": " << reduced[i] << " against "
+                          << reduceFraction(fractions[i]);
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+// Its edges: zero over anything, a failure's {0, 0}, INT64_MIN, and a common
+// factor other than 2 and 5, found by gcd only past 2^53.
+TEST(Identity, ReducingBatchEdges) {
+    const int64_t big = int64_t{3} << 55;
+    std::vector<Fraction> fractions = {
+        {0, 5}, {0, 0}, {-10, 4}, {250, 1000}, {INT64_MIN, uint64_t{1} << 63}, {big, 9}, {-big, 9}};
+    const std::vector<Fraction> expected = {
+        {0, 1}, {0, 0}, {-5, 2}, {1, 4}, {-1, 1}, {int64_t{1} << 55, 3}, {-(int64_t{1} << 55), 3}};
+    detail::reduceTranslations(fractions.data(), fractions.size());
+    EXPECT_EQ(fractions, expected);
 }
 
 } // namespace
