@@ -19,7 +19,8 @@
 
 #include "big.hpp"
 #include "magnitude.hpp"
-#include "number_internal.hpp"
+#include "methods.hpp"
+#include "reading.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -295,6 +296,14 @@ Fraction approximationOf(Text literal, uint64_t maxDenominator, NumberStatus& st
 
 } // namespace
 
+namespace detail {
+
+NumberStatus closestWithBound(const Literal& literal, uint64_t bound, Fraction& result) {
+    return closestFraction(literal, bound, result);
+}
+
+} // namespace detail
+
 Fraction approximateNumber(const char* literal, uint64_t maxDenominator,
                            NumberStatus& status) noexcept {
     return approximationOf(literal, maxDenominator, status);
@@ -303,6 +312,16 @@ Fraction approximateNumber(const char* literal, uint64_t maxDenominator,
 Fraction approximateNumber(std::string_view literal, uint64_t maxDenominator,
                            NumberStatus& status) noexcept {
     return approximationOf(literal, maxDenominator, status);
+}
+
+Fraction approximateNumber(const char* literal, uint64_t maxDenominator) noexcept {
+    NumberStatus ignored{};
+    return approximationOf(literal, maxDenominator, ignored);
+}
+
+Fraction approximateNumber(std::string_view literal, uint64_t maxDenominator) noexcept {
+    NumberStatus ignored{};
+    return approximationOf(literal, maxDenominator, ignored);
 }
 
 } // namespace fraclit

@@ -17,7 +17,7 @@ using fraclit::NumberStatus;
 static_assert(sizeof(fraclit_fraction) == sizeof(Fraction) &&
               alignof(fraclit_fraction) == alignof(Fraction));
 
-fraclit_status toC(NumberStatus status) {
+int32_t toC(NumberStatus status) {
     switch (status) {
     case NumberStatus::ok:
         return FRACLIT_OK;
@@ -25,10 +25,86 @@ fraclit_status toC(NumberStatus status) {
         return FRACLIT_INVALID;
     case NumberStatus::outOfRange:
         return FRACLIT_OUT_OF_RANGE;
-    case NumberStatus::noMemory:
-        return FRACLIT_NO_MEMORY;
+    case NumberStatus::outOfMemory:
+        return FRACLIT_OUT_OF_MEMORY;
+    case NumberStatus::missing:
+        return FRACLIT_MISSING;
     }
     return FRACLIT_INVALID;
+}
+
+// The C++ options of a caller's record: a field the caller's layout doesn't
+// reach (its `size` ends before it) keeps its default, and a value that no
+// enumerator has makes the options invalid, never an enumeration value
+// outside its range.
+template <typename Field> bool reaches(const fraclit_options& options, std::size_t offset) {
+    return options.size >= offset + sizeof(Field);
+}
+
+fraclit::Method methodOf(int32_t method, bool& known) {
+    switch (method) {
+    case FRACLIT_METHOD_CONTINUED_FRACTION:
+        return fraclit::Method::continuedFraction;
+    case FRACLIT_METHOD_EXACT:
+        return fraclit::Method::exact;
+    case FRACLIT_METHOD_BOUNDED:
+        return fraclit::Method::bounded;
+    case FRACLIT_METHOD_GRID:
+        return fraclit::Method::grid;
+    default:
+        known = false;
+        return fraclit::Method::continuedFraction;
+    }
+}
+
+fraclit::Syntax syntaxOf(int32_t syntax, bool& known) {
+    switch (syntax) {
+    case FRACLIT_SYNTAX_STRICT:
+        return fraclit::Syntax::strict;
+    case FRACLIT_SYNTAX_PYTHON:
+        return fraclit::Syntax::python;
+    default:
+        known = false;
+        return fraclit::Syntax::strict;
+    }
+}
+
+char separatorOf(int32_t separator, bool& known) {
+    if (separator == '.' || separator == ',') {
+        return static_cast<char>(separator);
+    }
+    known = false;
+    return '.';
+}
+
+// Converted options, or known == false when a field holds no known value.
+struct CppOptions {
+    fraclit::TranslateOptions options;
+    bool known;
+};
+
+CppOptions toCpp(const fraclit_options* given) {
+    CppOptions result{fraclit::TranslateOptions{}, true};
+    if (given == nullptr) {
+        return result;
+    }
+    fraclit::TranslateOptions& options = result.options;
+    if (reaches<int32_t>(*given, offsetof(fraclit_options, method))) {
+        options.method = methodOf(given->method, result.known);
+    }
+    if (reaches<uint64_t>(*given, offsetof(fraclit_options, max_denominator))) {
+        options.maxDenominator = given->max_denominator;
+    }
+    if (reaches<int32_t>(*given, offsetof(fraclit_options, syntax))) {
+        options.syntax = syntaxOf(given->syntax, result.known);
+    }
+    if (reaches<int32_t>(*given, offsetof(fraclit_options, decimal_separator))) {
+        options.decimalSeparator = separatorOf(given->decimal_separator, result.known);
+    }
+    if (reaches<int32_t>(*given, offsetof(fraclit_options, reduce))) {
+        options.reduce = given->reduce != 0;
+    }
+    return result;
 }
 
 fraclit_fraction toC(Fraction fraction) {
@@ -36,7 +112,7 @@ fraclit_fraction toC(Fraction fraction) {
 }
 
 // Stores the outcome where the caller asked for it and hands the status back.
-fraclit_status deliver(Fraction fraction, NumberStatus status, fraclit_fraction* result) {
+int32_t deliver(Fraction fraction, NumberStatus status, fraclit_fraction* result) {
     if (result != nullptr) {
         *result = toC(fraction);
     }
@@ -69,56 +145,87 @@ bool textAt(const char* data, const int64_t* offsets, std::size_t i, std::string
     return true;
 }
 
-// The default mode goes through the C++ batch call, a chunk of views at a time
-// on the stack; a text whose offsets are unusable goes over as an empty view
-// and comes back invalid.
+// The batch goes through the C++ batch call, a chunk of views at a time on
+// the stack; a text whose offsets are unusable goes over as an empty view and
+// comes back invalid. `present` says which elements the caller holds: the
+// others are missing, and nothing of them is read.
 constexpr std::size_t CHUNK = 64;
 
-std::size_t translateDefaultBatch(const char* data, const int64_t* offsets, std::size_t count,
-                                  fraclit_fraction* results, uint8_t* statuses) {
+struct AllPresent {
+    bool operator()(std::size_t) const { return true; }
+};
+
+struct ValidityBits {
+    const uint8_t* validity;
+    bool operator()(std::size_t i) const { return (validity[i / 8] >> (i % 8) & 1) != 0; }
+};
+
+template <typename Present>
+std::size_t translateChunk(const char* data, const int64_t* offsets, std::size_t start,
+                           std::size_t size, const fraclit::TranslateOptions& options,
+                           Present present, fraclit_fraction* results, uint8_t* statuses) {
     std::string_view views[CHUNK];
+    bool usable[CHUNK];
+    std::size_t viewCount = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        usable[i] = false;
+        if (!present(start + i)) {
+            continue;
+        }
+        usable[i] = textAt(data, offsets, start + i, views[viewCount]);
+        if (!usable[i]) {
+            views[viewCount] = std::string_view();
+        }
+        ++viewCount;
+    }
     Fraction fractions[CHUNK];
     NumberStatus numberStatuses[CHUNK];
-    std::size_t translated = 0;
-    for (std::size_t start = 0; start < count; start += CHUNK) {
-        const std::size_t size = count - start < CHUNK ? count - start : CHUNK;
-        for (std::size_t i = 0; i < size; ++i) {
-            if (!textAt(data, offsets, start + i, views[i])) {
-                views[i] = std::string_view();
-            }
+    const std::size_t translated =
+        fraclit::translate(views, viewCount, options, fractions, numberStatuses);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        fraclit_fraction& result = results[start + i];
+        uint8_t& status = statuses[start + i];
+        if (!present(start + i)) {
+            result = {0, 0};
+            status = FRACLIT_MISSING;
+            continue;
         }
-        translated += fraclit::translateNumbers(views, size, fractions, numberStatuses);
-        for (std::size_t i = 0; i < size; ++i) {
-            results[start + i] = toC(fractions[i]);
-            statuses[start + i] = static_cast<uint8_t>(toC(numberStatuses[i]));
-        }
+        result = usable[i] ? toC(fractions[k]) : fraclit_fraction{0, 0};
+        status = static_cast<uint8_t>(usable[i] ? toC(numberStatuses[k]) : FRACLIT_INVALID);
+        ++k; // an unusable text's empty view came back invalid: not counted
     }
     return translated;
 }
 
-// One text at a time, for the modes the C++ batch doesn't cover.
-template <typename Translate>
-std::size_t translateEach(const char* data, const int64_t* offsets, std::size_t count,
-                          fraclit_fraction* results, uint8_t* statuses, Translate translate) {
-    std::size_t translated = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string_view text;
-        NumberStatus status = NumberStatus::invalid;
-        Fraction fraction{0, 0};
-        if (textAt(data, offsets, i, text)) {
-            fraction = translate(text, status);
+template <typename Present>
+std::size_t translateAll(const char* data, const int64_t* offsets, std::size_t count,
+                         const fraclit_options* given, Present present, fraclit_fraction* results,
+                         uint8_t* statuses) {
+    if (count == 0 || offsets == nullptr || results == nullptr || statuses == nullptr) {
+        return 0;
+    }
+    const CppOptions options = toCpp(given);
+    if (!options.known) {
+        for (std::size_t i = 0; i < count; ++i) {
+            results[i] = {0, 0};
+            statuses[i] = static_cast<uint8_t>(present(i) ? FRACLIT_INVALID : FRACLIT_MISSING);
         }
-        results[i] = toC(fraction);
-        statuses[i] = static_cast<uint8_t>(toC(status));
-        translated += status == NumberStatus::ok ? 1 : 0;
+        return 0;
+    }
+    std::size_t translated = 0;
+    for (std::size_t start = 0; start < count; start += CHUNK) {
+        const std::size_t size = count - start < CHUNK ? count - start : CHUNK;
+        translated +=
+            translateChunk(data, offsets, start, size, options.options, present, results, statuses);
     }
     return translated;
 }
 
 // One text through `translate`; a NULL text is invalid.
 template <typename Translate>
-fraclit_status translateOne(const char* text, size_t length, fraclit_fraction* result,
-                            Translate translate) {
+int32_t translateOne(const char* text, size_t length, fraclit_fraction* result,
+                     Translate translate) {
     if (text == nullptr) {
         return deliver({0, 0}, NumberStatus::invalid, result);
     }
@@ -131,61 +238,93 @@ fraclit_status translateOne(const char* text, size_t length, fraclit_fraction* r
 
 extern "C" {
 
-fraclit_status fraclit_translate(const char* text, size_t length,
-                                 fraclit_fraction* result) noexcept {
+void fraclit_options_init(fraclit_options* options) noexcept {
+    if (options != nullptr) {
+        *options = FRACLIT_OPTIONS_INIT;
+    }
+}
+
+int32_t fraclit_translate(const char* text, size_t length, fraclit_fraction* result) noexcept {
     return translateOne(text, length, result, [](std::string_view view, NumberStatus& status) {
         return fraclit::translateNumber(view, status);
     });
 }
 
-fraclit_status fraclit_translate_exact(const char* text, size_t length,
-                                       fraclit_fraction* result) noexcept {
+int32_t fraclit_translate_exact(const char* text, size_t length,
+                                fraclit_fraction* result) noexcept {
     return translateOne(text, length, result, [](std::string_view view, NumberStatus& status) {
         return fraclit::translateExact(view, status);
     });
 }
 
-fraclit_status fraclit_approximate(const char* text, size_t length, uint64_t max_denominator,
-                                   fraclit_fraction* result) noexcept {
+int32_t fraclit_approximate(const char* text, size_t length, uint64_t max_denominator,
+                            fraclit_fraction* result) noexcept {
     return translateOne(text, length, result,
                         [max_denominator](std::string_view view, NumberStatus& status) {
                             return fraclit::approximateNumber(view, max_denominator, status);
                         });
 }
 
-size_t fraclit_translate_batch(const char* data, const int64_t* offsets, size_t count,
-                               fraclit_mode mode, uint64_t max_denominator,
-                               fraclit_fraction* results, uint8_t* statuses) noexcept {
-    if (count == 0 || offsets == nullptr || results == nullptr || statuses == nullptr) {
-        return 0;
+int32_t fraclit_translate_with(const char* text, size_t length, const fraclit_options* options,
+                               fraclit_fraction* result) noexcept {
+    const CppOptions converted = toCpp(options);
+    if (!converted.known) {
+        return deliver({0, 0}, NumberStatus::invalid, result);
     }
-    switch (mode) {
-    case FRACLIT_MODE_DEFAULT:
-        return translateDefaultBatch(data, offsets, count, results, statuses);
-    case FRACLIT_MODE_EXACT:
-        return translateEach(data, offsets, count, results, statuses,
-                             [](std::string_view text, NumberStatus& status) {
-                                 return fraclit::translateExact(text, status);
-                             });
-    case FRACLIT_MODE_BOUNDED:
-        return translateEach(data, offsets, count, results, statuses,
-                             [max_denominator](std::string_view text, NumberStatus& status) {
-                                 return fraclit::approximateNumber(text, max_denominator, status);
-                             });
+    return translateOne(
+        text, length, result, [&converted](std::string_view view, NumberStatus& status) {
+            const fraclit::Translation translation = fraclit::translate(view, converted.options);
+            status = translation.status;
+            return translation.fraction;
+        });
+}
+
+size_t fraclit_translate_batch_with(const char* data, const int64_t* offsets, size_t count,
+                                    const fraclit_options* options, fraclit_fraction* results,
+                                    uint8_t* statuses) noexcept {
+    return translateAll(data, offsets, count, options, AllPresent{}, results, statuses);
+}
+
+size_t fraclit_translate_column(const char* data, const int64_t* offsets, const uint8_t* validity,
+                                size_t count, const fraclit_options* options,
+                                fraclit_fraction* results, uint8_t* statuses) noexcept {
+    if (validity == nullptr) {
+        return translateAll(data, offsets, count, options, AllPresent{}, results, statuses);
     }
-    // A mode from a newer header, or none at all: nothing is translated.
-    for (std::size_t i = 0; i < count; ++i) {
-        results[i] = {0, 0};
-        statuses[i] = FRACLIT_INVALID;
+    return translateAll(data, offsets, count, options, ValidityBits{validity}, results, statuses);
+}
+
+size_t fraclit_translate_batch(const char* data, const int64_t* offsets, size_t count, int32_t mode,
+                               uint64_t max_denominator, fraclit_fraction* results,
+                               uint8_t* statuses) noexcept {
+    fraclit_options options = FRACLIT_OPTIONS_INIT;
+    // The grid method came after this call: it is no mode of it.
+    options.method = mode == FRACLIT_METHOD_GRID ? -1 : mode;
+    options.max_denominator = max_denominator;
+    return translateAll(data, offsets, count, &options, AllPresent{}, results, statuses);
+}
+
+const char* fraclit_refusal_reason(const char* text, size_t length,
+                                   const fraclit_options* options) noexcept {
+    CppOptions converted = toCpp(options);
+    if (!converted.known) {
+        converted.options.decimalSeparator = '\0'; // options that aren't valid
     }
-    return 0;
+    if (text == nullptr) {
+        return "the text is NULL";
+    }
+    return fraclit::refusalReason(std::string_view(text, length), converted.options);
+}
+
+void fraclit_cleanup(void) noexcept {
+    fraclit::cleanupNumber();
 }
 
 fraclit_fraction fraclit_reduce(fraclit_fraction fraction) noexcept {
     return toC(fraclit::reduceFraction({fraction.numerator, fraction.denominator}));
 }
 
-const char* fraclit_status_name(fraclit_status status) noexcept {
+const char* fraclit_status_name(int32_t status) noexcept {
     switch (status) {
     case FRACLIT_OK:
         return fraclit::statusName(NumberStatus::ok);
@@ -193,10 +332,13 @@ const char* fraclit_status_name(fraclit_status status) noexcept {
         return fraclit::statusName(NumberStatus::invalid);
     case FRACLIT_OUT_OF_RANGE:
         return fraclit::statusName(NumberStatus::outOfRange);
-    case FRACLIT_NO_MEMORY:
-        return fraclit::statusName(NumberStatus::noMemory);
+    case FRACLIT_OUT_OF_MEMORY:
+        return fraclit::statusName(NumberStatus::outOfMemory);
+    case FRACLIT_MISSING:
+        return fraclit::statusName(NumberStatus::missing);
+    default:
+        return "unknown";
     }
-    return "unknown";
 }
 
 void fraclit_double_to_fraction(double input, int64_t* numerator, uint64_t* denominator) noexcept {

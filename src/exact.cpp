@@ -21,7 +21,9 @@
 #include "big.hpp"
 #include "checked.hpp"
 #include "magnitude.hpp"
+#include "methods.hpp"
 #include "number_internal.hpp"
+#include "reading.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -180,10 +182,6 @@ NumberStatus exactFractionWide(const Literal& literal, Fraction& result) {
     return exactFraction(readDecimal(literal), result);
 }
 
-NumberStatus exactFractionOf(const Literal& literal, Fraction& result) {
-    return literal.more ? exactFractionWide(literal, result) : exactFractionOfWord(literal, result);
-}
-
 } // namespace detail
 
 namespace {
@@ -193,12 +191,22 @@ template <typename Text> Fraction exactOf(Text literal, NumberStatus& status) {
     status = detail::admitLiteral(literal, parts);
     Fraction result{0, 0};
     if (status == NumberStatus::ok) {
-        status = detail::exactFractionOf(parts, result);
+        status = detail::exactValueOf(parts, result);
     }
     return status == NumberStatus::ok ? result : Fraction{0, 0};
 }
 
 } // namespace
+
+namespace detail {
+
+// On one word where the significant digits fit one, else on the wide
+// accumulator; both give the same answers.
+NumberStatus exactValueOf(const Literal& literal, Fraction& result) {
+    return literal.more ? exactFractionWide(literal, result) : exactFractionOfWord(literal, result);
+}
+
+} // namespace detail
 
 Fraction translateExact(const char* literal, NumberStatus& status) noexcept {
     return exactOf(literal, status);
@@ -206,6 +214,16 @@ Fraction translateExact(const char* literal, NumberStatus& status) noexcept {
 
 Fraction translateExact(std::string_view literal, NumberStatus& status) noexcept {
     return exactOf(literal, status);
+}
+
+Fraction translateExact(const char* literal) noexcept {
+    NumberStatus ignored{};
+    return exactOf(literal, ignored);
+}
+
+Fraction translateExact(std::string_view literal) noexcept {
+    NumberStatus ignored{};
+    return exactOf(literal, ignored);
 }
 
 } // namespace fraclit

@@ -159,7 +159,8 @@ void fillDigits(const DigitScan& scan, Literal& literal) {
 
 } // namespace
 
-bool readLiteral(const Pattern& pattern, const char* first, const char* last, Literal& literal) {
+bool readLiteral(const Pattern& pattern, const char* first, const char* last, char separator,
+                 Literal& literal) {
     // The trailing bytes to trim are found from the end, which touches only
     // them and the byte before.
     const TrimSet trimmed = trimSetOf(WHITE_SPACE);
@@ -183,8 +184,9 @@ bool readLiteral(const Pattern& pattern, const char* first, const char* last, Li
     DigitScan scan;
     at = scanDigits(walk, at, last, scan);
     literal.beforePoint = scan.count;
-    if (at != last && *at == '.') {
-        walk.step(*at++);
+    if (at != last && *at == separator) {
+        walk.step('.');
+        ++at;
         at = scanDigits(walk, at, last, scan);
     }
     literal.mantissaLast = at;

@@ -59,7 +59,10 @@ struct Literal {
 // form (only a pattern other than the built-in one can admit such a text);
 // `literal` is then partly filled and means nothing.
 // Never reads outside the range; a NUL byte is an ordinary byte.
-bool readLiteral(const Pattern& pattern, const char* first, const char* last, Literal& literal);
+// `separator` ('.' or ',') is the byte that stands for the pattern's full
+// stop: it is stepped as one, and a full stop is then an ordinary byte.
+bool readLiteral(const Pattern& pattern, const char* first, const char* last, char separator,
+                 Literal& literal);
 
 } // namespace fraclit::detail
 

@@ -1,32 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The stages of translateNumber, one function each, for the tests and the
-// benchmarks. Not installed and not part of the public interface.
+// The stages of the continued-fraction method, one function each, for the
+// tests and the benchmarks. Not installed and not part of the public interface.
 #ifndef FRACLIT_NUMBER_INTERNAL_HPP
 #define FRACLIT_NUMBER_INTERNAL_HPP
 
 #include <fraclit/number.hpp>
 
 #include "literal.hpp"
+#include "reading.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace fraclit::detail {
-
-// The literal pattern, in POSIX extended syntax.
-extern const char* const LITERAL_PATTERN;
-
-// initNumber with another pattern: the seam for the compile-failure path.
-void initNumberWithPattern(const char* pattern);
-
-// The common front of every translation: nullptr is invalid, the pattern is
-// compiled if need be (noMemory when that fails), and the text is read by the
-// front end (readLiteral): invalid unless admitted. Gives ok with `literal`
-// filled in.
-NumberStatus admitLiteral(const char* text, Literal& literal);
-// The same over exactly the bytes of `text`; a NUL byte among them is invalid.
-NumberStatus admitLiteral(std::string_view text, Literal& literal);
 
 // How the mantissa of a literal becomes its double: zero; an integer of at
 // most 19 significant digits; the quotient of at most 2^53 by at most 10^22;
@@ -73,10 +60,8 @@ NumberStatus scaleByPowerOfTen(int64_t numerator, uint64_t denominator, int64_t 
 // Other fractions of at most 2^53 may keep common factors besides 2 and 5.
 void reduceTranslations(Fraction* fractions, std::size_t count) noexcept;
 
-// translateExact of an admitted literal: on one 64-bit word when it has at
-// most 19 significant digits, else on the wide accumulator
-// (exactFractionWide, which takes any literal and gives the same answers).
-NumberStatus exactFractionOf(const Literal& literal, Fraction& result);
+// The exact method (exactValueOf) always on the wide accumulator, which takes
+// any literal: the general path its one-word path must agree with.
 NumberStatus exactFractionWide(const Literal& literal, Fraction& result);
 
 } // namespace fraclit::detail

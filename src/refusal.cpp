@@ -5,6 +5,10 @@
 #include <fraclit/number.hpp>
 #include <fraclit/string.hpp>
 
+#include "literal.hpp"
+#include "methods.hpp"
+#include "reading.hpp"
+
 #include <cstddef>
 #include <string_view>
 
@@ -150,6 +154,19 @@ const char* refusalReason(std::string_view text) noexcept {
         }
     }
     return structuralReason(literal);
+}
+
+const char* refusalReason(std::string_view text, const TranslateOptions& options) noexcept {
+    if (!detail::validOptions(options)) {
+        return "the options are not valid";
+    }
+    detail::Literal literal; // filled by the front end
+    if (detail::admitLiteral(text, {options.syntax, options.decimalSeparator}, literal) !=
+        NumberStatus::invalid) {
+        return nullptr;
+    }
+    const char* reason = refusalReason(text);
+    return reason != nullptr ? reason : "not a literal of the syntax";
 }
 
 } // namespace fraclit

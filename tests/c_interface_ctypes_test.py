@@ -21,7 +21,7 @@ random.seed(20261223)
 
 OK, INVALID, OUT_OF_RANGE, NO_MEMORY = 0, 1, 2, 3
 MODE_DEFAULT, MODE_EXACT, MODE_BOUNDED = 0, 1, 2
-NAMES = {"ok": OK, "invalid": INVALID, "outOfRange": OUT_OF_RANGE, "noMemory": NO_MEMORY}
+NAMES = {"ok": OK, "invalid": INVALID, "out-of-range": OUT_OF_RANGE, "out-of-memory": NO_MEMORY}
 BOUNDS = [1, 2, 7, 10, 1000, 10**6, 2**32, 2**63, 2**64 - 1]
 
 
@@ -136,8 +136,8 @@ def main():
         if got != expected:
             failures.append(f"{what}: got {got}, expected {expected}")
 
-    expect("fraclit_status_name", [lib.fraclit_status_name(s) for s in range(5)],
-           [b"ok", b"invalid", b"outOfRange", b"noMemory", b"unknown"])
+    expect("fraclit_status_name", [lib.fraclit_status_name(s) for s in range(6)],
+           [b"ok", b"invalid", b"out-of-range", b"out-of-memory", b"missing", b"unknown"])
     expect("fraclit_version", lib.fraclit_version().count(b"."), 2)
 
     cases = [(literal().encode(), random.choice(BOUNDS), True) for _ in range(3000)]

@@ -400,8 +400,10 @@ TEST(CDoubleToFraction, AsTheCppFunction) {
 TEST(CNames, StatusNamesAndVersion) {
     EXPECT_STREQ(fraclit_status_name(FRACLIT_OK), "ok");
     EXPECT_STREQ(fraclit_status_name(FRACLIT_INVALID), "invalid");
-    EXPECT_STREQ(fraclit_status_name(FRACLIT_OUT_OF_RANGE), "outOfRange");
-    EXPECT_STREQ(fraclit_status_name(FRACLIT_NO_MEMORY), "noMemory");
+    EXPECT_STREQ(fraclit_status_name(FRACLIT_OUT_OF_RANGE), "out-of-range");
+    EXPECT_STREQ(fraclit_status_name(FRACLIT_OUT_OF_MEMORY), "out-of-memory");
+    EXPECT_STREQ(fraclit_status_name(FRACLIT_NO_MEMORY), "out-of-memory");
+    EXPECT_STREQ(fraclit_status_name(FRACLIT_MISSING), "missing");
     EXPECT_STREQ(fraclit_version(), FRACLIT_VERSION_STRING);
 }
 

@@ -8,6 +8,7 @@
 
 #include "generated_literals.hpp"
 #include "literal.hpp"
+#include "methods.hpp"
 #include "number_internal.hpp"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ TEST(Identity, MantissaConvergentMatchesFromCharsAndTheExpansion) {
 }
 
 TEST(Identity, ExactOnOneWordMatchesTheWideAccumulator) {
-    EXPECT_GT(expectSameStage(detail::exactFractionOf, detail::exactFractionWide),
+    EXPECT_GT(expectSameStage(detail::exactValueOf, detail::exactFractionWide),
               identityTexts().size() / 2);
 }
 

@@ -311,8 +311,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StatusName, NamesEveryStatus) {
     EXPECT_STREQ(statusName(NumberStatus::ok), "ok");
     EXPECT_STREQ(statusName(NumberStatus::invalid), "invalid");
-    EXPECT_STREQ(statusName(NumberStatus::outOfRange), "outOfRange");
-    EXPECT_STREQ(statusName(NumberStatus::noMemory), "noMemory");
+    EXPECT_STREQ(statusName(NumberStatus::outOfRange), "out-of-range");
+    EXPECT_STREQ(statusName(NumberStatus::outOfMemory), "out-of-memory");
+    EXPECT_STREQ(statusName(NumberStatus::noMemory), "out-of-memory");
+    EXPECT_STREQ(statusName(NumberStatus::missing), "missing");
     EXPECT_STREQ(statusName(static_cast<NumberStatus>(99)), "unknown");
 }
 

@@ -39,20 +39,65 @@ typedef struct fraclit_fraction {
     uint64_t denominator;
 } fraclit_fraction;
 
-/* What a translation gave; the values are fixed and never change. */
-typedef enum fraclit_status {
-    FRACLIT_OK = 0,           /* the fraction holds the literal's value */
-    FRACLIT_INVALID = 1,      /* the text is not a literal (or is NULL) */
-    FRACLIT_OUT_OF_RANGE = 2, /* a literal whose value doesn't fit the fraction */
-    FRACLIT_NO_MEMORY = 3     /* the pattern wasn't compiled and couldn't be */
-} fraclit_status;
+/* Statuses, methods and syntaxes cross this interface as fixed-width
+ * integers, never as enumeration types, so that any value a caller passes is
+ * well defined: an unknown one is refused as FRACLIT_INVALID. The names
+ * fraclit_status and fraclit_mode are those integer types. */
+typedef int32_t fraclit_status;
+typedef int32_t fraclit_mode;
 
-/* Which translation fraclit_translate_batch makes; the values are fixed. */
-typedef enum fraclit_mode {
-    FRACLIT_MODE_DEFAULT = 0, /* fraclit_translate */
-    FRACLIT_MODE_EXACT = 1,   /* fraclit_translate_exact */
-    FRACLIT_MODE_BOUNDED = 2  /* fraclit_approximate with max_denominator */
-} fraclit_mode;
+/* What a translation gave; the values are fixed and never change. */
+enum {
+    FRACLIT_OK = 0,                           /* the fraction holds the literal's value */
+    FRACLIT_INVALID = 1,                      /* the text is not a literal (or is NULL) */
+    FRACLIT_OUT_OF_RANGE = 2,                 /* a literal whose value doesn't fit the fraction */
+    FRACLIT_OUT_OF_MEMORY = 3,                /* the pattern wasn't compiled and couldn't be */
+    FRACLIT_MISSING = 4,                      /* the caller's data holds no value (see
+                                                 fraclit_translate_column) */
+    FRACLIT_NO_MEMORY = FRACLIT_OUT_OF_MEMORY /* the former name */
+};
+
+/* How a literal becomes a fraction; the values are fixed. */
+enum {
+    FRACLIT_METHOD_CONTINUED_FRACTION = 0, /* fraclit_translate */
+    FRACLIT_METHOD_EXACT = 1,              /* fraclit_translate_exact */
+    FRACLIT_METHOD_BOUNDED = 2,            /* fraclit_approximate */
+    FRACLIT_METHOD_GRID = 3,               /* reserved */
+    /* The former names, as fraclit_translate_batch's `mode` took them. */
+    FRACLIT_MODE_DEFAULT = FRACLIT_METHOD_CONTINUED_FRACTION,
+    FRACLIT_MODE_EXACT = FRACLIT_METHOD_EXACT,
+    FRACLIT_MODE_BOUNDED = FRACLIT_METHOD_BOUNDED
+};
+
+/* Which texts are literals; the values are fixed. */
+enum {
+    FRACLIT_SYNTAX_STRICT = 0, /* the literal grammar of <fraclit/number.hpp> */
+    FRACLIT_SYNTAX_PYTHON = 1  /* what Python's fractions.Fraction(str) takes */
+};
+
+/* Everything a translation is asked to do. Set it up with
+ * FRACLIT_OPTIONS_INIT or fraclit_options_init, which give the defaults
+ * (fraclit_translate's results) and set `size`, then change the fields
+ * wanted. Later versions add fields only at the end: the library reads no
+ * field past `size` bytes and takes the default for each, so a caller built
+ * against an older header keeps working. */
+typedef struct fraclit_options {
+    uint32_t size;             /* sizeof(fraclit_options) of the caller's header */
+    int32_t method;            /* a FRACLIT_METHOD_* value */
+    uint64_t max_denominator;  /* for FRACLIT_METHOD_BOUNDED: at least 1 */
+    int32_t syntax;            /* a FRACLIT_SYNTAX_* value */
+    int32_t decimal_separator; /* '.' or ','; the other is then no separator */
+    int32_t reduce;            /* nonzero: the result in lowest terms */
+} fraclit_options;
+
+#define FRACLIT_OPTIONS_INIT                                                                       \
+    {                                                                                              \
+        (uint32_t)sizeof(fraclit_options), FRACLIT_METHOD_CONTINUED_FRACTION, 0,                   \
+            FRACLIT_SYNTAX_STRICT, '.', 0                                                          \
+    }
+
+/* Sets `*options` to FRACLIT_OPTIONS_INIT. Does nothing for NULL. */
+FRACLIT_EXPORT void fraclit_options_init(fraclit_options* options) FRACLIT_NOEXCEPT;
 
 /* Translates a literal as fraclit::translateNumber does: the mantissa read as
  * the nearest double, its continued-fraction convergent within a relative
@@ -68,24 +113,24 @@ typedef enum fraclit_mode {
  *                         fits wins): the value's double is outside
  *                         -2^63 ... 2^63 - 1 ("1.2e20"), or it is nonzero and
  *                         too small for a 64-bit denominator ("5e-20");
- *   FRACLIT_NO_MEMORY:    the pattern wasn't compiled yet and compiling it ran
+ *   FRACLIT_OUT_OF_MEMORY: the pattern wasn't compiled yet and compiling it ran
  *                         out of memory; a later call tries again.
  * Never: reads past text[length - 1], allocates once the pattern is compiled,
  *   or depends on the locale. A NULL `result` is allowed: only the status is
  *   given. */
-FRACLIT_EXPORT fraclit_status fraclit_translate(const char* text, size_t length,
-                                                fraclit_fraction* result) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT int32_t fraclit_translate(const char* text, size_t length,
+                                         fraclit_fraction* result) FRACLIT_NOEXCEPT;
 
 /* Translates a literal into its exact decimal value in lowest terms, the sign
  * on the numerator, as fraclit::translateExact does ("0.333333333" gives
  * {333333333, 1000000000}, "-2.5e-2" gives {-1, 40}, zero {0, 1}).
  * Failure (*result is always {0, 0}): FRACLIT_INVALID as fraclit_translate;
  *   FRACLIT_OUT_OF_RANGE when the lowest terms don't fit int64 over uint64
- *   ("0.30000000000000000001", "1e19", "1e-20"); FRACLIT_NO_MEMORY as
+ *   ("0.30000000000000000001", "1e19", "1e-20"); FRACLIT_OUT_OF_MEMORY as
  *   fraclit_translate.
  * Never: as fraclit_translate; it never rounds. */
-FRACLIT_EXPORT fraclit_status fraclit_translate_exact(const char* text, size_t length,
-                                                      fraclit_fraction* result) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT int32_t fraclit_translate_exact(const char* text, size_t length,
+                                               fraclit_fraction* result) FRACLIT_NOEXCEPT;
 
 /* The fraction closest to the literal's exact value with a denominator from 1
  * to `max_denominator`, in lowest terms: what Python's
@@ -94,22 +139,33 @@ FRACLIT_EXPORT fraclit_status fraclit_translate_exact(const char* text, size_t l
  * does.
  * Failure (*result is always {0, 0}): FRACLIT_INVALID as fraclit_translate, or
  *   a `max_denominator` of 0; FRACLIT_OUT_OF_RANGE when the numerator doesn't
- *   fit int64; FRACLIT_NO_MEMORY as fraclit_translate.
+ *   fit int64; FRACLIT_OUT_OF_MEMORY as fraclit_translate.
  * Never: as fraclit_translate; a huge exponent costs nothing. */
-FRACLIT_EXPORT fraclit_status fraclit_approximate(const char* text, size_t length,
-                                                  uint64_t max_denominator,
-                                                  fraclit_fraction* result) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT int32_t fraclit_approximate(const char* text, size_t length,
+                                           uint64_t max_denominator,
+                                           fraclit_fraction* result) FRACLIT_NOEXCEPT;
+
+/* Translates a literal as `options` ask (NULL: the defaults), as
+ * fraclit::translate does: every method, syntax and separator; the result
+ * as the function of that method gives it.
+ * Failure (*result is always {0, 0}): as that function, and FRACLIT_INVALID
+ *   for an unknown method or syntax, a separator other than '.' or ',', or
+ *   FRACLIT_METHOD_BOUNDED with a max_denominator of 0.
+ * Never: as fraclit_translate. A NULL `result` is allowed. */
+FRACLIT_EXPORT int32_t fraclit_translate_with(const char* text, size_t length,
+                                              const fraclit_options* options,
+                                              fraclit_fraction* result) FRACLIT_NOEXCEPT;
 
 /* Translates `count` texts held the way Apache Arrow holds a string array:
  * text i is the bytes data[offsets[i]] up to, not including,
- * data[offsets[i + 1]]. `mode` picks the translation (`max_denominator` is read
- * only for FRACLIT_MODE_BOUNDED); results[i] and statuses[i] (a fraclit_status
- * value) are what that function gives for text i.
+ * data[offsets[i + 1]]. results[i] and statuses[i] (a FRACLIT_* status) are
+ * what fraclit_translate_with gives for text i under `options` (NULL: the
+ * defaults).
  *
  * Result: how many texts gave FRACLIT_OK.
  * Per text, FRACLIT_INVALID with {0, 0}: offsets[i] negative or above
- *   offsets[i + 1], a NULL `data` under a text that isn't empty, or a `mode`
- *   outside fraclit_mode (then every text is invalid).
+ *   offsets[i + 1], a NULL `data` under a text that isn't empty, or options
+ *   that aren't valid (then every text is invalid).
  * Needs: `offsets` holding count + 1 values, `results` and `statuses` count
  *   elements each, and `data` every byte the offsets reach. With a `count` of
  *   0 nothing is read or written; a NULL `offsets`, `results` or `statuses`
@@ -117,20 +173,55 @@ FRACLIT_EXPORT fraclit_status fraclit_approximate(const char* text, size_t lengt
  * Never: allocates or locks (once the pattern is compiled), so callers can
  *   split one batch over their own threads, each with its own slice of
  *   `offsets`, `results` and `statuses`. */
+FRACLIT_EXPORT size_t fraclit_translate_batch_with(const char* data, const int64_t* offsets,
+                                                   size_t count, const fraclit_options* options,
+                                                   fraclit_fraction* results,
+                                                   uint8_t* statuses) FRACLIT_NOEXCEPT;
+
+/* fraclit_translate_batch_with over an Arrow string column with its
+ * validity bitmap: element i is present when bit i % 8 of validity[i / 8]
+ * is 1 (least significant bit first, as Arrow lays it out); a NULL
+ * `validity` means every element is present. A missing element gets
+ * FRACLIT_MISSING and {0, 0}, and neither its offsets' bytes nor `data` are
+ * read for it (its offsets are still read). The rest is as
+ * fraclit_translate_batch_with, whose results a present element gets.
+ * Needs: as fraclit_translate_batch_with, and `validity` holding
+ *   (count + 7) / 8 bytes when it isn't NULL. */
+FRACLIT_EXPORT size_t fraclit_translate_column(const char* data, const int64_t* offsets,
+                                               const uint8_t* validity, size_t count,
+                                               const fraclit_options* options,
+                                               fraclit_fraction* results,
+                                               uint8_t* statuses) FRACLIT_NOEXCEPT;
+
+/* The same as fraclit_translate_batch_with, the method in `mode` (a
+ * FRACLIT_MODE_* or FRACLIT_METHOD_* value) and its bound, the strict syntax
+ * and the full stop. An unknown `mode` makes every text FRACLIT_INVALID. */
 FRACLIT_EXPORT size_t fraclit_translate_batch(const char* data, const int64_t* offsets,
-                                              size_t count, fraclit_mode mode,
-                                              uint64_t max_denominator, fraclit_fraction* results,
+                                              size_t count, int32_t mode, uint64_t max_denominator,
+                                              fraclit_fraction* results,
                                               uint8_t* statuses) FRACLIT_NOEXCEPT;
+
+/* Why fraclit_translate_with refuses the text under `options` (NULL: the
+ * defaults), in the words the command fraclit-translate and the Python
+ * module give ("the exponent marker is a lower-case 'e'" for "1.2E3" in the
+ * strict syntax); NULL when the text isn't refused (an out-of-range literal
+ * is not refused). Never allocates; the text is static. */
+FRACLIT_EXPORT const char* fraclit_refusal_reason(const char* text, size_t length,
+                                                  const fraclit_options* options) FRACLIT_NOEXCEPT;
+
+/* Gives back the memory of the compiled literal pattern; a later
+ * translation compiles it again. Must not run alongside a translation. */
+FRACLIT_EXPORT void fraclit_cleanup(void) FRACLIT_NOEXCEPT;
 
 /* `fraction` in lowest terms with the sign on the numerator; zero gives
  * {0, 1} and {0, 0} (no value) is given back as it is ({-50, 4} gives
  * {-25, 2}). Never traps or overflows, for any pair. */
 FRACLIT_EXPORT fraclit_fraction fraclit_reduce(fraclit_fraction fraction) FRACLIT_NOEXCEPT;
 
-/* The status's name, as the C++ statusName gives it: "ok", "invalid",
- * "outOfRange", "noMemory"; "unknown" for any other value. Never NULL; the
- * text is static. */
-FRACLIT_EXPORT const char* fraclit_status_name(fraclit_status status) FRACLIT_NOEXCEPT;
+/* The status's word, as the C++ statusName gives it: "ok", "invalid",
+ * "out-of-range", "out-of-memory", "missing"; "unknown" for any other value.
+ * Never NULL; the text is static. */
+FRACLIT_EXPORT const char* fraclit_status_name(int32_t status) FRACLIT_NOEXCEPT;
 
 /* The first continued-fraction convergent of `input` within a relative
  * tolerance of 1e-10, in double arithmetic, as fraclit::doubleToFraction:

@@ -47,16 +47,54 @@ constexpr bool operator!=(const Fraction& left, const Fraction& right) noexcept 
 }
 
 enum class NumberStatus {
-    ok,         // the fraction holds the literal's value
-    invalid,    // the text is not a literal (or is nullptr)
-    outOfRange, // a literal whose value can't be held as int64 over uint64
-    noMemory,   // the pattern wasn't compiled and couldn't be allocated
+    ok = 0,                 // the fraction holds the literal's value
+    invalid = 1,            // the text is not a literal (or is nullptr)
+    outOfRange = 2,         // a literal whose value can't be held as int64 over uint64
+    outOfMemory = 3,        // the pattern wasn't compiled and couldn't be allocated
+    missing = 4,            // the caller's data holds no value here (never a text's)
+    noMemory = outOfMemory, // the former name of outOfMemory
 };
 
-// The status's name as written above ("ok", "invalid", "outOfRange",
-// "noMemory"), for messages; "unknown" for a value outside the enumeration.
-// Never nullptr.
+// The status's word, as every text interface writes it: "ok", "invalid",
+// "out-of-range", "out-of-memory", "missing"; "unknown" for a value outside
+// the enumeration. Never nullptr.
 FRACLIT_EXPORT const char* statusName(NumberStatus status) noexcept;
+
+// How a literal becomes a fraction.
+enum class Method : uint8_t {
+    continuedFraction, // translateNumber: the mantissa's double, its continued
+                       // fraction within 1e-10, the exponent applied exactly
+    exact,             // translateExact: the exact value in lowest terms
+    bounded,           // approximateNumber: the closest fraction whose
+                       // denominator is at most maxDenominator
+    grid,              // reserved: the nearest multiple of 1 / denominator
+};
+
+// Which texts are literals.
+enum class Syntax : uint8_t {
+    strict, // the literal grammar above (the default everywhere)
+    python, // exactly the ASCII texts Python's fractions.Fraction(str) takes:
+            // Python's whitespace around, an optional '+' or '-', digits with
+            // single '_' between digits, a point with digits on at least one
+            // side, an exponent of 'e' or 'E' with an optional sign; or a
+            // ratio "n/d" of two such integers, blanks allowed around '/'
+};
+
+// Everything a translation is asked to do. Value-initialised ({}) it gives
+// translateNumber's results.
+struct TranslateOptions {
+    Method method = Method::continuedFraction;
+    uint64_t maxDenominator = 0; // for Method::bounded: at least 1
+    Syntax syntax = Syntax::strict;
+    char decimalSeparator = '.'; // '.' or ','; the other is then no separator
+    bool reduce = false;         // give the result in lowest terms
+};
+
+// A translation's fraction ({0, 0} unless ok) and status together.
+struct Translation {
+    Fraction fraction;
+    NumberStatus status;
+};
 
 // Compiles the literal pattern. Call once before translating; calling it again
 // while the pattern is compiled does nothing.
@@ -159,6 +197,55 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 [[nodiscard]] FRACLIT_EXPORT Fraction approximateNumber(std::string_view literal,
                                                         uint64_t maxDenominator,
                                                         NumberStatus& status) noexcept;
+
+// The translation `options` ask for of the text of a literal.
+//
+// Method::continuedFraction, exact and bounded give what translateNumber,
+// translateExact and approximateNumber give, for any syntax and separator. A
+// ratio "n/d" (Syntax::python) gives: exactly its value in lowest terms
+// (exact); Python's Fraction(n, d).limit_denominator(maxDenominator)
+// (bounded); n over d as written when both fit, else in lowest terms when
+// those fit (continuedFraction). A zero denominator is invalid. With
+// `reduce` the result is in lowest terms (reduceFraction).
+// Failure (the fraction is always {0, 0}):
+//   invalid:     the text isn't a literal of the syntax; an unknown method or
+//                syntax; a separator other than '.' or ','; Method::bounded
+//                with a maxDenominator of 0;
+//   outOfRange:  as the method says;
+//   outOfMemory: as translateNumber.
+// Never: as translateNumber: no lock, no allocation once the pattern is
+//   compiled, and an exponent costs the same whatever its size
+//   ("1E99999999999" is out of range at once).
+[[nodiscard]] FRACLIT_EXPORT Translation translate(std::string_view text,
+                                                   const TranslateOptions& options) noexcept;
+
+// translate of each of `count` texts: results[i] and statuses[i] are what
+// translate(texts[i], options) gives. Returns how many are ok. The arrays
+// must each hold `count` elements; none is touched when it is 0. Safe from
+// many threads, as translate is.
+FRACLIT_EXPORT std::size_t translate(const std::string_view* texts, std::size_t count,
+                                     const TranslateOptions& options, Fraction* results,
+                                     NumberStatus* statuses) noexcept;
+
+// One-argument forms for callers that only look at the denominator (0 for
+// every failure).
+[[nodiscard]] FRACLIT_EXPORT Fraction translateNumber(std::string_view literal) noexcept;
+[[nodiscard]] FRACLIT_EXPORT Fraction translateExact(const char* literal) noexcept;
+[[nodiscard]] FRACLIT_EXPORT Fraction translateExact(std::string_view literal) noexcept;
+[[nodiscard]] FRACLIT_EXPORT Fraction approximateNumber(const char* literal,
+                                                        uint64_t maxDenominator) noexcept;
+[[nodiscard]] FRACLIT_EXPORT Fraction approximateNumber(std::string_view literal,
+                                                        uint64_t maxDenominator) noexcept;
+
+// Why translate(text, options) refuses `text`, in words, from the same
+// reading that refuses it; nullptr when it doesn't (also for an out-of-range
+// literal, which is a literal), and for invalid options "the options are
+// not valid". The words are those refusalReason gives under the strict
+// syntax, plus the python syntax's own (a '_' not between digits, a zero
+// denominator, a second '/') and, where the separator is a full stop and a
+// comma is seen, a hint to choose the decimal comma.
+[[nodiscard]] FRACLIT_EXPORT const char* refusalReason(std::string_view text,
+                                                       const TranslateOptions& options) noexcept;
 
 // Why `text` is not a literal, in words, for a diagnostic that quotes it:
 // "the exponent marker is a lower-case 'e'" for "1.2E3", "',' is not allowed

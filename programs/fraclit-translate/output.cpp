@@ -208,17 +208,7 @@ template <typename Integer> void putJsonNumber(Output& out, Integer value, bool 
 } // namespace
 
 const char* statusWord(NumberStatus status) noexcept {
-    switch (status) {
-    case NumberStatus::ok:
-        return "ok";
-    case NumberStatus::outOfRange:
-        return "out-of-range";
-    case NumberStatus::noMemory:
-        return "out-of-memory";
-    case NumberStatus::invalid:
-        break;
-    }
-    return "invalid";
+    return statusName(status);
 }
 
 Utf8Sequence utf8Sequence(const unsigned char* text, std::size_t available) noexcept {

@@ -65,6 +65,7 @@ int reportTranslation(Fraction fraction, NumberStatus status, FILE* out, FILE* e
         std::fputs("Out of memory\n", err);
         return 1;
     case NumberStatus::invalid:
+    case NumberStatus::missing: // no translation gives it
         std::fputs("Invalid number\n", out);
         return finishOutput(out, err, 1);
     }

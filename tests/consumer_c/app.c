@@ -53,7 +53,7 @@ int main(void) {
                statuses[2] == FRACLIT_INVALID,
            "fraclit_translate_batch results");
 
-    expect(strcmp(fraclit_status_name(FRACLIT_OUT_OF_RANGE), "outOfRange") == 0, "status name");
+    expect(strcmp(fraclit_status_name(FRACLIT_OUT_OF_RANGE), "out-of-range") == 0, "status name");
     expect(strcmp(fraclit_status_name((fraclit_status)7), "unknown") == 0, "unknown status name");
     expect(strcmp(fraclit_version(), FRACLIT_VERSION_STRING) == 0, "headers and library agree");
 

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The translation of a literal (translateNumber and translateNumbers) and the
-// compiled pattern's lifetime.
+// The continued-fraction method (translateNumber and translateNumbers): the
+// mantissa's double, its continued-fraction convergent, the exponent applied
+// exactly.
 #include <fraclit/number.hpp>
 
 #include "checked.hpp"
 #include "continued_fraction.hpp"
 #include "literal.hpp"
 #include "magnitude.hpp"
+#include "methods.hpp"
 #include "number_internal.hpp"
 #include "pattern.hpp"
 
@@ -30,70 +32,6 @@ using detail::LARGEST_EXACT_DOUBLE_POWER_OF_TEN;
 using detail::multiplyByPowerOfTen;
 using detail::multiplyByTwosAndFives;
 using detail::TWO_TO_53;
-
-namespace detail {
-const char* const LITERAL_PATTERN =
-    "^( *)(-)?(((([0-9]+(\\.[0-9]+)?)|(\\.[0-9]+))(e((\\-|\\+)?([0-9]+)))?))( *)$";
-}
-
-namespace {
-
-// The compiled literal pattern. A translation reads `numberReady` once
-// (acquire) and then only the table, so it takes no lock; the mutex is taken
-// only to compile or free the pattern, so that threads making their first
-// translation at once compile it exactly once.
-Pattern numberCompile{};
-std::atomic<bool> numberReady{false};
-std::mutex numberLock;
-
-// Gives 0 when the pattern is compiled, now or before, else the engine's code.
-int compileOnce(const char* text) {
-    const std::lock_guard<std::mutex> guard(numberLock);
-    if (numberReady.load(std::memory_order_relaxed)) {
-        return 0;
-    }
-    const int code = compilePattern(&numberCompile, text);
-    if (code == 0) {
-        numberReady.store(true, std::memory_order_release);
-    }
-    return code;
-}
-
-// translateNumber may be called without initNumber, or after cleanupNumber; it
-// compiles the pattern then rather than read a freed one. The built-in pattern
-// is valid, so only an exhausted heap can make this fail, and a later call
-// tries again.
-bool ensurePatternCompiled() {
-    return numberReady.load(std::memory_order_acquire) || compileOnce(detail::LITERAL_PATTERN) == 0;
-}
-
-} // namespace
-
-const char* statusName(NumberStatus status) noexcept {
-    switch (status) {
-    case NumberStatus::ok:
-        return "ok";
-    case NumberStatus::invalid:
-        return "invalid";
-    case NumberStatus::outOfRange:
-        return "outOfRange";
-    case NumberStatus::noMemory:
-        return "noMemory";
-    }
-    return "unknown";
-}
-
-void initNumber() noexcept {
-    detail::initNumberWithPattern(detail::LITERAL_PATTERN);
-}
-
-void cleanupNumber() noexcept {
-    const std::lock_guard<std::mutex> guard(numberLock);
-    if (numberReady.load(std::memory_order_relaxed)) {
-        numberReady.store(false, std::memory_order_relaxed);
-        freePattern(&numberCompile);
-    }
-}
 
 namespace {
 
@@ -182,12 +120,7 @@ NumberStatus finishTranslation(const detail::Literal& literal, NumberStatus expa
 template <typename Text> NumberStatus translateText(Text text, Fraction& result) {
     detail::Literal literal; // filled by the front end
     const NumberStatus admitted = detail::admitLiteral(text, literal);
-    if (admitted != NumberStatus::ok) {
-        return admitted;
-    }
-    Fraction convergent{};
-    const NumberStatus expanded = detail::mantissaConvergent(literal, convergent);
-    return finishTranslation(literal, expanded, convergent, result);
+    return admitted == NumberStatus::ok ? detail::continuedFractionOf(literal, result) : admitted;
 }
 
 // translateNumbers a block at a time: each block's literals are read, the
@@ -196,8 +129,8 @@ template <typename Text> NumberStatus translateText(Text text, Fraction& result)
 // would. Every result is what translateNumber gives.
 constexpr std::size_t BATCH_BLOCK = 64;
 
-std::size_t translateBlock(const std::string_view* literals, std::size_t count, Fraction* results,
-                           NumberStatus* statuses) {
+std::size_t translateBlock(const std::string_view* literals, std::size_t count,
+                           detail::ReadRules rules, Fraction* results, NumberStatus* statuses) {
     detail::Literal parts[BATCH_BLOCK];
     Fraction convergents[BATCH_BLOCK];
     NumberStatus expanded[BATCH_BLOCK];
@@ -207,7 +140,7 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count, 
     uint64_t denominators[BATCH_BLOCK];
     std::size_t pendingCount = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        statuses[i] = detail::admitLiteral(literals[i], parts[i]);
+        statuses[i] = detail::admitLiteral(literals[i], rules, parts[i]);
         if (statuses[i] != NumberStatus::ok) {
             continue;
         }
@@ -240,31 +173,10 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count, 
 
 namespace detail {
 
-void initNumberWithPattern(const char* pattern) {
-    const int code = compileOnce(pattern);
-    if (code != 0) {
-        std::fprintf(stderr, "Error compiling regex: %s\n", patternError(code));
-        std::exit(1);
-    }
-}
-
-NumberStatus admitLiteral(const char* text, Literal& literal) {
-    if (text == nullptr) {
-        return NumberStatus::invalid;
-    }
-    return admitLiteral(std::string_view(text), literal);
-}
-
-// A NUL byte is never trimmed and the pattern admits none, so a view holding
-// one is invalid without a check of its own.
-NumberStatus admitLiteral(std::string_view text, Literal& literal) {
-    if (!ensurePatternCompiled()) {
-        return NumberStatus::noMemory;
-    }
-    if (!readLiteral(numberCompile, text.data(), text.data() + text.size(), literal)) {
-        return NumberStatus::invalid;
-    }
-    return NumberStatus::ok;
+NumberStatus continuedFractionOf(const Literal& literal, Fraction& result) {
+    Fraction convergent{};
+    const NumberStatus expanded = mantissaConvergent(literal, convergent);
+    return finishTranslation(literal, expanded, convergent, result);
 }
 
 MantissaPath mantissaPath(const Literal& literal) {
@@ -398,6 +310,20 @@ Fraction translateNumber(std::string_view literal, NumberStatus& status) noexcep
 
 namespace detail {
 
+namespace {
+
+std::size_t translateInLanes(const std::string_view* texts, std::size_t count, ReadRules rules,
+                             Fraction* results, NumberStatus* statuses) noexcept {
+    std::size_t translated = 0;
+    for (std::size_t first = 0; first < count; first += BATCH_BLOCK) {
+        const std::size_t size = std::min(BATCH_BLOCK, count - first);
+        translated += translateBlock(texts + first, size, rules, results + first, statuses + first);
+    }
+    return translated;
+}
+
+} // namespace
+
 std::size_t translateNumbersOneByOne(const std::string_view* literals, std::size_t count,
                                      Fraction* results, NumberStatus* statuses) noexcept {
     std::size_t translated = 0;
@@ -410,10 +336,26 @@ std::size_t translateNumbersOneByOne(const std::string_view* literals, std::size
 
 std::size_t translateNumbersInLanes(const std::string_view* literals, std::size_t count,
                                     Fraction* results, NumberStatus* statuses) noexcept {
+    return translateInLanes(literals, count, STRICT_RULES, results, statuses);
+}
+
+std::size_t continuedFractionOfEach(const std::string_view* texts, std::size_t count,
+                                    ReadRules rules, Fraction* results,
+                                    NumberStatus* statuses) noexcept {
+    static const bool lanes = hasAvx2Lanes();
+    if (lanes) {
+        return translateInLanes(texts, count, rules, results, statuses);
+    }
     std::size_t translated = 0;
-    for (std::size_t first = 0; first < count; first += BATCH_BLOCK) {
-        const std::size_t size = std::min(BATCH_BLOCK, count - first);
-        translated += translateBlock(literals + first, size, results + first, statuses + first);
+    for (std::size_t i = 0; i < count; ++i) {
+        Literal literal; // filled by the front end
+        Fraction result{0, 0};
+        statuses[i] = admitLiteral(texts[i], rules, literal);
+        if (statuses[i] == NumberStatus::ok) {
+            statuses[i] = continuedFractionOf(literal, result);
+        }
+        results[i] = statuses[i] == NumberStatus::ok ? result : Fraction{0, 0};
+        translated += statuses[i] == NumberStatus::ok ? 1 : 0;
     }
     return translated;
 }
@@ -426,6 +368,11 @@ std::size_t translateNumbers(const std::string_view* literals, std::size_t count
     static const bool lanes = detail::hasAvx2Lanes();
     return lanes ? detail::translateNumbersInLanes(literals, count, results, statuses)
                  : detail::translateNumbersOneByOne(literals, count, results, statuses);
+}
+
+Fraction translateNumber(std::string_view literal) noexcept {
+    NumberStatus ignored{};
+    return translateNumber(literal, ignored);
 }
 
 } // namespace fraclit

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// The reading every method shares: the compiled literal pattern's lifetime
+// and the admission of a text under a syntax and a decimal separator. The
+// methods sit above it and never reach one another through it. Internal to
+// fraclit; not installed.
+#ifndef FRACLIT_READING_HPP
+#define FRACLIT_READING_HPP
+
+#include <fraclit/number.hpp>
+
+#include "literal.hpp"
+
+#include <string_view>
+
+namespace fraclit::detail {
+
+// The literal pattern of the strict syntax, in POSIX extended syntax.
+extern const char* const LITERAL_PATTERN;
+
+// initNumber with another pattern: the seam for the compile-failure path.
+void initNumberWithPattern(const char* pattern);
+
+// How a text is read: which syntax, and which byte separates the fraction.
+struct ReadRules {
+    Syntax syntax;
+    char separator;
+};
+inline constexpr ReadRules STRICT_RULES{Syntax::strict, '.'};
+
+// Whether the rules name a syntax and a separator that exist.
+constexpr bool validRules(ReadRules rules) {
+    return (rules.syntax == Syntax::strict || rules.syntax == Syntax::python) &&
+           (rules.separator == '.' || rules.separator == ',');
+}
+
+// The common front of every translation: nullptr is invalid, the pattern is
+// compiled if need be (outOfMemory when that fails), and the text is read by
+// the front end of the syntax: invalid unless admitted. Gives ok with
+// `literal` filled in. The rules must be valid.
+NumberStatus admitLiteral(const char* text, Literal& literal);
+// The same over exactly the bytes of `text`; a NUL byte among them is invalid.
+NumberStatus admitLiteral(std::string_view text, Literal& literal);
+NumberStatus admitLiteral(std::string_view text, ReadRules rules, Literal& literal);
+
+} // namespace fraclit::detail
+
+#endif

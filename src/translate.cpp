@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+// translate: the options checked, the text read by the syntax's front end,
+// and the one choice of the method.
+#include <fraclit/number.hpp>
+
+#include "literal.hpp"
+#include "methods.hpp"
+#include "reading.hpp"
+
+#include <cstddef>
+#include <string_view>
+
+namespace fraclit {
+namespace {
+
+detail::ReadRules rulesOf(const TranslateOptions& options) {
+    return {options.syntax, options.decimalSeparator};
+}
+
+NumberStatus translateLiteral(const detail::Literal& literal, const TranslateOptions& options,
+                              Fraction& result) {
+    switch (options.method) {
+    case Method::continuedFraction:
+        return detail::continuedFractionOf(literal, result);
+    case Method::exact:
+        return detail::exactValueOf(literal, result);
+    case Method::bounded:
+        return detail::closestWithBound(literal, options.maxDenominator, result);
+    case Method::grid:
+        break;
+    }
+    return NumberStatus::invalid;
+}
+
+Fraction delivered(Fraction fraction, NumberStatus status, const TranslateOptions& options) {
+    if (status != NumberStatus::ok) {
+        return {0, 0};
+    }
+    return options.reduce ? reduceFraction(fraction) : fraction;
+}
+
+} // namespace
+
+namespace detail {
+
+bool validOptions(const TranslateOptions& options) {
+    if (!detail::validRules(rulesOf(options))) {
+        return false;
+    }
+    switch (options.method) {
+    case Method::continuedFraction:
+    case Method::exact:
+        return true;
+    case Method::bounded:
+        return options.maxDenominator != 0;
+    case Method::grid:
+        break;
+    }
+    return false;
+}
+
+} // namespace detail
+
+Translation translate(std::string_view text, const TranslateOptions& options) noexcept {
+    if (!detail::validOptions(options)) {
+        return {{0, 0}, NumberStatus::invalid};
+    }
+    detail::Literal literal; // filled by the front end
+    NumberStatus status = detail::admitLiteral(text, rulesOf(options), literal);
+    Fraction result{0, 0};
+    if (status == NumberStatus::ok) {
+        status = translateLiteral(literal, options, result);
+    }
+    return {delivered(result, status, options), status};
+}
+
+std::size_t translate(const std::string_view* texts, std::size_t count,
+                      const TranslateOptions& options, Fraction* results,
+                      NumberStatus* statuses) noexcept {
+    if (!detail::validOptions(options)) {
+        for (std::size_t i = 0; i < count; ++i) {
+            results[i] = {0, 0};
+            statuses[i] = NumberStatus::invalid;
+        }
+        return 0;
+    }
+    if (options.method == Method::continuedFraction) {
+        const std::size_t translated =
+            detail::continuedFractionOfEach(texts, count, rulesOf(options), results, statuses);
+        for (std::size_t i = 0; options.reduce && i < count; ++i) {
+            results[i] = reduceFraction(results[i]);
+        }
+        return translated;
+    }
+    std::size_t translated = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Translation translation = translate(texts[i], options);
+        results[i] = translation.fraction;
+        statuses[i] = translation.status;
+        translated += translation.status == NumberStatus::ok ? 1 : 0;
+    }
+    return translated;
+}
+
+} // namespace fraclit
