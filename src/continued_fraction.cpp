@@ -8,6 +8,7 @@
 #include <fraclit/number.hpp>
 
 #include "continued_fraction.hpp"
+#include "isa.hpp"
 #include "magnitude.hpp"
 
 #include <algorithm>
@@ -86,11 +87,21 @@ bool fitsDenominator(double value) {
 #define FRACLIT_X86_CLONES 0
 #endif
 
+#if FRACLIT_X86_CLONES
+[[gnu::target("sse4.1")]] void expandSse41(double input, int64_t* numerator,
+                                           uint64_t* denominator) noexcept {
+    expand(input, numerator, denominator);
+}
+#else
+void expandSse41(double input, int64_t* numerator, uint64_t* denominator) noexcept {
+    expand(input, numerator, denominator);
+}
+#endif
+
 using Expansion = void (*)(double, int64_t*, uint64_t*) noexcept;
 
-Expansion bestExpansion() {
-    return detail::hasSse41Clone() ? detail::continuedFractionSse41
-                                   : detail::continuedFractionBaseline;
+Expansion activeExpansion() {
+    return detail::hasSse41Clone() ? expandSse41 : detail::continuedFractionBaseline;
 }
 
 } // namespace
@@ -193,6 +204,12 @@ namespace {
 
 void continuedFractionLanes(const double* inputs, int64_t* numerators, uint64_t* denominators,
                             std::size_t count) noexcept {
+    if (!hasAvx2Lanes()) {
+        for (std::size_t k = 0; k < count; ++k) {
+            doubleToFraction(inputs[k], &numerators[k], &denominators[k]);
+        }
+        return;
+    }
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
         expandFour(inputs + i, numerators + i, denominators + i);
@@ -212,22 +229,6 @@ void continuedFractionLanes(const double* inputs, int64_t* numerators, uint64_t*
     }
 }
 
-bool hasAvx2Lanes() noexcept {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-[[gnu::target("sse4.1")]] void continuedFractionSse41(double input, int64_t* numerator,
-                                                      uint64_t* denominator) noexcept {
-    expand(input, numerator, denominator);
-}
-
-bool hasSse41Clone() noexcept {
-    // Idempotent; needed when this runs before the runtime's own constructor
-    // has read the processor's features (from another static initialiser).
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sse4.1");
-}
 #else
 void continuedFractionLanes(const double* inputs, int64_t* numerators, uint64_t* denominators,
                             std::size_t count) noexcept {
@@ -235,26 +236,30 @@ void continuedFractionLanes(const double* inputs, int64_t* numerators, uint64_t*
         expand(inputs[i], &numerators[i], &denominators[i]);
     }
 }
+#endif
 
 bool hasAvx2Lanes() noexcept {
-    return false;
-}
-
-void continuedFractionSse41(double input, int64_t* numerator, uint64_t* denominator) noexcept {
-    expand(input, numerator, denominator);
+    return activeIsa() == Isa::avx2;
 }
 
 bool hasSse41Clone() noexcept {
-    return false;
+    return activeIsa() >= Isa::sse41;
 }
-#endif
+
+void continuedFractionSse41(double input, int64_t* numerator, uint64_t* denominator) noexcept {
+    if (hasSse41Clone()) {
+        expandSse41(input, numerator, denominator);
+    } else {
+        expand(input, numerator, denominator);
+    }
+}
 
 } // namespace detail
 
 // Chosen once, on the first call: a function-local static is initialised
 // exactly once even when threads make their first call together.
 void doubleToFraction(double input, int64_t* numerator, uint64_t* denominator) noexcept {
-    static const Expansion chosen = bestExpansion();
+    static const Expansion chosen = activeExpansion();
     chosen(input, numerator, denominator);
 }
 
