@@ -53,19 +53,22 @@ TwosAndFives divideOutTwosAndFives(uint64_t& value, int64_t limit) {
     return {twos, fives};
 }
 
-// Reads `first`..`last` as the nearest double, whatever the current locale:
-// from_chars always takes a full stop as the separator, unlike strtod. The read
-// must use the whole range. A nonzero literal that comes out as 0 has
-// underflowed: out of range.
-NumberStatus readDouble(const char* first, const char* last, bool nonzero, double& value) {
-    const auto [stop, error] = std::from_chars(first, last, value);
+// Reads the literal (or its mantissa alone) as the nearest double, whatever
+// the current locale and the syntax: from_chars reads the canonical form,
+// whose full stop it always takes as the separator, unlike strtod. A nonzero
+// literal that comes out as 0 has underflowed: out of range.
+NumberStatus readDouble(const detail::Literal& literal, bool withExponent, double& value) {
+    detail::CanonicalText text;
+    detail::writeCanonical(literal, withExponent, text);
+    const char* last = text.bytes + text.length;
+    const auto [stop, error] = std::from_chars(text.bytes, last, value);
     if (error == std::errc::result_out_of_range) {
         return NumberStatus::outOfRange;
     }
     if (error != std::errc{} || stop != last) {
         return NumberStatus::invalid;
     }
-    if (value == 0.0 && nonzero) {
+    if (value == 0.0 && literal.significant != 0) {
         return NumberStatus::outOfRange;
     }
     return NumberStatus::ok;
@@ -91,8 +94,7 @@ NumberStatus integralFraction(double magnitude, bool negative, Fraction& converg
 // value, rounded to a double.
 NumberStatus roundedValue(const detail::Literal& literal, Fraction& result) {
     double value = 0.0;
-    const NumberStatus read =
-        readDouble(literal.first, literal.last, literal.significant != 0, value);
+    const NumberStatus read = readDouble(literal, true, value);
     if (read != NumberStatus::ok) {
         return read;
     }
@@ -231,7 +233,7 @@ NumberStatus mantissaValue(const Literal& literal, Fraction& convergent, double&
     case MantissaPath::fromChars:
         break;
     }
-    return readDouble(literal.first, literal.mantissaLast, literal.significant != 0, value);
+    return readDouble(literal, false, value);
 }
 
 NumberStatus mantissaConvergent(const Literal& literal, Fraction& convergent) {
@@ -243,8 +245,7 @@ NumberStatus mantissaConvergent(const Literal& literal, Fraction& convergent) {
 
 NumberStatus mantissaConvergentByFromChars(const Literal& literal, Fraction& convergent) {
     double mantissa = 0.0;
-    const NumberStatus read =
-        readDouble(literal.first, literal.mantissaLast, literal.significant != 0, mantissa);
+    const NumberStatus read = readDouble(literal, false, mantissa);
     return read == NumberStatus::ok ? toFraction(mantissa, convergent) : read;
 }
 

@@ -13,6 +13,7 @@
 #include <fraclit/string.hpp>
 
 #include <algorithm>
+#include <charconv>
 
 namespace fraclit::detail {
 namespace {
@@ -202,6 +203,34 @@ bool readLiteral(const Pattern& pattern, const char* first, const char* last, ch
     literal.last = at;
     at = stepSpaces(walk, at, last);
     return at == last && scan.count != 0 && walk.accepts();
+}
+
+void writeCanonical(const Literal& literal, bool withExponent, CanonicalText& text) {
+    char* at = text.bytes;
+    if (literal.significant == 0) {
+        *at++ = '0';
+        text.length = 1;
+        return;
+    }
+    if (literal.negative) {
+        *at++ = '-';
+    }
+    const int64_t kept = std::min(literal.significant, CANONICAL_DIGITS);
+    for (int64_t k = 0; k < kept; ++k) {
+        *at++ = static_cast<char>('0' + literal.digitAt(literal.firstNonzero + k));
+        if (k == 0) {
+            *at++ = '.';
+        }
+    }
+    if (literal.significant > kept) {
+        *at++ = '1';
+    }
+    const int64_t scale = literal.beforePoint - 1 - literal.firstNonzero;
+    const int64_t power = std::clamp((withExponent ? literal.exponent : 0) + scale,
+                                     -CANONICAL_EXPONENT_LIMIT, CANONICAL_EXPONENT_LIMIT);
+    *at++ = 'e';
+    at = std::to_chars(at, text.bytes + CANONICAL_CAPACITY, power).ptr;
+    text.length = static_cast<std::size_t>(at - text.bytes);
 }
 
 } // namespace fraclit::detail

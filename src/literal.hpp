@@ -8,6 +8,7 @@
 
 #include "pattern.hpp"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace fraclit::detail {
@@ -51,6 +52,23 @@ struct Literal {
     // The power of ten of the last significant digit in the mantissa alone.
     int64_t mantissaScale() const { return beforePoint - 1 - lastNonzero; }
 };
+
+// The literal's value (or its mantissa's alone) written as from_chars reads
+// it, whatever the syntax it came in: "-d.ddd...e<X>". At most
+// CANONICAL_DIGITS significant digits are kept, and when there are more a
+// final 1 stands for the rest: the nearest double depends on no digit past
+// the 768th but for whether any is nonzero. X is the power of ten of the
+// first significant digit, held within +-CANONICAL_EXPONENT_LIMIT, where
+// every value is far outside the doubles already (from_chars gives up on
+// exponents long before the saturation's). Zero is "0".
+inline constexpr int64_t CANONICAL_DIGITS = 780;
+inline constexpr int64_t CANONICAL_EXPONENT_LIMIT = 9999;
+inline constexpr std::size_t CANONICAL_CAPACITY = CANONICAL_DIGITS + 16;
+struct CanonicalText {
+    char bytes[CANONICAL_CAPACITY];
+    std::size_t length;
+};
+void writeCanonical(const Literal& literal, bool withExponent, CanonicalText& text);
 
 // Reads the bytes [first, last) against the compiled `pattern`: the bytes of
 // WHITE_SPACE at either end are trimmed, the rest must be admitted by the

@@ -171,7 +171,7 @@ std::vector<std::string> mixedTexts() {
                                   "",     "0.333333333",  " 7 ", "2.5e-2", "5e-20",
                                   "x",    "1e-999999999", "-0"};
     std::vector<std::string> texts;
-    for (int i = 0; i < 300; ++i) {
+    for (std::size_t i = 0; i < 300; ++i) {
         std::string text = shapes[i % std::size(shapes)];
         if (i % 5 == 0 && !text.empty() && text != "x") {
             text += std::to_string(i); // distinct digits appended
@@ -440,3 +440,264 @@ TEST(CTable, NullTableIsHarmless) {
 }
 
 } // namespace
+
+// The options record: its two initialisers agree, and each method through
+// fraclit_translate_with gives what that method's own call gives.
+TEST(COptions, EachMethodAsItsOwnCall) {
+    const fraclit_options fromMacro = FRACLIT_OPTIONS_INIT;
+    fraclit_options fromFunction;
+    std::memset(&fromFunction, 0x5a, sizeof fromFunction);
+    fraclit_options_init(&fromFunction);
+    EXPECT_EQ(fromFunction.size, fromMacro.size);
+    EXPECT_EQ(fromFunction.method, fromMacro.method);
+    EXPECT_EQ(fromFunction.max_denominator, fromMacro.max_denominator);
+    EXPECT_EQ(fromFunction.syntax, fromMacro.syntax);
+    EXPECT_EQ(fromFunction.decimal_separator, fromMacro.decimal_separator);
+    EXPECT_EQ(fromFunction.reduce, fromMacro.reduce);
+    EXPECT_EQ(fromMacro.size, sizeof(fraclit_options));
+
+    for (const std::string& text : mixedTexts()) {
+        const auto block = exactBlock(text);
+        fraclit_options options = FRACLIT_OPTIONS_INIT;
+        fraclit_fraction expected{7, 7};
+        fraclit_fraction got{7, 7};
+        int32_t status = fraclit_translate(block.get(), text.size(), &expected);
+        EXPECT_EQ(fraclit_translate_with(block.get(), text.size(), &options, &got), status);
+        EXPECT_TRUE(got.numerator == expected.numerator && got.denominator == expected.denominator)
+            << '[' << text << ']';
+        EXPECT_EQ(fraclit_translate_with(block.get(), text.size(), nullptr, &got), status);
+
+        options.method = FRACLIT_METHOD_EXACT;
+        status = fraclit_translate_exact(block.get(), text.size(), &expected);
+        EXPECT_EQ(fraclit_translate_with(block.get(), text.size(), &options, &got), status);
+        EXPECT_TRUE(got.numerator == expected.numerator && got.denominator == expected.denominator)
+            << '[' << text << ']';
+
+        options.method = FRACLIT_METHOD_BOUNDED;
+        options.max_denominator = 7;
+        status = fraclit_approximate(block.get(), text.size(), 7, &expected);
+        EXPECT_EQ(fraclit_translate_with(block.get(), text.size(), &options, &got), status);
+        EXPECT_TRUE(got.numerator == expected.numerator && got.denominator == expected.denominator)
+            << '[' << text << ']';
+    }
+}
+
+TEST(COptions, ReduceAndDecimalComma) {
+    fraclit_options options = FRACLIT_OPTIONS_INIT;
+    fraclit_fraction result{7, 7};
+    EXPECT_EQ(fraclit_translate_with("-1.25e1", 7, &options, &result), FRACLIT_OK);
+    EXPECT_TRUE(result.numerator == -50 && result.denominator == 4);
+    options.reduce = 1;
+    EXPECT_EQ(fraclit_translate_with("-1.25e1", 7, &options, &result), FRACLIT_OK);
+    EXPECT_TRUE(result.numerator == -25 && result.denominator == 2);
+    options.decimal_separator = ',';
+    EXPECT_EQ(fraclit_translate_with("-1,25e1", 7, &options, &result), FRACLIT_OK);
+    EXPECT_TRUE(result.numerator == -25 && result.denominator == 2);
+    EXPECT_EQ(fraclit_translate_with("-1.25e1", 7, &options, &result), FRACLIT_INVALID);
+    EXPECT_EQ(result.denominator, 0u);
+}
+
+// A caller built against a shorter record: the fields past its `size` are
+// never read, whatever lies there, and take their defaults.
+TEST(COptions, OlderShorterLayoutTakesDefaultsPastItsSize) {
+    fraclit_options options;
+    std::memset(&options, 0x7f, sizeof options); // no valid value in any field
+    options.method = FRACLIT_METHOD_BOUNDED;
+    options.max_denominator = 1000;
+    options.size = offsetof(fraclit_options, syntax); // method and bound only
+    fraclit_fraction result{7, 7};
+    EXPECT_EQ(fraclit_translate_with("3.14159265358979", 16, &options, &result), FRACLIT_OK);
+    EXPECT_TRUE(result.numerator == 355 && result.denominator == 113);
+    EXPECT_EQ(fraclit_translate_with("1E5", 3, &options, &result), FRACLIT_INVALID)
+        << "the strict syntax";
+
+    options.size = 0; // nothing at all: every default
+    EXPECT_EQ(fraclit_translate_with("-1.25e1", 7, &options, &result), FRACLIT_OK);
+    EXPECT_TRUE(result.numerator == -50 && result.denominator == 4);
+    options.size = sizeof(uint32_t) + 2; // a field cut in half is not read either
+    EXPECT_EQ(fraclit_translate_with("-1.25e1", 7, &options, &result), FRACLIT_OK);
+}
+
+// A method, syntax or separator that names nothing makes every text invalid,
+// in every call that takes options; no value is undefined behaviour.
+TEST(COptions, UnknownValuesAreInvalidForEveryText) {
+    struct Field {
+        int32_t fraclit_options::*field;
+        int32_t value;
+    };
+    const Field unknown[] = {{&fraclit_options::method, 4},
+                             {&fraclit_options::method, 7},
+                             {&fraclit_options::method, -1},
+                             {&fraclit_options::method, INT32_MAX},
+                             {&fraclit_options::method, FRACLIT_METHOD_GRID},
+                             {&fraclit_options::syntax, 2},
+                             {&fraclit_options::syntax, -7},
+                             {&fraclit_options::decimal_separator, ';'},
+                             {&fraclit_options::decimal_separator, 0},
+                             {&fraclit_options::decimal_separator, '.' + 256}};
+    const std::string data = "1.5"
+                             "2";
+    const int64_t offsets[] = {0, 3, 4};
+    const uint8_t validity[] = {0x1};
+    for (const Field& f : unknown) {
+        fraclit_options options = FRACLIT_OPTIONS_INIT;
+        options.*f.field = f.value;
+        fraclit_fraction result{7, 7};
+        EXPECT_EQ(fraclit_translate_with("1.5", 3, &options, &result), FRACLIT_INVALID) << f.value;
+        EXPECT_EQ(result.denominator, 0u);
+        fraclit_fraction results[2] = {{7, 7}, {7, 7}};
+        uint8_t statuses[2] = {9, 9};
+        EXPECT_EQ(
+            fraclit_translate_batch_with(data.data(), offsets, 2, &options, results, statuses), 0u);
+        EXPECT_EQ(statuses[0], FRACLIT_INVALID);
+        EXPECT_EQ(statuses[1], FRACLIT_INVALID);
+        EXPECT_EQ(results[1].denominator, 0u);
+        EXPECT_EQ(fraclit_translate_column(data.data(), offsets, validity, 2, &options, results,
+                                           statuses),
+                  0u);
+        EXPECT_EQ(statuses[0], FRACLIT_INVALID);
+        EXPECT_EQ(statuses[1], FRACLIT_MISSING);
+        EXPECT_STREQ(fraclit_refusal_reason("1.5", 3, &options), "the options are not valid");
+    }
+    for (const int32_t mode : {3, 4, 7, -1, INT32_MIN}) {
+        fraclit_fraction results[2] = {{7, 7}, {7, 7}};
+        uint8_t statuses[2] = {9, 9};
+        EXPECT_EQ(fraclit_translate_batch(data.data(), offsets, 2, mode, 10, results, statuses),
+                  0u);
+        EXPECT_EQ(statuses[0], FRACLIT_INVALID) << mode;
+        EXPECT_EQ(statuses[1], FRACLIT_INVALID) << mode;
+    }
+    for (const int32_t status : {5, 7, -1, INT32_MAX}) {
+        EXPECT_STREQ(fraclit_status_name(status), "unknown");
+    }
+}
+
+TEST(COptions, RefusalReasonsAsTheCommandGivesThem) {
+    fraclit_options options = FRACLIT_OPTIONS_INIT;
+    EXPECT_STREQ(fraclit_refusal_reason("1.2E3", 5, &options),
+                 "the exponent marker is a lower-case 'e'");
+    EXPECT_STREQ(fraclit_refusal_reason("1.2E3", 5, nullptr),
+                 "the exponent marker is a lower-case 'e'");
+    EXPECT_EQ(fraclit_refusal_reason("1.5", 3, &options), nullptr);
+    EXPECT_EQ(fraclit_refusal_reason("1e20", 4, &options), nullptr) << "out of range: a literal";
+    EXPECT_STREQ(fraclit_refusal_reason(nullptr, 0, &options), "the text is NULL");
+}
+
+// fraclit_cleanup gives the pattern back: the next translation compiles it
+// again, which a heap that refuses everything shows.
+TEST(CCleanup, GivesThePatternBackAndTheNextCallCompilesIt) {
+    fraclit_fraction result{7, 7};
+    EXPECT_EQ(fraclit_translate("1.5", 3, &result), FRACLIT_OK);
+    fraclit_cleanup();
+    {
+        const fraclit::test::FailingHeap heap(fraclit::test::FailingHeap::EVERY);
+        EXPECT_EQ(fraclit_translate("1.5", 3, &result), FRACLIT_OUT_OF_MEMORY);
+    }
+    fraclit_cleanup(); // twice, or with nothing compiled, is harmless
+    EXPECT_EQ(fraclit_translate("1.5", 3, &result), FRACLIT_OK);
+    EXPECT_TRUE(result.numerator == 3 && result.denominator == 2);
+}
+
+// Bytes that must never be read: poisoned where AddressSanitizer runs, and
+// holding a literal everywhere, so that a read shows as a wrong status too.
+#if defined(__SANITIZE_ADDRESS__)
+#define FRACLIT_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FRACLIT_TEST_ASAN 1
+#endif
+#endif
+#ifdef FRACLIT_TEST_ASAN
+#include <sanitizer/asan_interface.h>
+void forbid(const char* first, std::size_t size) {
+    ASAN_POISON_MEMORY_REGION(first, size);
+}
+void allow(const char* first, std::size_t size) {
+    ASAN_UNPOISON_MEMORY_REGION(first, size);
+}
+#else
+void forbid(const char*, std::size_t) {}
+void allow(const char*, std::size_t) {}
+#endif
+
+// The column call against the batch call: for each length from 0 to 130 and
+// each validity pattern drawn for it (all, none, alternating, every third, a
+// single element present or missing, seeded random ones) and NULL validity.
+// The data is one heap block of exactly its bytes; a missing element's bytes
+// are forbidden.
+TEST(CColumn, AgainstTheBatchForEveryValidityPattern) {
+    const std::vector<std::string> corpus = mixedTexts();
+    uint64_t seed = 0x9e3779b97f4a7c15u;
+    const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (std::size_t count = 0; count <= 130; ++count) {
+        const std::vector<std::string> texts(corpus.begin(),
+                                             corpus.begin() + static_cast<std::ptrdiff_t>(count));
+        std::vector<std::vector<uint8_t>> patterns;
+        const std::size_t bytes = (count + 7) / 8;
+        const auto pattern = [&](auto present) {
+            std::vector<uint8_t> bits(bytes, 0);
+            for (std::size_t i = 0; i < count; ++i) {
+                bits[i / 8] = static_cast<uint8_t>(bits[i / 8] | (present(i) ? 1 << (i % 8) : 0));
+            }
+            patterns.push_back(bits);
+        };
+        pattern([](std::size_t) { return true; });
+        pattern([](std::size_t) { return false; });
+        pattern([](std::size_t i) { return i % 2 == 0; });
+        pattern([](std::size_t i) { return i % 2 == 1; });
+        pattern([](std::size_t i) { return i % 3 == 0; });
+        pattern([count](std::size_t i) { return i == count / 2; });
+        pattern([count](std::size_t i) { return i != count - 1; });
+        for (int k = 0; k < 4; ++k) {
+            const uint64_t bits = next();
+            pattern([bits](std::size_t i) { return (bits >> (i % 64) & 1) != 0; });
+        }
+        const Packed packed = pack(texts);
+        const auto block = exactBlock(packed.data);
+        std::vector<fraclit_fraction> expected(count);
+        std::vector<uint8_t> expectedStatuses(count);
+        fraclit_options options = FRACLIT_OPTIONS_INIT;
+        fraclit_translate_batch_with(block.get(), packed.offsets.data(), count, &options,
+                                     expected.data(), expectedStatuses.data());
+        std::vector<fraclit_fraction> results(count);
+        std::vector<uint8_t> statuses(count);
+        const std::size_t all =
+            fraclit_translate_column(block.get(), packed.offsets.data(), nullptr, count, &options,
+                                     results.data(), statuses.data());
+        EXPECT_EQ(statuses, expectedStatuses);
+        EXPECT_EQ(all, static_cast<std::size_t>(std::count(expectedStatuses.begin(),
+                                                           expectedStatuses.end(), FRACLIT_OK)));
+        for (const std::vector<uint8_t>& bits : patterns) {
+            const auto validity = std::make_unique<uint8_t[]>(bytes);
+            std::copy(bits.begin(), bits.end(), validity.get());
+            const auto present = [&](std::size_t i) { return (bits[i / 8] >> (i % 8) & 1) != 0; };
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!present(i)) {
+                    forbid(block.get() + packed.offsets[i], texts[i].size());
+                }
+            }
+            std::fill(results.begin(), results.end(), fraclit_fraction{7, 7});
+            std::fill(statuses.begin(), statuses.end(), uint8_t{9});
+            const std::size_t ok =
+                fraclit_translate_column(block.get(), packed.offsets.data(), validity.get(), count,
+                                         &options, results.data(), statuses.data());
+            allow(block.get(), packed.data.size());
+            std::size_t expectedOk = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                const uint8_t status = present(i) ? expectedStatuses[i] : uint8_t{FRACLIT_MISSING};
+                const fraclit_fraction fraction = present(i) ? expected[i] : fraclit_fraction{0, 0};
+                EXPECT_EQ(statuses[i], status) << count << " texts, element " << i;
+                EXPECT_TRUE(results[i].numerator == fraction.numerator &&
+                            results[i].denominator == fraction.denominator)
+                    << count << " texts, element " << i;
+                expectedOk += status == FRACLIT_OK ? 1 : 0;
+            }
+            EXPECT_EQ(ok, expectedOk) << count << " texts";
+        }
+    }
+}

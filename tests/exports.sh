@@ -10,11 +10,12 @@ set -euo pipefail
 library=$1
 expected=$({ printf 'fraclit::%s\n' WHITE_SPACE approximateNumber cleanupNumber cloneString createTable \
     destroyTable doubleToFraction gcd hashCode initNumber insert lookup reduceFraction remove \
-    refusalReason simplifyFraction statusName stripString translateExact translateNumber translateNumbers \
-    version
-    printf 'fraclit_%s\n' approximate double_to_fraction reduce status_name table_create \
-    table_destroy table_insert table_lookup table_remove translate translate_batch \
-    translate_exact version; } | sort -u)
+    refusalReason simplifyFraction statusName stripString translate translateExact translateNumber \
+    translateNumbers version
+    printf 'fraclit_%s\n' approximate cleanup double_to_fraction options_init reduce refusal_reason \
+    status_name table_create table_destroy table_insert table_lookup table_remove translate \
+    translate_batch translate_batch_with translate_column translate_exact translate_with \
+    version; } | sort -u)
 if [[ $library == *.a ]]; then
     defined=$(nm --defined-only --demangle "$library" | awk '$2 ~ /^[TDBR]$/ { $1 = ""; $2 = ""; print }' |
         sed 's/^ *//; s/(.*//' | sort -u)

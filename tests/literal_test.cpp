@@ -213,3 +213,68 @@ TEST(MantissaFastPath, AgreesWithFromCharsOnRandomDigits) {
 
 } // namespace
 } // namespace fraclit
+
+namespace fraclit {
+namespace {
+
+struct WrittenCase {
+    std::string text;
+    bool withExponent;
+    std::string written;
+};
+
+class WrittenForm : public testing::TestWithParam<WrittenCase> {};
+
+// What from_chars is handed: the significant digits with the power of the
+// first, held within a range it reads, whatever the exponent's size.
+TEST_P(WrittenForm, IsWhatFromCharsReads) {
+    const WrittenCase& c = GetParam();
+    const detail::Literal literal = admitted(c.text);
+    detail::CanonicalText text;
+    detail::writeCanonical(literal, c.withExponent, text);
+    EXPECT_EQ(std::string(text.bytes, text.length), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WrittenForm,
+    testing::Values(WrittenCase{"0", true, "0"}, WrittenCase{"-0.000e7", true, "0"},
+                    WrittenCase{"12.5", true, "1.25e1"}, WrittenCase{"-0.00125e3", true, "-1.25e0"},
+                    WrittenCase{"-0.00125e3", false, "-1.25e-3"}, WrittenCase{"1000", true, "1.e3"},
+                    WrittenCase{"7e-2684354570", true, "7.e-9999"},
+                    WrittenCase{"7e2684354570", true, "7.e9999"},
+                    WrittenCase{"7e2684354570", false, "7.e0"},
+                    // the saturated exponent, and a mantissa that offsets most of it
+                    WrittenCase{"1e-99999999999999999999999", true, "1.e-9999"},
+                    WrittenCase{"100000e-300000000", true, "1.e-9999"},
+                    WrittenCase{"100000e-5", true, "1.e0"}));
+
+// Past CANONICAL_DIGITS significant digits, the rest stand as a final 1.
+TEST(WrittenForm, KeepsTheFirstDigitsAndMarksTheRest) {
+    const std::string digits(detail::CANONICAL_DIGITS, '3');
+    detail::CanonicalText text;
+    detail::writeCanonical(admitted(digits), true, text);
+    EXPECT_EQ(std::string(text.bytes, text.length),
+              "3." + digits.substr(1) + "e" + std::to_string(detail::CANONICAL_DIGITS - 1));
+    detail::writeCanonical(admitted(digits + "0002"), true, text);
+    EXPECT_EQ(std::string(text.bytes, text.length),
+              "3." + digits.substr(1) + "1e" + std::to_string(detail::CANONICAL_DIGITS + 3));
+    detail::writeCanonical(admitted(digits + "0000"), true, text);
+    EXPECT_EQ(std::string(text.bytes, text.length),
+              "3." + digits.substr(1) + "e" + std::to_string(detail::CANONICAL_DIGITS + 3));
+}
+
+// The translations that read the canonical form: an exponent from_chars
+// itself would give up on is out of range, and long digits still read.
+TEST(WrittenForm, TranslationsOverIt) {
+    NumberStatus status{};
+    EXPECT_EQ(translateNumber("1e-2684354570", status), (Fraction{0, 0}));
+    EXPECT_EQ(status, NumberStatus::outOfRange);
+    EXPECT_EQ(translateNumber("1e2684354570", status), (Fraction{0, 0}));
+    EXPECT_EQ(status, NumberStatus::outOfRange);
+    // Digits past the kept ones that are zeros change nothing.
+    EXPECT_EQ(translateNumber("1" + std::string(900, '0') + "e-900", status), (Fraction{1, 1}));
+    EXPECT_EQ(status, NumberStatus::ok);
+}
+
+} // namespace
+} // namespace fraclit
