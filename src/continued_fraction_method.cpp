@@ -112,6 +112,10 @@ NumberStatus roundedValue(const detail::Literal& literal, Fraction& result) {
 NumberStatus finishTranslation(const detail::Literal& literal, NumberStatus expanded,
                                const Fraction& convergent, Fraction& result) {
     NumberStatus scaled = expanded;
+    if (scaled == NumberStatus::ok && literal.exponent == 0) {
+        result = convergent; // what scaling by 10^0 gives: the convergent fits
+        return NumberStatus::ok;
+    }
     if (scaled == NumberStatus::ok) {
         scaled = detail::scaleByPowerOfTen(convergent.numerator, convergent.denominator,
                                            literal.exponent, result);
@@ -136,7 +140,7 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     detail::Literal parts[BATCH_BLOCK];
     Fraction convergents[BATCH_BLOCK];
     NumberStatus expanded[BATCH_BLOCK];
-    double pending[BATCH_BLOCK] = {};
+    double pending[BATCH_BLOCK]; // only the first pendingCount are read
     std::size_t pendingAt[BATCH_BLOCK];
     int64_t numerators[BATCH_BLOCK];
     uint64_t denominators[BATCH_BLOCK];

@@ -76,6 +76,30 @@ TEST(Identity, ExactOnOneWordMatchesTheWideAccumulator) {
               identityTexts().size() / 2);
 }
 
+// The batch's AVX2 lanes (or, without them, the clone FRACLIT_ISA chose)
+// against translateNumber one by one.
+TEST(Identity, BatchInLanesMatchesOneByOne) {
+    initNumber();
+    const std::vector<std::string>& texts = identityTexts();
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    std::vector<Fraction> lanes(views.size(), Fraction{-1, 1});
+    std::vector<Fraction> single(views.size(), Fraction{-2, 1});
+    std::vector<NumberStatus> laneStatuses(views.size(), NumberStatus::outOfMemory);
+    std::vector<NumberStatus> singleStatuses(views.size(), NumberStatus::outOfMemory);
+    EXPECT_EQ(detail::translateNumbersInLanes(views.data(), views.size(), lanes.data(),
+                                              laneStatuses.data()),
+              detail::translateNumbersOneByOne(views.data(), views.size(), single.data(),
+                                               singleStatuses.data()));
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if ((lanes[i] != single[i] || laneStatuses[i] != singleStatuses[i]) && wrong++ < 5) {
+            ADD_FAILURE() << '"' << texts[i] << "\": " << laneStatuses[i] << ' ' << lanes[i]
+                          << " against " << singleStatuses[i] << ' ' << single[i];
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
 // The reducing batch on every translation of the texts, failures included,
 // against reduceFraction one by one.
 TEST(Identity, ReducingBatchMatchesReduceFraction) {
