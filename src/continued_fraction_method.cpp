@@ -140,7 +140,7 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     detail::Literal parts[BATCH_BLOCK];
     Fraction convergents[BATCH_BLOCK];
     NumberStatus expanded[BATCH_BLOCK];
-    double pending[BATCH_BLOCK]; // only the first pendingCount are read
+    double pending[BATCH_BLOCK] = {};
     std::size_t pendingAt[BATCH_BLOCK];
     int64_t numerators[BATCH_BLOCK];
     uint64_t denominators[BATCH_BLOCK];
