@@ -27,7 +27,16 @@ struct TrimSet {
     bool high;
 };
 
+// The default set's mask, a constant: no walk over the set while WHITE_SPACE
+// still points to it.
+constexpr uint64_t DEFAULT_TRIM_MASK = uint64_t{1} << ' ' | uint64_t{1} << '\t' |
+                                       uint64_t{1} << '\n' | uint64_t{1} << '\r' |
+                                       uint64_t{1} << '\f' | uint64_t{1} << '\v';
+
 TrimSet trimSetOf(const char* set) {
+    if (set == DEFAULT_WHITE_SPACE) {
+        return {set, DEFAULT_TRIM_MASK, false};
+    }
     TrimSet result{set == nullptr ? "" : set, 0, false};
     for (const char* at = result.set; *at != '\0'; ++at) {
         const auto byte = static_cast<unsigned char>(*at);

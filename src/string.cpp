@@ -7,7 +7,11 @@
 
 namespace fraclit {
 
-const char* WHITE_SPACE = " \t\n\r\f\v";
+namespace detail {
+const char DEFAULT_WHITE_SPACE[] = " \t\n\r\f\v";
+}
+
+const char* WHITE_SPACE = detail::DEFAULT_WHITE_SPACE;
 
 char* cloneString(const char* source) noexcept {
     if (source == nullptr) {

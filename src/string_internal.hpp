@@ -13,6 +13,9 @@ struct TextRange {
     const char* last;
 };
 
+// WHITE_SPACE's initial set, which it points to until a caller changes it.
+extern const char DEFAULT_WHITE_SPACE[];
+
 // Whether `byte` is one of the NUL-terminated `set`'s bytes. A loop over the
 // set rather than strchr: the set is a handful of bytes, and this runs for
 // each trimmed end. The terminator ends the loop, so NUL is never a member.
