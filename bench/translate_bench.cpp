@@ -186,6 +186,70 @@ void BM_approximateNumber_typical(benchmark::State& state) {
 }
 BENCHMARK(BM_approximateNumber_typical);
 
+// The options call on the same texts, each method under each syntax: beside
+// the per-method calls above (the options' cost), and the python syntax
+// beside the strict one (the other front end's cost).
+void translateWithOptions(benchmark::State& state, Method method, Syntax syntax) {
+    initNumber();
+    TranslateOptions options;
+    options.method = method;
+    options.maxDenominator = method == Method::bounded ? 1000000 : 0;
+    options.syntax = syntax;
+    overEach(state, typicalLiterals(), [&options](const std::string& text) {
+        benchmark::DoNotOptimize(translate(std::string_view(text), options));
+    });
+}
+
+void BM_translate_continuedFraction_strict(benchmark::State& state) {
+    translateWithOptions(state, Method::continuedFraction, Syntax::strict);
+}
+BENCHMARK(BM_translate_continuedFraction_strict);
+void BM_translate_continuedFraction_python(benchmark::State& state) {
+    translateWithOptions(state, Method::continuedFraction, Syntax::python);
+}
+BENCHMARK(BM_translate_continuedFraction_python);
+void BM_translate_exact_strict(benchmark::State& state) {
+    translateWithOptions(state, Method::exact, Syntax::strict);
+}
+BENCHMARK(BM_translate_exact_strict);
+void BM_translate_exact_python(benchmark::State& state) {
+    translateWithOptions(state, Method::exact, Syntax::python);
+}
+BENCHMARK(BM_translate_exact_python);
+void BM_translate_bounded_strict(benchmark::State& state) {
+    translateWithOptions(state, Method::bounded, Syntax::strict);
+}
+BENCHMARK(BM_translate_bounded_strict);
+void BM_translate_bounded_python(benchmark::State& state) {
+    translateWithOptions(state, Method::bounded, Syntax::python);
+}
+BENCHMARK(BM_translate_bounded_python);
+
+// The options' batch call, beside translateNumbers above.
+void batchWithOptions(benchmark::State& state, Syntax syntax) {
+    initNumber();
+    TranslateOptions options;
+    options.syntax = syntax;
+    std::vector<std::string_view> views(typicalLiterals().begin(), typicalLiterals().end());
+    std::vector<Fraction> results(views.size());
+    std::vector<NumberStatus> statuses(views.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            translate(views.data(), views.size(), options, results.data(), statuses.data()));
+        benchmark::ClobberMemory();
+    }
+    countItems(state, static_cast<int64_t>(views.size()));
+}
+
+void BM_translateBatch_strict(benchmark::State& state) {
+    batchWithOptions(state, Syntax::strict);
+}
+BENCHMARK(BM_translateBatch_strict);
+void BM_translateBatch_python(benchmark::State& state) {
+    batchWithOptions(state, Syntax::python);
+}
+BENCHMARK(BM_translateBatch_python);
+
 // What any translation must do: read the mantissa as a double and expand it
 // as a continued fraction (doubleToFraction, on its best clone here).
 void floorOf(benchmark::State& state, const std::vector<std::string>& mantissas) {

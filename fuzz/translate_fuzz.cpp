@@ -2,7 +2,12 @@
 // Any bytes as a literal. The C library's regexec of the literal pattern is
 // the oracle for what is admitted, and the text's own value, computed here
 // independently in long double, is the oracle for what an ok result holds and
-// for which literals may be out of range.
+// for which literals may be out of range. The same bytes are then read under
+// a syntax and a separator drawn from them: the strict syntax with a decimal
+// comma against regexec of the text with its full stops and commas swapped,
+// and the python syntax against regexec of a pattern of its own (and a zero
+// denominator refused), each value against the strict syntax's for the same
+// decimal.
 #include "fuzz_check.hpp"
 
 #include <fraclit/number.hpp>
@@ -215,6 +220,101 @@ void checkClones(const std::string& input) {
     }
 }
 
+// The python syntax as a POSIX pattern: Python's blanks on ASCII, a sign,
+// digits with single '_' between them, a ratio, or a decimal with a point
+// ('.' here; ',' swapped in for the decimal comma) and an exponent.
+const regex_t& pythonOracle(char separator) {
+    static regex_t compiled[2];
+    static const bool ready = [] {
+        const std::string blank = "[ \t\n\v\f\r\x1c\x1d\x1e\x1f]*"; // the bytes themselves
+        const std::string digits = "[0-9]+(_[0-9]+)*";
+        bool compiledBoth = true;
+        for (const char* point : {"[.]", ","}) {
+            const std::string pattern = "^" + blank + "[-+]?(" + digits + "/" + digits + "|(" +
+                                        digits + "(" + point + "(" + digits + ")?)?|" + point +
+                                        digits + ")([eE][-+]?" + digits + ")?)" + blank + "$";
+            compiledBoth = compiledBoth && regcomp(&compiled[point[0] == ',' ? 1 : 0],
+                                                   pattern.c_str(), REG_EXTENDED) == 0;
+        }
+        return compiledBoth;
+    }();
+    FUZZ_CHECK(ready);
+    return compiled[separator == ',' ? 1 : 0];
+}
+
+// A ratio whose denominator is all zeros, which Python refuses.
+bool zeroDenominator(const std::string& text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos) {
+        return false;
+    }
+    const std::size_t nonzero = text.find_first_of("123456789", slash);
+    return nonzero == std::string::npos;
+}
+
+// The same decimal in the strict syntax with a full stop: no blanks, '+'
+// or '_', a lower-case 'e', no point without digits after it.
+std::string strictForm(const std::string& text, char separator) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '_' || c == '+' || std::strchr(" \t\n\v\f\r\x1c\x1d\x1e\x1f", c) != nullptr) {
+            if (c == '+' && !out.empty() && out.back() == 'e') {
+                out += c;
+            }
+            continue;
+        }
+        out += c == separator ? '.' : c == 'E' ? 'e' : c;
+    }
+    const std::size_t point = out.find('.');
+    if (point != std::string::npos &&
+        (point + 1 == out.size() || out[point + 1] < '0' || out[point + 1] > '9')) {
+        out.erase(point, 1);
+    }
+    return out;
+}
+
+// The text under a drawn syntax and separator, through translate.
+void checkOptions(const char* cText, const std::string& trimmed, uint8_t draw) {
+    const std::string text = cText;
+    fraclit::TranslateOptions options;
+    options.syntax = (draw & 1) != 0 ? fraclit::Syntax::python : fraclit::Syntax::strict;
+    options.decimalSeparator = (draw & 2) != 0 ? ',' : '.';
+    const char separator = options.decimalSeparator;
+    const fraclit::Translation translation = fraclit::translate(text, options);
+    const char* reason = fraclit::refusalReason(text, options);
+    FUZZ_CHECK((reason != nullptr) == (translation.status == fraclit::NumberStatus::invalid));
+    FUZZ_CHECK(translation.status != fraclit::NumberStatus::outOfMemory);
+    std::string reference; // the strict text with a full stop that must agree
+    if (options.syntax == fraclit::Syntax::strict) {
+        std::string swapped = trimmed;
+        for (char& c : swapped) {
+            c = c == ',' ? '.' : c == '.' ? ',' : c;
+        }
+        reference = separator == ',' ? swapped : trimmed;
+        const bool admitted = regexec(&oracle(), reference.c_str(), 0, nullptr, 0) == 0;
+        FUZZ_CHECK(admitted == (translation.status != fraclit::NumberStatus::invalid));
+    } else {
+        const bool admitted = regexec(&pythonOracle(separator), text.c_str(), 0, nullptr, 0) == 0 &&
+                              !zeroDenominator(text);
+        FUZZ_CHECK(admitted == (translation.status != fraclit::NumberStatus::invalid));
+        if (!admitted || text.find('/') != std::string::npos) {
+            return;
+        }
+        reference = strictForm(text, separator);
+    }
+    if (translation.status == fraclit::NumberStatus::invalid) {
+        return;
+    }
+    fraclit::NumberStatus status{};
+    const fraclit::Fraction expected = fraclit::translateNumber(reference, status);
+    FUZZ_CHECK(status == translation.status && expected == translation.fraction);
+    fraclit::TranslateOptions exact = options;
+    exact.method = fraclit::Method::exact;
+    const fraclit::Translation exactly = fraclit::translate(text, exact);
+    const fraclit::Fraction exactExpected = fraclit::translateExact(reference, status);
+    FUZZ_CHECK(status == exactly.status && exactExpected == exactly.fraction);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -239,6 +339,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     checkRange(input, status, result);
     checkBounds(text.c_str(), status, trimmed);
     checkClones(input);
+    checkOptions(text.c_str(), trimmed, size == 0 ? 0 : data[size - 1]);
     if (status == fraclit::NumberStatus::invalid) {
         return 0;
     }

@@ -20,6 +20,7 @@
 #include "big.hpp"
 #include "magnitude.hpp"
 #include "methods.hpp"
+#include "ratio.hpp"
 #include "reading.hpp"
 
 #include <algorithm>
@@ -232,6 +233,25 @@ Closest closestToFraction(const Digits& digits, int64_t lastNonzero, int64_t fra
     return closestWithin(digits.negative ? detail::subtract(scale, window) : window, scale, bound);
 }
 
+// x = a0 + p / q, with a0 = floor(x): -whole - 1 below zero when x has a
+// fraction, p / q the closest to the (reflected) fraction.
+NumberStatus combineWhole(bool negative, uint64_t whole, bool hasFraction, Closest closest,
+                          Fraction& result) {
+    const SignedWide a0 = negative ? -static_cast<SignedWide>(whole) - (hasFraction ? 1 : 0)
+                                   : static_cast<SignedWide>(whole);
+    // |a0| reaches 10^19 and q 2^64 - 1, so the product may pass even 128
+    // bits; any that does is far outside int64.
+    SignedWide numerator = 0;
+    if (__builtin_mul_overflow(a0, static_cast<SignedWide>(closest.q), &numerator) ||
+        __builtin_add_overflow(numerator, static_cast<SignedWide>(closest.p), &numerator) ||
+        numerator < -static_cast<SignedWide>(detail::NEGATIVE_LIMIT) ||
+        numerator >= static_cast<SignedWide>(detail::NEGATIVE_LIMIT)) {
+        return NumberStatus::outOfRange;
+    }
+    result = {static_cast<int64_t>(numerator), numerator == 0 ? 1 : closest.q};
+    return NumberStatus::ok;
+}
+
 NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fraction& result) {
     const Digits digits{literal, literal.beforePoint + literal.exponent, literal.negative};
     if (literal.significant == 0) {
@@ -260,20 +280,29 @@ NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fra
     if (hasFraction) {
         closest = closestToFraction(digits, lastNonzero, fractionLength, bound);
     }
-    // x = a0 + p / q, with a0 = floor(x): -whole - 1 below zero when x has a fraction.
-    const SignedWide a0 = digits.negative ? -static_cast<SignedWide>(whole) - (hasFraction ? 1 : 0)
-                                          : static_cast<SignedWide>(whole);
-    // |a0| reaches 10^19 and q 2^64 - 1, so the product may pass even 128
-    // bits; any that does is far outside int64.
-    SignedWide numerator = 0;
-    if (__builtin_mul_overflow(a0, static_cast<SignedWide>(closest.q), &numerator) ||
-        __builtin_add_overflow(numerator, static_cast<SignedWide>(closest.p), &numerator) ||
-        numerator < -static_cast<SignedWide>(detail::NEGATIVE_LIMIT) ||
-        numerator >= static_cast<SignedWide>(detail::NEGATIVE_LIMIT)) {
+    return combineWhole(digits.negative, whole, hasFraction, closest, result);
+}
+
+// The closest fraction to a ratio: its whole part and the search on the rest.
+NumberStatus closestToRatio(const detail::Literal& literal, uint64_t bound, Fraction& result) {
+    Big numerator{};
+    Big denominator{};
+    if (!detail::ratioParts(literal, numerator, denominator)) {
         return NumberStatus::outOfRange;
     }
-    result = {static_cast<int64_t>(numerator), numerator == 0 ? 1 : closest.q};
-    return NumberStatus::ok;
+    Big whole{};
+    Big rest{};
+    detail::divide(numerator, denominator, whole, rest);
+    if (!detail::fitsUint64(whole)) {
+        return NumberStatus::outOfRange;
+    }
+    const bool hasFraction = !detail::isZero(rest);
+    Closest closest{0, 1};
+    if (hasFraction) {
+        closest = closestWithin(literal.negative ? detail::subtract(denominator, rest) : rest,
+                                denominator, bound);
+    }
+    return combineWhole(literal.negative, whole.limbs[0], hasFraction, closest, result);
 }
 
 } // namespace
@@ -299,7 +328,8 @@ Fraction approximationOf(Text literal, uint64_t maxDenominator, NumberStatus& st
 namespace detail {
 
 NumberStatus closestWithBound(const Literal& literal, uint64_t bound, Fraction& result) {
-    return closestFraction(literal, bound, result);
+    return literal.ratio ? closestToRatio(literal, bound, result)
+                         : closestFraction(literal, bound, result);
 }
 
 } // namespace detail

@@ -11,6 +11,7 @@
 #include "methods.hpp"
 #include "number_internal.hpp"
 #include "pattern.hpp"
+#include "ratio.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -150,6 +151,10 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
         if (statuses[i] != NumberStatus::ok) {
             continue;
         }
+        if (parts[i].ratio) { // given as it is, whole
+            statuses[i] = detail::ratioAsWritten(parts[i], convergents[i]);
+            continue;
+        }
         double value = 0.0;
         expanded[i] = detail::mantissaValue(parts[i], convergents[i], value);
         if (expanded[i] == NumberStatus::ok && convergents[i].denominator == 0) {
@@ -166,7 +171,9 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     std::size_t translated = 0;
     for (std::size_t i = 0; i < count; ++i) {
         Fraction result{0, 0};
-        if (statuses[i] == NumberStatus::ok) {
+        if (statuses[i] == NumberStatus::ok && parts[i].ratio) {
+            result = convergents[i];
+        } else if (statuses[i] == NumberStatus::ok) {
             statuses[i] = finishTranslation(parts[i], expanded[i], convergents[i], result);
         }
         results[i] = statuses[i] == NumberStatus::ok ? result : Fraction{0, 0};
@@ -180,6 +187,9 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
 namespace detail {
 
 NumberStatus continuedFractionOf(const Literal& literal, Fraction& result) {
+    if (literal.ratio) {
+        return ratioAsWritten(literal, result);
+    }
     Fraction convergent{};
     const NumberStatus expanded = mantissaConvergent(literal, convergent);
     return finishTranslation(literal, expanded, convergent, result);

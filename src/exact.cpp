@@ -23,6 +23,7 @@
 #include "magnitude.hpp"
 #include "methods.hpp"
 #include "number_internal.hpp"
+#include "ratio.hpp"
 #include "reading.hpp"
 
 #include <algorithm>
@@ -203,6 +204,9 @@ namespace detail {
 // On one word where the significant digits fit one, else on the wide
 // accumulator; both give the same answers.
 NumberStatus exactValueOf(const Literal& literal, Fraction& result) {
+    if (literal.ratio) {
+        return ratioInLowestTerms(literal, result);
+    }
     return literal.more ? exactFractionWide(literal, result) : exactFractionOfWord(literal, result);
 }
 

@@ -7,6 +7,7 @@
 // that form never admits anything the automaton refuses.
 #include "literal.hpp"
 
+#include "literal_digits.hpp"
 #include "magnitude.hpp"
 #include "string_internal.hpp"
 
@@ -27,15 +28,18 @@ struct TrimSet {
     bool high;
 };
 
-// The default set's mask, a constant: no walk over the set while WHITE_SPACE
-// still points to it.
-constexpr uint64_t DEFAULT_TRIM_MASK = uint64_t{1} << ' ' | uint64_t{1} << '\t' |
-                                       uint64_t{1} << '\n' | uint64_t{1} << '\r' |
-                                       uint64_t{1} << '\f' | uint64_t{1} << '\v';
+constexpr uint64_t maskOf(const char* set) {
+    uint64_t mask = 0;
+    for (; *set != '\0'; ++set) {
+        mask |= uint64_t{1} << static_cast<unsigned char>(*set);
+    }
+    return mask;
+}
 
 TrimSet trimSetOf(const char* set) {
-    if (set == DEFAULT_WHITE_SPACE) {
-        return {set, DEFAULT_TRIM_MASK, false};
+    if (set == DEFAULT_WHITE_SPACE) { // every translation's set, read once here
+        static constexpr uint64_t DEFAULT_MASK = maskOf(" \t\n\r\f\v");
+        return {set, DEFAULT_MASK, false};
     }
     TrimSet result{set == nullptr ? "" : set, 0, false};
     for (const char* at = result.set; *at != '\0'; ++at) {
@@ -90,39 +94,11 @@ private:
     uint32_t row_;
 };
 
-unsigned digitOf(char c) {
-    return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
-}
-
-// The mantissa's digits as they are walked.
-struct DigitScan {
-    int64_t count = 0;
-    int64_t leadingZeros = 0;  // digits before the first nonzero one
-    int64_t trailingZeros = 0; // digits after the last nonzero one so far
-    uint64_t accumulated = 0;  // the first 19 digits from the first nonzero one
-    int64_t accumulatedDigits = 0;
-};
-
-// Steps over a run of digits, accumulating them. Written without a branch on
-// the digits' values, which are as good as random.
+// Steps over a run of digits, accumulating them.
 [[gnu::always_inline]] inline const char* scanDigits(Walk& walk, const char* at, const char* last,
                                                      DigitScan& scan) {
     const char* const runFirst = at;
-    for (; at != last; ++at) {
-        const unsigned digit = digitOf(*at);
-        if (digit > 9) {
-            break;
-        }
-        if (scan.accumulatedDigits < LEADING_DIGITS) {
-            scan.accumulated = scan.accumulated * 10 + digit;
-            // Leading zeros leave it 0 and count for nothing.
-            const auto started = static_cast<int64_t>(scan.accumulated != 0);
-            scan.accumulatedDigits += started;
-            scan.leadingZeros += 1 - started;
-        }
-        scan.trailingZeros = (scan.trailingZeros + 1) * static_cast<int64_t>(digit == 0);
-        ++scan.count;
-    }
+    at = accumulateDigits(at, last, scan);
     walk.stepDigits(runFirst, at - runFirst);
     return at;
 }
@@ -152,21 +128,6 @@ struct DigitScan {
     return at == digits ? nullptr : at;
 }
 
-void fillDigits(const DigitScan& scan, Literal& literal) {
-    const bool zero = scan.leadingZeros == scan.count;
-    literal.digitCount = scan.count;
-    literal.firstNonzero = scan.leadingZeros;
-    literal.lastNonzero = zero ? -1 : scan.count - 1 - scan.trailingZeros;
-    literal.significant = zero ? 0 : literal.lastNonzero - literal.firstNonzero + 1;
-    literal.more = literal.significant > LEADING_DIGITS;
-    // The accumulated digits end in zeros only when the last nonzero digit is
-    // among them and zeros followed it: drop those.
-    const int64_t droppedZeros = literal.more ? 0 : scan.accumulatedDigits - literal.significant;
-    literal.leading = droppedZeros == 0 ? scan.accumulated
-                                        : scan.accumulated /
-                                              POWERS_OF_TEN[static_cast<std::size_t>(droppedZeros)];
-}
-
 } // namespace
 
 bool readLiteral(const Pattern& pattern, const char* first, const char* last, char separator,
@@ -181,6 +142,8 @@ bool readLiteral(const Pattern& pattern, const char* first, const char* last, ch
         --last;
     }
     literal.last = last; // until the exponent's end is known
+    literal.separated = false;
+    literal.ratio = false;
     Walk walk(pattern);
     // The pattern admits spaces around the literal, which a narrowed
     // WHITE_SPACE may leave.

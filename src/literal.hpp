@@ -26,13 +26,17 @@ inline constexpr int64_t LEADING_DIGITS = 19;
 
 // A literal read once. Its value is ±S × 10^(exponent + mantissaScale()),
 // S being its significant digits (from the first nonzero digit to the last).
-// Digits are numbered from 0 in the mantissa, the point not counted.
+// Digits are numbered from 0 in the mantissa, the point not counted. A ratio
+// "n/d" (the python syntax) holds n as its mantissa, an integer without
+// exponent, and d's digits apart.
 struct Literal {
-    const char* first;         // the minus sign or the mantissa's first byte
+    const char* first;         // the sign or the mantissa's first byte
     const char* mantissaFirst; // the mantissa's first byte, after a sign
-    const char* mantissaLast;  // just past the mantissa: its 'e' or its end
+    const char* mantissaLast;  // just past the mantissa: its 'e', '/' or its end
     const char* last;          // just past the exponent's digits, or mantissaLast
     bool negative;
+    bool separated;       // '_' may stand between digits (the python syntax)
+    bool ratio;           // "n/d": the denominator's digits follow
     int64_t digitCount;   // the mantissa's digits
     int64_t beforePoint;  // of those, before the point (all without one)
     int64_t firstNonzero; // the first nonzero digit's number; digitCount when zero
@@ -41,16 +45,47 @@ struct Literal {
     int64_t exponent;     // 0 without one; saturated at ±EXPONENT_LIMIT
     uint64_t leading;     // the first min(significant, 19) significant digits
     bool more;            // more than 19 significant digits
+    // A ratio's denominator: its first digit, how many digits it has, and
+    // how many of them are zeros at its end. Never zero.
+    const char* denominatorFirst;
+    int64_t denominatorDigits;
+    int64_t denominatorTrailingZeros;
+    // Where digitAt stands in a separated mantissa: digit cursorDigit is the
+    // byte at cursorByte. Moves by one digit at a time, so a walk over the
+    // digits in order costs one step each.
+    mutable int64_t cursorDigit;
+    mutable const char* cursorByte;
 
     // Digit k of the mantissa, 0 outside it.
     int digitAt(int64_t k) const {
         if (k < 0 || k >= digitCount) {
             return 0;
         }
+        if (separated) {
+            return separatedDigitAt(k);
+        }
         return mantissaFirst[k < beforePoint ? k : k + 1] - '0';
     }
     // The power of ten of the last significant digit in the mantissa alone.
     int64_t mantissaScale() const { return beforePoint - 1 - lastNonzero; }
+
+private:
+    static bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
+    int separatedDigitAt(int64_t k) const {
+        while (cursorDigit < k) {
+            do {
+                ++cursorByte;
+            } while (!isDigitByte(*cursorByte));
+            ++cursorDigit;
+        }
+        while (cursorDigit > k) {
+            do {
+                --cursorByte;
+            } while (!isDigitByte(*cursorByte));
+            --cursorDigit;
+        }
+        return *cursorByte - '0';
+    }
 };
 
 // The literal's value (or its mantissa's alone) written as from_chars reads
@@ -81,6 +116,15 @@ void writeCanonical(const Literal& literal, bool withExponent, CanonicalText& te
 // stop: it is stepped as one, and a full stop is then an ordinary byte.
 bool readLiteral(const Pattern& pattern, const char* first, const char* last, char separator,
                  Literal& literal);
+
+// Reads the bytes [first, last) as the python syntax: exactly the ASCII texts
+// Python's fractions.Fraction(str) takes, with `separator` ('.' or ',') for
+// its point. Gives nullptr with `literal` filled in when the text is
+// admitted, else why it isn't, in words (`literal` then means nothing): the
+// reading that decides is the one that explains. Never reads outside the
+// range; the exponent's digits cost one step each, whatever they amount to.
+const char* readPythonLiteral(const char* first, const char* last, char separator,
+                              Literal& literal);
 
 } // namespace fraclit::detail
 

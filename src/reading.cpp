@@ -111,19 +111,21 @@ NumberStatus admitLiteral(std::string_view text, Literal& literal) {
     return NumberStatus::ok;
 }
 
-NumberStatus admitLiteral(std::string_view text, ReadRules rules, Literal& literal) {
-    if (rules.syntax == Syntax::strict && rules.separator == '.') {
-        return admitLiteral(text, literal);
+NumberStatus admitOtherwise(std::string_view text, ReadRules rules, Literal& literal) {
+    if (rules.syntax == Syntax::strict) {
+        if (!ensurePatternCompiled()) {
+            return NumberStatus::outOfMemory;
+        }
+        return readLiteral(numberCompile, text.data(), text.data() + text.size(), rules.separator,
+                           literal)
+                   ? NumberStatus::ok
+                   : NumberStatus::invalid;
     }
-    if (!ensurePatternCompiled()) {
-        return NumberStatus::outOfMemory;
-    }
-    const char* first = text.data();
-    const char* last = first + text.size();
-    const bool admitted = rules.syntax == Syntax::strict
-                              ? readLiteral(numberCompile, first, last, rules.separator, literal)
-                              : false;
-    return admitted ? NumberStatus::ok : NumberStatus::invalid;
+    // The python syntax's front end needs no pattern.
+    return readPythonLiteral(text.data(), text.data() + text.size(), rules.separator, literal) ==
+                   nullptr
+               ? NumberStatus::ok
+               : NumberStatus::invalid;
 }
 
 } // namespace detail

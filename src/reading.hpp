@@ -40,7 +40,15 @@ constexpr bool validRules(ReadRules rules) {
 NumberStatus admitLiteral(const char* text, Literal& literal);
 // The same over exactly the bytes of `text`; a NUL byte among them is invalid.
 NumberStatus admitLiteral(std::string_view text, Literal& literal);
-NumberStatus admitLiteral(std::string_view text, ReadRules rules, Literal& literal);
+NumberStatus admitOtherwise(std::string_view text, ReadRules rules, Literal& literal);
+// The strict syntax with a full stop goes straight to its front end: the
+// rules cost a translation nothing more than the per-method calls.
+inline NumberStatus admitLiteral(std::string_view text, ReadRules rules, Literal& literal) {
+    if (rules.syntax == Syntax::strict && rules.separator == '.') [[likely]] {
+        return admitLiteral(text, literal);
+    }
+    return admitOtherwise(text, rules, literal);
+}
 
 } // namespace fraclit::detail
 

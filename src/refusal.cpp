@@ -55,15 +55,33 @@ std::size_t countDigits(std::string_view text, std::size_t from) {
     return end - from;
 }
 
+// What the strict syntax's reasons depend on: the decimal separator, and
+// whether a comma's reason names the decimal comma (as every reason given
+// with options does).
+struct Explaining {
+    char separator;
+    bool commaHint;
+};
+constexpr Explaining PLAIN{'.', false};
+
 // The reason found where a scan of sign, digits, fraction and exponent stops
 // at `stop` (a byte of `text`, or its end).
-const char* reasonAt(std::string_view text, std::size_t stop) {
+const char* reasonAt(std::string_view text, std::size_t stop, Explaining how) {
     if (stop == text.size()) {
         return nullptr;
     }
     switch (text[stop]) {
     case ',':
-        return "',' is not allowed (write digits without grouping)";
+        if (how.separator == ',') {
+            return "only one decimal comma is allowed";
+        }
+        return how.commaHint ? "',' is not allowed (write digits without grouping, or choose the "
+                               "decimal comma: --decimal-separator=,)"
+                             : "',' is not allowed (write digits without grouping)";
+    case '.':
+        return how.separator == ',' ? "'.' is not allowed (the decimal separator is ',')" : nullptr;
+    case '/':
+        return "a ratio 'n/d' is read only in the python syntax";
     case 'E':
         return "the exponent marker is a lower-case 'e'";
     case '+':
@@ -79,7 +97,7 @@ const char* reasonAt(std::string_view text, std::size_t stop) {
 }
 
 // The scan itself: the first fault of `text` (trimmed, not empty, ASCII).
-const char* structuralReason(std::string_view text) {
+const char* structuralReason(std::string_view text, Explaining how) {
     std::size_t at = 0;
     if (text[0] == '-') {
         ++at;
@@ -96,16 +114,17 @@ const char* structuralReason(std::string_view text) {
     const std::size_t whole = countDigits(text, at);
     at += whole;
     std::size_t fraction = 0;
-    const bool fullStop = at < text.size() && text[at] == '.';
+    const bool fullStop = at < text.size() && text[at] == how.separator;
     if (fullStop) {
         fraction = countDigits(text, ++at);
         at += fraction;
     }
     if (whole == 0 && fraction == 0) {
         if (fullStop) {
-            return "a full stop needs digits after it";
+            return how.separator == ',' ? "a decimal comma needs digits after it"
+                                        : "a full stop needs digits after it";
         }
-        if (const char* reason = reasonAt(text, at)) {
+        if (const char* reason = reasonAt(text, at, how)) {
             return reason;
         }
         if (at == text.size()) {
@@ -115,7 +134,9 @@ const char* structuralReason(std::string_view text) {
                       : "a literal starts with a digit, '-' or '.'";
     }
     if (fullStop && fraction == 0) {
-        return "a full stop needs digits after it (drop it, or write a 0 after it)";
+        return how.separator == ','
+                   ? "a decimal comma needs digits after it (drop it, or write a 0 after it)"
+                   : "a full stop needs digits after it (drop it, or write a 0 after it)";
     }
     if (at < text.size() && text[at] == 'e') {
         ++at;
@@ -124,22 +145,22 @@ const char* structuralReason(std::string_view text) {
         }
         const std::size_t exponent = countDigits(text, at);
         if (exponent == 0) {
-            if (const char* reason = reasonAt(text, at)) {
+            if (const char* reason = reasonAt(text, at, how)) {
                 return reason;
             }
             return "the exponent needs digits after the 'e'";
         }
         at += exponent;
     }
-    if (const char* reason = reasonAt(text, at)) {
+    if (const char* reason = reasonAt(text, at, how)) {
         return reason;
     }
     return at < text.size() ? "unexpected characters after the number" : nullptr;
 }
 
-} // namespace
-
-const char* refusalReason(std::string_view text) noexcept {
+// The strict syntax's explanation, as the one-argument refusalReason gives it
+// with PLAIN.
+const char* strictReason(std::string_view text, Explaining how) {
     if (text.find('\0') != std::string_view::npos) {
         return "a NUL byte is not allowed";
     }
@@ -153,19 +174,31 @@ const char* refusalReason(std::string_view text) noexcept {
                    "'e' make a literal)";
         }
     }
-    return structuralReason(literal);
+    return structuralReason(literal, how);
 }
 
+} // namespace
+
+const char* refusalReason(std::string_view text) noexcept {
+    return strictReason(text, PLAIN);
+}
+
+// The python syntax's reason comes from the reading that refuses; the strict
+// syntax's automaton refuses, and the scan above explains.
 const char* refusalReason(std::string_view text, const TranslateOptions& options) noexcept {
     if (!detail::validOptions(options)) {
         return "the options are not valid";
     }
     detail::Literal literal; // filled by the front end
+    if (options.syntax == Syntax::python) {
+        return detail::readPythonLiteral(text.data(), text.data() + text.size(),
+                                         options.decimalSeparator, literal);
+    }
     if (detail::admitLiteral(text, {options.syntax, options.decimalSeparator}, literal) !=
         NumberStatus::invalid) {
         return nullptr;
     }
-    const char* reason = refusalReason(text);
+    const char* reason = strictReason(text, {options.decimalSeparator, true});
     return reason != nullptr ? reason : "not a literal of the syntax";
 }
 

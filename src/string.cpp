@@ -8,7 +8,7 @@
 namespace fraclit {
 
 namespace detail {
-const char DEFAULT_WHITE_SPACE[] = " \t\n\r\f\v";
+extern const char DEFAULT_WHITE_SPACE[] = " \t\n\r\f\v";
 }
 
 const char* WHITE_SPACE = detail::DEFAULT_WHITE_SPACE;

@@ -7,14 +7,16 @@
 
 namespace fraclit::detail {
 
+// WHITE_SPACE's own set, which it points at until a caller points it
+// elsewhere. Its bytes never change, so a reader that finds WHITE_SPACE
+// pointing here may use what it knows of them.
+extern const char DEFAULT_WHITE_SPACE[];
+
 // The bytes [first, last) of a text.
 struct TextRange {
     const char* first;
     const char* last;
 };
-
-// WHITE_SPACE's initial set, which it points to until a caller changes it.
-extern const char DEFAULT_WHITE_SPACE[];
 
 // Whether `byte` is one of the NUL-terminated `set`'s bytes. A loop over the
 // set rather than strchr: the set is a handful of bytes, and this runs for

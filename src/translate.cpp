@@ -62,7 +62,11 @@ bool validOptions(const TranslateOptions& options) {
 
 } // namespace detail
 
-Translation translate(std::string_view text, const TranslateOptions& options) noexcept {
+namespace {
+
+// Any other syntax or separator: through the rules.
+[[gnu::noinline]] Translation translateOtherwise(std::string_view text,
+                                                 const TranslateOptions& options) {
     if (!detail::validOptions(options)) {
         return {{0, 0}, NumberStatus::invalid};
     }
@@ -73,6 +77,39 @@ Translation translate(std::string_view text, const TranslateOptions& options) no
         status = translateLiteral(literal, options, result);
     }
     return {delivered(result, status, options), status};
+}
+
+} // namespace
+
+// The strict syntax with a full stop is what the per-method calls read: it
+// goes straight to them, so that the options cost nothing more.
+Translation translate(std::string_view text, const TranslateOptions& options) noexcept {
+    if (options.syntax != Syntax::strict || options.decimalSeparator != '.') {
+        return translateOtherwise(text, options);
+    }
+    NumberStatus status = NumberStatus::invalid;
+    Fraction result{0, 0};
+    switch (options.method) {
+    case Method::continuedFraction:
+        result = translateNumber(text, status);
+        break;
+    case Method::exact:
+        result = translateExact(text, status);
+        break;
+    case Method::bounded:
+        if (options.maxDenominator == 0) {
+            return {{0, 0}, NumberStatus::invalid};
+        }
+        result = approximateNumber(text, options.maxDenominator, status);
+        break;
+    case Method::grid:
+    default:
+        return {{0, 0}, NumberStatus::invalid};
+    }
+    if (options.reduce && status == NumberStatus::ok) {
+        result = reduceFraction(result);
+    }
+    return {result, status};
 }
 
 std::size_t translate(const std::string_view* texts, std::size_t count,

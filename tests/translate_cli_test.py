@@ -191,8 +191,8 @@ CASES = [
     ("reason: upper-case E", [], b"1\n2\n3\n4\n1.2E3\n", b"1/1\n2/1\n3/1\n4/1\ninvalid\n",
      P + b"line 5: '1.2E3': " + NOT + b": the exponent marker is a lower-case 'e'\n", 1),
     ("reason: a comma", [], b"1\n2\n1,299.00\n", b"1/1\n2/1\ninvalid\n",
-     P + b"line 3: '1,299.00': " + NOT + b": ',' is not allowed (write digits without grouping)\n",
-     1),
+     P + b"line 3: '1,299.00': " + NOT + b": ',' is not allowed (write digits without grouping, "
+     b"or choose the decimal comma: --decimal-separator=,)\n", 1),
     ("reason: a minus sign without a number after it", ["--", "--1", "-x", "-e5"], b"",
      b"invalid\ninvalid\ninvalid\n",
      P + b"argument 1: '--1': " + NOT + b": a '-' needs a digit or '.' after it\n" +
@@ -295,6 +295,50 @@ CASES = [
      P + b"invalid bound '12x' (1 to 18446744073709551615)\n" + USAGE, 2),
     ("--exact and --max-denominator", ["--exact", "--max-denominator=3", "1"], b"", b"",
      P + b"--exact and --max-denominator exclude each other\n" + USAGE, 2),
+    # The methods by name, the syntaxes and the decimal separator.
+    ("--method=exact is --exact", ["--method=exact", "0.75", "2.5e-2"], b"", b"3/4\n1/40\n", b"", 0),
+    ("--method=bounded with its bound", ["--method=bounded", "--max-denominator=1000",
+                                         "3.14159265358979"], b"", b"355/113\n", b"", 0),
+    ("--method=bounded without a bound", ["--method=bounded", "1"], b"", b"",
+     P + b"the bounded method needs --max-denominator=N\n" + USAGE, 2),
+    ("--method=continued-fraction and a bound", ["--method=continued-fraction",
+                                                 "--max-denominator=3", "1"], b"", b"",
+     P + b"--max-denominator goes with the bounded method only\n" + USAGE, 2),
+    ("--method and --exact contradict", ["--exact", "--method=continued-fraction", "1"], b"", b"",
+     P + b"'continued-fraction' contradicts the method chosen before it\n" + USAGE, 2),
+    ("unknown method", ["--method=nearest", "1"], b"", b"",
+     P + b"unknown method 'nearest' (continued-fraction, exact or bounded)\n" + USAGE, 2),
+    ("unknown syntax", ["--syntax=perl", "1"], b"", b"",
+     P + b"unknown syntax 'perl' (strict or python)\n" + USAGE, 2),
+    ("unknown decimal separator", ["--decimal-separator=;", "1"], b"", b"",
+     P + b"unknown decimal separator ';' (. or ,)\n" + USAGE, 2),
+    ("--syntax=python: what Java, spreadsheets and ffprobe write", ["--syntax=python", "--exact"],
+     b"1.0E-5\n1.23456789E7\n30000/1001\n1E+20\n+1.5\n5.\n1_000.5\n",
+     b"1/100000\n123456789/10\n30000/1001\nout-of-range\n3/2\n5/1\n2001/2\n",
+     P + b"line 4: '1E+20': out of range: its lowest terms don't fit a 64-bit fraction\n", 1),
+    ("--syntax=python: a ratio as written by default", ["--syntax=python", "-6/4", "2/4"], b"",
+     b"-6/4\n2/4\n", b"", 0),
+    ("--syntax=python: reasons", ["--syntax=python"], b"1/0\n1__0\n1/2/3\n1,5\n",
+     b"invalid\ninvalid\ninvalid\ninvalid\n",
+     P + b"line 1: '1/0': " + NOT + b": the denominator is zero\n" +
+     P + b"line 2: '1__0': " + NOT + b": a '_' stands only between two digits\n" +
+     P + b"line 3: '1/2/3': " + NOT + b": a ratio is of two integers, with one '/'\n" +
+     P + b"line 4: '1,5': " + NOT + b": ',' is not allowed (write digits without grouping, or "
+     b"choose the decimal comma: --decimal-separator=,)\n", 1),
+    ("--syntax=python: an exponent's size costs nothing", ["--syntax=python", "1E99999999999"], b"",
+     b"out-of-range\n", P + b"argument 1: '1E99999999999': out of range: the value doesn't fit a "
+     b"64-bit fraction\n", 1),
+    ("--decimal-separator=,", ["--decimal-separator=,"], b"1,5\n-0,25e1\n1.5\n",
+     b"3/2\n-10/4\ninvalid\n",
+     P + b"line 3: '1.5': " + NOT + b": '.' is not allowed (the decimal separator is ',')\n", 1),
+    ("--decimal-separator=, with -d, and quoted fields", ["--decimal-separator=,", "--field=2",
+                                                          "-d,"],
+     b'a,"1,5"\nb,2\n', b'a,"3/2"\nb,2/1\n', b"", 0),
+    ("--decimal-separator=, in the python syntax", ["--decimal-separator=,", "--syntax=python",
+                                                    "--exact"], b"1_000,5\n5,\n", b"2001/2\n5/1\n",
+     b"", 0),
+    ("a ratio in the strict syntax", ["3/4"], b"", b"invalid\n",
+     P + b"argument 1: '3/4': " + NOT + b": a ratio 'n/d' is read only in the python syntax\n", 1),
     # Option errors in getopt_long's words.
     ("unknown option", ["--bogus"], b"", b"", P + b"unrecognized option '--bogus'\n" + TRY, 2),
     ("unknown short option", ["-x", "1"], b"", b"", P + b"invalid option -- 'x'\n" + TRY, 2),
@@ -335,7 +379,8 @@ CASES = [
      P + b"line 2, field 2: 'x': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
     ("--field, a delimiter inside quotes", ["--field=2-3", "-d,"], b'a,"1,299.00",1.5\n"x,""y""",2,3\n',
      b'a,"1,299.00",3/2\n"x,""y""",2/1,3/1\n', P + b"line 1, field 2: '1,299.00': " + NOT +
-     b": ',' is not allowed (write digits without grouping)\n", 1),
+     b": ',' is not allowed (write digits without grouping, or choose the decimal comma: "
+     b"--decimal-separator=,)\n", 1),
     ("--field, an unclosed quote runs to the line's end", ["--field=2", "-d,"], b'"a,1.5\n',
      b'"a,1.5\n', b"", 0),
     ("--field, the double quote as the delimiter quotes nothing", ["--field=2-", '-d"'],

@@ -176,3 +176,134 @@ TEST(TranslateOverloads, OneArgumentFormsGiveTheResultAlone) {
 
 } // namespace
 } // namespace fraclit
+
+namespace fraclit {
+namespace {
+
+struct SyntaxCase {
+    std::string text;
+    char separator;
+    NumberStatus status;
+    Fraction exact;
+    const char* reason; // nullptr when admitted
+};
+
+class PythonSyntax : public testing::TestWithParam<SyntaxCase> {};
+
+// The python syntax's verdicts and values, each refusal with the reason the
+// same reading gives.
+TEST_P(PythonSyntax, VerdictValueAndReason) {
+    const SyntaxCase& c = GetParam();
+    TranslateOptions options;
+    options.method = Method::exact;
+    options.syntax = Syntax::python;
+    options.decimalSeparator = c.separator;
+    const Translation translation = translate(c.text, options);
+    EXPECT_EQ(translation.status, c.status);
+    EXPECT_EQ(translation.fraction, c.exact);
+    if (c.reason == nullptr) {
+        EXPECT_EQ(refusalReason(c.text, options), nullptr);
+    } else {
+        EXPECT_STREQ(refusalReason(c.text, options), c.reason);
+    }
+}
+
+constexpr Fraction NONE{0, 0};
+constexpr NumberStatus OK = NumberStatus::ok;
+constexpr NumberStatus INVALID = NumberStatus::invalid;
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PythonSyntax,
+    testing::Values(
+        SyntaxCase{"1.0E-5", '.', OK, {1, 100000}, nullptr},
+        SyntaxCase{"1.23456789E7", '.', OK, {123456789, 10}, nullptr},
+        SyntaxCase{"1E+20", '.', NumberStatus::outOfRange, NONE, nullptr},
+        SyntaxCase{"30000/1001", '.', OK, {30000, 1001}, nullptr},
+        SyntaxCase{"-6/4", '.', OK, {-3, 2}, nullptr}, SyntaxCase{"+1.5", '.', OK, {3, 2}, nullptr},
+        SyntaxCase{"5.", '.', OK, {5, 1}, nullptr}, SyntaxCase{".5", '.', OK, {1, 2}, nullptr},
+        SyntaxCase{"1_000.5", '.', OK, {2001, 2}, nullptr},
+        SyntaxCase{"1e1_0", '.', OK, {10000000000, 1}, nullptr},
+        SyntaxCase{" \x1c\t1,5\x1f\v", ',', OK, {3, 2}, nullptr},
+        SyntaxCase{"1E99999999999", '.', NumberStatus::outOfRange, NONE, nullptr},
+        SyntaxCase{"1E-99999999999", '.', NumberStatus::outOfRange, NONE, nullptr},
+        SyntaxCase{"1/0", '.', INVALID, NONE, "the denominator is zero"},
+        SyntaxCase{"0_0/0_0", '.', INVALID, NONE, "the denominator is zero"},
+        SyntaxCase{"1/2/3", '.', INVALID, NONE, "a ratio is of two integers, with one '/'"},
+        SyntaxCase{"1.5/2", '.', INVALID, NONE, "a ratio is of two integers, with one '/'"},
+        SyntaxCase{"1/-2", '.', INVALID, NONE, "a '/' needs a denominator's digits after it"},
+        SyntaxCase{"1 /2", '.', INVALID, NONE, "spaces inside the number are not allowed"},
+        SyntaxCase{"1__0", '.', INVALID, NONE, "a '_' stands only between two digits"},
+        SyntaxCase{"_1", '.', INVALID, NONE, "a '_' stands only between two digits"},
+        SyntaxCase{"1_.5", '.', INVALID, NONE, "a '_' stands only between two digits"},
+        SyntaxCase{"1e_5", '.', INVALID, NONE, "a '_' stands only between two digits"},
+        SyntaxCase{"1/2_", '.', INVALID, NONE, "a '_' stands only between two digits"},
+        SyntaxCase{"1,5", '.', INVALID, NONE,
+                   "',' is not allowed (write digits without grouping, or choose the decimal "
+                   "comma: --decimal-separator=,)"},
+        SyntaxCase{"1.5", ',', INVALID, NONE, "'.' is not allowed (the decimal separator is ',')"},
+        SyntaxCase{".", '.', INVALID, NONE, "a full stop needs a digit before or after it"},
+        SyntaxCase{"-,", ',', INVALID, NONE, "a decimal comma needs a digit before or after it"},
+        SyntaxCase{"+-1", '.', INVALID, NONE, "only one sign is allowed"},
+        SyntaxCase{"1e", '.', INVALID, NONE, "the exponent needs digits after the 'e'"},
+        SyntaxCase{"-inf", '.', INVALID, NONE, "infinity and NaN have no fraction"},
+        SyntaxCase{"0x1f", '.', INVALID, NONE,
+                   "hexadecimal is not read (write the value in decimal digits)"},
+        SyntaxCase{"1.d", '.', INVALID, NONE, "unexpected characters after the number"},
+        SyntaxCase{"", '.', INVALID, NONE, "the text is empty"},
+        SyntaxCase{" \x1c", '.', INVALID, NONE, "the text holds only spaces"},
+        SyntaxCase{std::string("1\0", 2), '.', INVALID, NONE, "a NUL byte is not allowed"},
+        SyntaxCase{"1\xc2\xa0", '.', INVALID, NONE, "a byte that isn't ASCII is not allowed"}));
+
+// A ratio in each method: as written by default, lowest terms exactly, the
+// closest within the bound.
+TEST(PythonRatio, EachMethod) {
+    TranslateOptions options;
+    options.syntax = Syntax::python;
+    EXPECT_EQ(translate("-6/4", options).fraction, (Fraction{-6, 4}));
+    EXPECT_EQ(translate("0/5", options).fraction, (Fraction{0, 5}));
+    // Parts past 64 bits: in lowest terms, when those fit.
+    EXPECT_EQ(translate("20000000000000000000/40000000000000000000", options).fraction,
+              (Fraction{1, 2}));
+    EXPECT_EQ(translate("1/20000000000000000000", options).status, NumberStatus::outOfRange);
+    options.method = Method::bounded;
+    options.maxDenominator = 113;
+    EXPECT_EQ(translate("-355/113", options).fraction, (Fraction{-355, 113}));
+    options.maxDenominator = 100;
+    EXPECT_EQ(translate("-355/113", options).fraction, (Fraction{-311, 99}));
+    options.maxDenominator = 7;
+    EXPECT_EQ(translate("-355/113", options).fraction, (Fraction{-22, 7}));
+    EXPECT_EQ(translate("1_0/4", options).fraction, (Fraction{5, 2}));
+    options.method = Method::exact;
+    EXPECT_EQ(translate("1_0/4", options).fraction, (Fraction{5, 2}));
+    EXPECT_EQ(translate("-0/3", options).fraction, (Fraction{0, 1}));
+    // The batch, whose lanes take a ratio as the single call does.
+    options.method = Method::continuedFraction;
+    const std::string_view texts[] = {"1.5", "-6/4", "1_0", "x"};
+    Fraction results[4];
+    NumberStatus statuses[4];
+    EXPECT_EQ(translate(texts, 4, options, results, statuses), 3u);
+    EXPECT_EQ(results[1], (Fraction{-6, 4}));
+    EXPECT_EQ(results[2], (Fraction{10, 1}));
+}
+
+// The strict syntax keeps its words, and with options a comma's names the
+// decimal comma.
+TEST(StrictReasons, WithOptionsNameTheDecimalComma) {
+    TranslateOptions options;
+    EXPECT_STREQ(refusalReason("1,299.00"), "',' is not allowed (write digits without grouping)");
+    EXPECT_STREQ(refusalReason("1,299.00", options),
+                 "',' is not allowed (write digits without grouping, or choose the decimal "
+                 "comma: --decimal-separator=,)");
+    EXPECT_STREQ(refusalReason("3/4", options), "a ratio 'n/d' is read only in the python syntax");
+    EXPECT_EQ(refusalReason("1.5", options), nullptr);
+    options.decimalSeparator = ',';
+    EXPECT_STREQ(refusalReason("1.5", options),
+                 "'.' is not allowed (the decimal separator is ',')");
+    EXPECT_STREQ(refusalReason("1,", options),
+                 "a decimal comma needs digits after it (drop it, or write a 0 after it)");
+    EXPECT_STREQ(refusalReason("1,5,5", options), "only one decimal comma is allowed");
+    EXPECT_EQ(refusalReason("-1,5e3", options), nullptr);
+}
+
+} // namespace
+} // namespace fraclit

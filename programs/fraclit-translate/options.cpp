@@ -20,6 +20,14 @@ const char* const HELP_TEXT =
     "                           lowest terms (out of range when that doesn't fit)\n"
     "      --max-denominator=N  the fraction closest to the exact value with a\n"
     "                           denominator of at most N (1 to 18446744073709551615)\n"
+    "      --method=METHOD      continued-fraction (the default), exact (as --exact)\n"
+    "                           or bounded (needs --max-denominator)\n"
+    "      --syntax=SYNTAX      strict (the default: the literal grammar) or python\n"
+    "                           (what Python's Fraction(str) takes: 1.0E-5, +1.5,\n"
+    "                           5., 1_000.5, ratios as 30000/1001)\n"
+    "      --decimal-separator=X  . (the default) or , (then 1,5 is 3/2 and the\n"
+    "                           full stop is no separator); with -d, a field that\n"
+    "                           holds a decimal comma must be quoted (\"1,5\")\n"
     "\n"
     "Input and output:\n"
     "  -f, --format=FORMAT      plain (numerator/denominator, the default), tsv or\n"
@@ -66,6 +74,9 @@ enum {
     INVALID,
     LINE_BUFFERED,
     JSON_NUMBERS,
+    METHOD,
+    SYNTAX,
+    DECIMAL_SEPARATOR,
     HELP_OPTION,
     VERSION_OPTION,
 };
@@ -83,6 +94,9 @@ const option LONG_OPTIONS[] = {
     {"zero-terminated", no_argument, nullptr, 'z'},
     {"line-buffered", no_argument, nullptr, LINE_BUFFERED},
     {"json-numbers", required_argument, nullptr, JSON_NUMBERS},
+    {"method", required_argument, nullptr, METHOD},
+    {"syntax", required_argument, nullptr, SYNTAX},
+    {"decimal-separator", required_argument, nullptr, DECIMAL_SEPARATOR},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, HELP_OPTION},
     {"version", no_argument, nullptr, VERSION_OPTION},
@@ -294,6 +308,24 @@ FieldListResult parseFieldList(std::string_view list, Array<FieldRange>& fields)
     return FieldListResult::ok;
 }
 
+struct MethodName {
+    const char* name;
+    Method method;
+};
+constexpr MethodName METHOD_NAMES[] = {{"continued-fraction", Method::continuedFraction},
+                                       {"exact", Method::exact},
+                                       {"bounded", Method::bounded}};
+
+// --exact and --method each choose the method; two that differ contradict.
+Parsed chooseMethod(Options& options, Method method, const char* given, std::FILE* err) {
+    if (options.methodGiven && options.translation.method != method) {
+        return usageError(err, "'%s' contradicts the method chosen before it", given, false);
+    }
+    options.methodGiven = true;
+    options.translation.method = method;
+    return Parsed::run;
+}
+
 // One option and its value into `options`; Parsed::run when it is sound.
 Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* err) {
     switch (chosen) {
@@ -312,14 +344,35 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
         options.tsvHeader = false;
         break;
     case 'r':
-        options.reduce = true;
+        options.translation.reduce = true;
         break;
     case EXACT:
-        options.mode = Mode::exact;
-        break;
+        return chooseMethod(options, Method::exact, "--exact", err);
+    case METHOD:
+        for (const MethodName& method : METHOD_NAMES) {
+            if (std::strcmp(value, method.name) == 0) {
+                return chooseMethod(options, method.method, value, err);
+            }
+        }
+        return usageError(err, "unknown method '%s' (continued-fraction, exact or bounded)", value,
+                          false);
     case MAX_DENOMINATOR:
-        if (!parseCount(value, UINT64_MAX, options.maxDenominator)) {
+        if (!parseCount(value, UINT64_MAX, options.translation.maxDenominator)) {
             return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value, false);
+        }
+        break;
+    case SYNTAX:
+        if (std::strcmp(value, "strict") == 0 || std::strcmp(value, "python") == 0) {
+            options.translation.syntax = value[0] == 's' ? Syntax::strict : Syntax::python;
+        } else {
+            return usageError(err, "unknown syntax '%s' (strict or python)", value, false);
+        }
+        break;
+    case DECIMAL_SEPARATOR:
+        if (std::strcmp(value, ".") == 0 || std::strcmp(value, ",") == 0) {
+            options.translation.decimalSeparator = value[0];
+        } else {
+            return usageError(err, "unknown decimal separator '%s' (. or ,)", value, false);
         }
         break;
     case FIELD:
@@ -389,11 +442,20 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
 
 // The combinations that exclude each other.
 Parsed checkCombination(Options& options, std::FILE* err) {
-    if (options.mode == Mode::exact && options.maxDenominator != 0) {
-        return usageError(err, "--exact and --max-denominator exclude each other", nullptr, false);
+    TranslateOptions& translation = options.translation;
+    if (translation.maxDenominator != 0 && options.methodGiven &&
+        translation.method != Method::bounded) {
+        return usageError(err,
+                          translation.method == Method::exact
+                              ? "--exact and --max-denominator exclude each other"
+                              : "--max-denominator goes with the bounded method only",
+                          nullptr, false);
     }
-    if (options.maxDenominator != 0) {
-        options.mode = Mode::bounded;
+    if (translation.maxDenominator != 0) {
+        translation.method = Method::bounded;
+    }
+    if (translation.method == Method::bounded && translation.maxDenominator == 0) {
+        return usageError(err, "the bounded method needs --max-denominator=N", nullptr, false);
     }
     if (options.fieldMode() && options.output.format != OutputFormat::plain) {
         return usageError(err, "--field goes with the plain format only", nullptr, false);

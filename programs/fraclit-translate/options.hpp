@@ -7,13 +7,13 @@
 #include "array.hpp"
 #include "output.hpp"
 
+#include <fraclit/number.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 namespace fraclit {
-
-enum class Mode { continuedFraction, exact, bounded };
 
 // What a literal that fails does (as numfmt's --invalid).
 enum class InvalidMode { abort, fail, warn, ignore };
@@ -27,9 +27,10 @@ struct FieldRange {
 struct Options {
     Format output;
     bool tsvHeader = true;
-    bool reduce = false;
-    Mode mode = Mode::continuedFraction;
-    uint64_t maxDenominator = 0;
+    // The one options value every translation is made with: method, bound,
+    // syntax, decimal separator and lowest terms.
+    TranslateOptions translation;
+    bool methodGiven = false;   // --method or --exact, which --max-denominator may not contradict
     Array<FieldRange> fields;   // sorted, disjoint and apart; empty: whole lines
     bool blankSeparated = true; // else fields end at `delimiter`
     char delimiter = '\0';

@@ -97,7 +97,8 @@ void putQuoted(Message& message, std::string_view text) noexcept {
     }
 }
 
-void putReason(Message& message, std::string_view text, const char* what) noexcept {
+void putReason(Message& message, std::string_view text, const char* what,
+               const TranslateOptions& options) noexcept {
     // The empty cases name what was empty; every other reason is the library's.
     if (text.find('\0') == std::string_view::npos && trimmed(text).empty()) {
         message.put(": the ");
@@ -105,7 +106,7 @@ void putReason(Message& message, std::string_view text, const char* what) noexce
         message.put(text.empty() ? " is empty" : " holds only spaces");
         return;
     }
-    if (const char* reason = refusalReason(text)) {
+    if (const char* reason = refusalReason(text, options)) {
         message.put(": ");
         message.put(reason);
     }

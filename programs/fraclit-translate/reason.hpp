@@ -5,6 +5,8 @@
 #ifndef FRACLIT_TRANSLATE_REASON_HPP
 #define FRACLIT_TRANSLATE_REASON_HPP
 
+#include <fraclit/number.hpp>
+
 #include <cstddef>
 #include <string_view>
 
@@ -31,13 +33,11 @@ private:
 inline constexpr std::size_t QUOTED_BYTES = 60;
 void putQuoted(Message& message, std::string_view text) noexcept;
 
-// Why `text` is not a literal, in words: the first fault found among an
-// empty text, a NUL or non-ASCII byte, inf or nan, hexadecimal, a leading
-// '+', grouping commas, an upper-case exponent marker, inner spaces, a full
-// stop without digits after it, an exponent without digits and trailing
-// characters. `what` names the text in the first ("line", "field",
-// "argument"). Nothing when no fault is found.
-void putReason(Message& message, std::string_view text, const char* what) noexcept;
+// Why `text` is not a literal under `options`, in the library's words
+// (refusalReason), but for an empty text or one of blanks, which `what`
+// names ("line", "field", "argument"). Nothing when no fault is found.
+void putReason(Message& message, std::string_view text, const char* what,
+               const TranslateOptions& options) noexcept;
 
 // `name` as a shell word: as it is when it needs no quotes, else in single
 // quotes.

@@ -288,27 +288,7 @@ void Run::translateCollected() {
     const std::string_view* literals = literals_.data();
     Fraction* results = results_.data();
     NumberStatus* statuses = statuses_.data();
-    switch (options_.mode) {
-    case Mode::continuedFraction:
-        translateNumbers(literals, count, results, statuses);
-        break;
-    case Mode::exact:
-        for (std::size_t i = 0; i < count; ++i) {
-            results[i] = translateExact(literals[i], statuses[i]);
-        }
-        break;
-    case Mode::bounded:
-        for (std::size_t i = 0; i < count; ++i) {
-            results[i] = approximateNumber(literals[i], options_.maxDenominator, statuses[i]);
-        }
-        break;
-    }
-    // The exact and the bounded forms are in lowest terms already.
-    if (options_.reduce && options_.mode == Mode::continuedFraction) {
-        for (std::size_t i = 0; i < count; ++i) {
-            results[i] = reduceFraction(results[i]);
-        }
-    }
+    translate(literals, count, options_.translation, results, statuses);
 }
 
 bool Run::writeWholeLine(const Line& line, std::size_t number, std::size_t index) {
@@ -385,9 +365,9 @@ bool Run::diagnose(std::size_t number, std::size_t field, std::string_view text,
         putQuoted(message, text);
         if (status == NumberStatus::outOfRange) {
             message.put(": out of range: ");
-            message.put(options_.mode == Mode::exact
+            message.put(options_.translation.method == Method::exact
                             ? "its lowest terms don't fit a 64-bit fraction"
-                        : options_.mode == Mode::bounded
+                        : options_.translation.method == Method::bounded
                             ? "the closest fraction's numerator doesn't fit 64 bits"
                             : "the value doesn't fit a 64-bit fraction");
         } else {
@@ -403,7 +383,7 @@ bool Run::diagnose(std::size_t number, std::size_t field, std::string_view text,
                 putShellWord(message, text);
                 message.put(')');
             } else {
-                putReason(message, text, field != 0 ? "field" : where_);
+                putReason(message, text, field != 0 ? "field" : where_, options_.translation);
             }
         }
         message.endLine();
