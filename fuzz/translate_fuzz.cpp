@@ -13,6 +13,10 @@
 
 #include <fraclit/number.hpp>
 
+#include "continued_fraction.hpp"
+#include "literal.hpp"
+#include "number_internal.hpp"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -281,6 +285,42 @@ void checkRange(const std::string& input, fraclit::NumberStatus status, fraclit:
     FUZZ_CHECK(ok == (rangeStatus == fraclit::NumberStatus::ok ? 1u : 0u));
 }
 
+// The clones of the continued fraction on the input's bytes read as doubles
+// (its first 8, then each next 8), and the mantissa's fast paths (the small
+// quotient's shortcut among them) against from_chars and the expansion: all
+// give the same results.
+void checkClones(const std::string& input) {
+    double values[9] = {};
+    std::size_t count = 0;
+    for (std::size_t at = 0; at + 8 <= input.size() && count < 9; at += 8) {
+        std::memcpy(&values[count++], input.data() + at, 8);
+    }
+    int64_t laneNumerators[9];
+    uint64_t laneDenominators[9];
+    fraclit::detail::continuedFractionLanes(values, laneNumerators, laneDenominators, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        int64_t baseNumerator = -1;
+        uint64_t baseDenominator = 1;
+        int64_t sse41Numerator = -2;
+        uint64_t sse41Denominator = 2;
+        fraclit::detail::continuedFractionBaseline(values[i], &baseNumerator, &baseDenominator);
+        fraclit::detail::continuedFractionSse41(values[i], &sse41Numerator, &sse41Denominator);
+        FUZZ_CHECK(baseNumerator == sse41Numerator && baseDenominator == sse41Denominator);
+        FUZZ_CHECK(baseNumerator == laneNumerators[i] && baseDenominator == laneDenominators[i]);
+    }
+    fraclit::detail::Literal literal{};
+    if (fraclit::detail::admitLiteral(std::string_view(input), literal) ==
+        fraclit::NumberStatus::ok) {
+        fraclit::Fraction fast{-1, 1};
+        fraclit::Fraction general{-2, 1};
+        const fraclit::NumberStatus fastStatus = fraclit::detail::mantissaConvergent(literal, fast);
+        const fraclit::NumberStatus generalStatus =
+            fraclit::detail::mantissaConvergentByFromChars(literal, general);
+        FUZZ_CHECK(fastStatus == generalStatus);
+        FUZZ_CHECK(fastStatus != fraclit::NumberStatus::ok || fast == general);
+    }
+}
+
 // The python syntax as a POSIX pattern: Python's blanks on ASCII, a sign,
 // digits with single '_' between them, a ratio, or a decimal with a point
 // ('.' here; ',' swapped in for the decimal comma) and an exponent.
@@ -401,6 +441,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     checkBounds(text.c_str(), status, trimmed);
     checkGrid(text.c_str(), status, trimmed);
     checkBothBounds(text.c_str(), status);
+    checkClones(input);
     checkOptions(text.c_str(), trimmed, size == 0 ? 0 : data[size - 1]);
     if (status == fraclit::NumberStatus::invalid) {
         return 0;

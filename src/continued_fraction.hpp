@@ -4,9 +4,10 @@
 // floor in one instruction where the baseline needs a convert-and-correct
 // sequence on the loop's dependency chain. Both run the same IEEE operations
 // in the same order, so they give the same results; doubleToFraction picks
-// the SSE4.1 one at run time where the processor has it. A third form runs
-// four expansions side by side in AVX2 lanes, for translateNumbers. Internal
-// to fraclit; not installed.
+// the SSE4.1 one at run time where the processor has it (isa.hpp). A third
+// form runs expansions side by side in AVX2 lanes, for translateNumbers.
+// Each entry point here checks for its instruction set itself. Internal to
+// fraclit; not installed.
 #ifndef FRACLIT_CONTINUED_FRACTION_HPP
 #define FRACLIT_CONTINUED_FRACTION_HPP
 
@@ -18,21 +19,37 @@ namespace fraclit::detail {
 // doubleToFraction as compiled for the baseline instruction set.
 void continuedFractionBaseline(double input, int64_t* numerator, uint64_t* denominator) noexcept;
 
-// doubleToFraction as compiled for SSE4.1; call it only where
-// hasSse41Clone() is true. Elsewhere it is the baseline one.
+// doubleToFraction as compiled for SSE4.1 where hasSse41Clone() is true;
+// elsewhere the baseline one.
 void continuedFractionSse41(double input, int64_t* numerator, uint64_t* denominator) noexcept;
 
-// Whether this build has an SSE4.1 clone and this processor can run it.
+// Whether the SSE4.1 clone runs: this build has it, this processor can run
+// it and FRACLIT_ISA doesn't ask for the baseline (isa.hpp).
 bool hasSse41Clone() noexcept;
 
-// doubleToFraction of each of `count` inputs, four at a time in AVX2 lanes:
-// call it only where hasAvx2Lanes() is true. Each lane runs the scalar
+// doubleToFraction of each of `count` inputs, in AVX2 lanes where
+// hasAvx2Lanes() is true, else one by one. Each lane runs the scalar
 // expansion's operations in its order, so the results are the same.
 void continuedFractionLanes(const double* inputs, int64_t* numerators, uint64_t* denominators,
                             std::size_t count) noexcept;
 
-// Whether this build has the AVX2 lanes and this processor can run them.
+// Whether the AVX2 lanes run: this build has them, this processor can run
+// them and FRACLIT_ISA doesn't ask for less (isa.hpp).
 bool hasAvx2Lanes() noexcept;
+
+// The bound below which a fraction's continued fraction needs no expanding:
+// for p/q in lowest terms with p x q below it, no fraction of a smaller
+// denominator comes within the tolerance of p/q, so the expansion of the
+// double nearest p/q stops at p/q itself. Checked over every such p/q whose
+// denominator divides a power of ten (tests/shortcut_check.cpp).
+inline constexpr uint64_t SHORTCUT_BOUND = 9'900'000'000;
+
+// doubleToFraction of the double nearest to ±digits / 10^decimals without the
+// expansion, where the reduced pair p/q has p x q < SHORTCUT_BOUND: gives true
+// with that pair (signed) set, else false and leaves both alone. `digits` is
+// at most 2^53 and not a multiple of 10; `decimals` is 1 to 22.
+bool shortcutFraction(uint64_t digits, int64_t decimals, bool negative, int64_t* numerator,
+                      uint64_t* denominator) noexcept;
 
 } // namespace fraclit::detail
 

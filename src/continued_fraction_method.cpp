@@ -113,6 +113,10 @@ NumberStatus roundedValue(const detail::Literal& literal, Fraction& result) {
 NumberStatus finishTranslation(const detail::Literal& literal, NumberStatus expanded,
                                const Fraction& convergent, Fraction& result) {
     NumberStatus scaled = expanded;
+    if (scaled == NumberStatus::ok && literal.exponent == 0) {
+        result = convergent; // what scaling by 10^0 gives: the convergent fits
+        return NumberStatus::ok;
+    }
     if (scaled == NumberStatus::ok) {
         scaled = detail::scaleByPowerOfTen(convergent.numerator, convergent.denominator,
                                            literal.exponent, result);
@@ -213,7 +217,9 @@ MantissaPath mantissaPath(const Literal& literal) {
 //   the nearest double in one correctly rounded step, and the expansion of an
 //   integral double is that double over 1; from 2^64 up no numerator fits;
 // - S <= 2^53 and 10^-scale <= 10^22 are both exact doubles, so their
-//   quotient is the correctly rounded value of S / 10^-scale.
+//   quotient is the correctly rounded value of S / 10^-scale; and where that
+//   quotient in lowest terms is small (shortcutFraction), it is its own
+//   convergent, with no expansion run.
 NumberStatus mantissaValue(const Literal& literal, Fraction& convergent, double& value) {
     convergent = {0, 0};
     switch (mantissaPath(literal)) {
@@ -228,6 +234,10 @@ NumberStatus mantissaValue(const Literal& literal, Fraction& convergent, double&
         return integralFraction(static_cast<double>(magnitude), literal.negative, convergent);
     }
     case MantissaPath::quotient: {
+        if (detail::shortcutFraction(literal.leading, -literal.mantissaScale(), literal.negative,
+                                     &convergent.numerator, &convergent.denominator)) {
+            return NumberStatus::ok;
+        }
         const double magnitude =
             static_cast<double>(literal.leading) /
             DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-literal.mantissaScale())];

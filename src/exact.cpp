@@ -22,10 +22,12 @@
 #include "checked.hpp"
 #include "magnitude.hpp"
 #include "methods.hpp"
+#include "number_internal.hpp"
 #include "ratio.hpp"
 #include "reading.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -134,7 +136,54 @@ NumberStatus exactFraction(Decimal decimal, Fraction& result) {
     return NumberStatus::ok;
 }
 
+// The same on one 64-bit word, for a literal of at most 19 significant digits
+// (the front end's `leading`), with the same steps and the same answers.
+NumberStatus exactFractionOfWord(const detail::Literal& literal, Fraction& result) {
+    if (literal.significant == 0) {
+        result = {0, 1};
+        return NumberStatus::ok;
+    }
+    uint64_t digits = literal.leading;
+    const int64_t scale = literal.exponent + literal.mantissaScale();
+    if (scale >= 0) {
+        if (!detail::multiplyByPowerOfTen(digits, scale) ||
+            !fitsMagnitude(digits, literal.negative)) {
+            return NumberStatus::outOfRange;
+        }
+        result = {detail::fromMagnitude(digits, literal.negative), 1};
+        return NumberStatus::ok;
+    }
+    const int64_t m = -scale;
+    if (m > 63) {
+        return NumberStatus::outOfRange; // 2^m or more divides the denominator
+    }
+    const int64_t twos = std::min<int64_t>(std::countr_zero(digits), m);
+    digits >>= twos;
+    int64_t fives = 0;
+    for (; fives < m && digits % 5 == 0; ++fives) {
+        digits /= 5;
+    }
+    uint64_t twoPart = 0;
+    uint64_t fivePart = 0;
+    uint64_t denominator = 0;
+    if (!powerOfTwo(m - twos, twoPart) || !powerOfFive(m - fives, fivePart) ||
+        __builtin_mul_overflow(twoPart, fivePart, &denominator) ||
+        !fitsMagnitude(digits, literal.negative)) {
+        return NumberStatus::outOfRange;
+    }
+    result = {detail::fromMagnitude(digits, literal.negative), denominator};
+    return NumberStatus::ok;
+}
+
 } // namespace
+
+namespace detail {
+
+NumberStatus exactFractionWide(const Literal& literal, Fraction& result) {
+    return exactFraction(readDecimal(literal), result);
+}
+
+} // namespace detail
 
 namespace {
 
@@ -152,11 +201,13 @@ template <typename Text> Fraction exactOf(Text literal, NumberStatus& status) {
 
 namespace detail {
 
+// On one word where the significant digits fit one, else on the wide
+// accumulator; both give the same answers.
 NumberStatus exactValueOf(const Literal& literal, Fraction& result) {
     if (literal.ratio) {
         return ratioInLowestTerms(literal, result);
     }
-    return exactFraction(readDecimal(literal), result);
+    return literal.more ? exactFractionWide(literal, result) : exactFractionOfWord(literal, result);
 }
 
 } // namespace detail

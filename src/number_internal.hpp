@@ -27,8 +27,8 @@ MantissaPath mantissaPath(const Literal& literal);
 // doesn't fit; invalid when from_chars doesn't read the whole mantissa.
 NumberStatus mantissaConvergent(const Literal& literal, Fraction& convergent);
 // The same in two halves: ok with `convergent` set where no expansion is
-// needed (zero and integers), ok with `convergent` {0, 0} and the double in
-// `value` where it is, else the failure.
+// needed (zero, integers and shortcutFraction's small quotients), ok with `convergent` {0, 0} and
+// the double in `value` where it is, else the failure.
 NumberStatus mantissaValue(const Literal& literal, Fraction& convergent, double& value);
 // The same always by from_chars: the general path the others must agree with.
 NumberStatus mantissaConvergentByFromChars(const Literal& literal, Fraction& convergent);
@@ -51,6 +51,18 @@ std::size_t translateNumbersInLanes(const std::string_view* literals, std::size_
 // (EXPONENT_LIMIT) gives what the true one would.
 NumberStatus scaleByPowerOfTen(int64_t numerator, uint64_t denominator, int64_t exponent,
                                Fraction& result);
+
+// Each of `count` translations by continued fraction (translateNumber's and
+// translateNumbers' results, their failures' {0, 0} left alone) in lowest
+// terms, as reduceFraction gives it, by dividing out the twos and fives they
+// share: the only common factors such a fraction can have while its
+// numerator and denominator are at most 2^53 (past that, by gcd as well).
+// Other fractions of at most 2^53 may keep common factors besides 2 and 5.
+void reduceTranslations(Fraction* fractions, std::size_t count) noexcept;
+
+// The exact method (exactValueOf) always on the wide accumulator, which takes
+// any literal: the general path its one-word path must agree with.
+NumberStatus exactFractionWide(const Literal& literal, Fraction& result);
 
 } // namespace fraclit::detail
 

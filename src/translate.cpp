@@ -6,6 +6,7 @@
 #include "bounded.hpp"
 #include "literal.hpp"
 #include "methods.hpp"
+#include "number_internal.hpp"
 #include "reading.hpp"
 
 #include <cstddef>
@@ -147,8 +148,8 @@ std::size_t translate(const std::string_view* texts, std::size_t count,
     if (options.method == Method::continuedFraction) {
         const std::size_t translated =
             detail::continuedFractionOfEach(texts, count, rulesOf(options), results, statuses);
-        for (std::size_t i = 0; options.reduce && i < count; ++i) {
-            results[i] = reduceFraction(results[i]);
+        if (options.reduce) {
+            detail::reduceTranslations(results, count);
         }
         return translated;
     }

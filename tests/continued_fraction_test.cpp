@@ -127,6 +127,41 @@ TEST(ContinuedFractionClones, LanesGiveIdenticalResults) {
     EXPECT_EQ(different, 0);
 }
 
+// The lanes decide most steps without a division and leave those near the
+// tolerance to it: doubles whose convergents fall within a few parts in 10^5
+// of the tolerance, on both sides, and at tiny and huge magnitudes where the
+// division always decides, against the scalar expansion.
+TEST(ContinuedFractionClones, LanesDecideNearTheToleranceAsTheScalar) {
+    if (!detail::hasAvx2Lanes()) {
+        GTEST_SKIP() << "no AVX2 lanes on this build or processor";
+    }
+    std::mt19937_64 random(20261225);
+    std::uniform_real_distribution<double> offset(-4e-5, 4e-5);
+    std::vector<double> inputs;
+    for (int i = 0; i < 200'000; ++i) {
+        const double numerator = static_cast<double>(1 + random() % 100'000);
+        const double denominator = static_cast<double>(1 + random() % 100'000);
+        const double scale =
+            i % 10 == 0 ? std::ldexp(1.0, static_cast<int>(random() % 2000) - 1000) : 1.0;
+        inputs.push_back(scale * numerator / denominator * (1.0 + 1e-10 * (1.0 + offset(random))));
+    }
+    std::vector<int64_t> numerators(inputs.size());
+    std::vector<uint64_t> denominators(inputs.size());
+    detail::continuedFractionLanes(inputs.data(), numerators.data(), denominators.data(),
+                                   inputs.size());
+    long different = 0;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        int64_t numerator = -1;
+        uint64_t denominator = 1;
+        detail::continuedFractionBaseline(inputs[i], &numerator, &denominator);
+        if ((numerator != numerators[i] || denominator != denominators[i]) && different++ == 0) {
+            ADD_FAILURE() << std::hexfloat << inputs[i] << ": " << numerator << '/' << denominator
+                          << " against " << numerators[i] << '/' << denominators[i];
+        }
+    }
+    EXPECT_EQ(different, 0);
+}
+
 // doubleToFraction runs one of the clones: the same results as the baseline.
 TEST(ContinuedFractionClones, DoubleToFractionMatchesTheBaseline) {
     const double inputs[] = {1.2,

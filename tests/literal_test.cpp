@@ -278,3 +278,31 @@ TEST(WrittenForm, TranslationsOverIt) {
 
 } // namespace
 } // namespace fraclit
+
+namespace fraclit {
+namespace {
+
+// The default trim set's constant mask trims what the set's own bytes do:
+// every byte around a literal, with WHITE_SPACE at its default and at a copy
+// of it (which the front end reads byte by byte).
+TEST(FrontEnd, DefaultTrimSetAsItsCopy) {
+    initNumber();
+    const char* const saved = WHITE_SPACE;
+    const std::string copy = saved;
+    for (int byte = 1; byte < 256; ++byte) {
+        const std::string around(1, static_cast<char>(byte));
+        const std::string text = around + "12.5" + around;
+        NumberStatus byDefault{};
+        NumberStatus byCopy{};
+        WHITE_SPACE = saved;
+        const Fraction defaultResult = translateNumber(std::string_view(text), byDefault);
+        WHITE_SPACE = copy.c_str();
+        const Fraction copyResult = translateNumber(std::string_view(text), byCopy);
+        WHITE_SPACE = saved;
+        EXPECT_EQ(byDefault, byCopy) << byte;
+        EXPECT_EQ(defaultResult, copyResult) << byte;
+    }
+}
+
+} // namespace
+} // namespace fraclit

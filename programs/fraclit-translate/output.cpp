@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -95,24 +96,47 @@ unsigned digitCount(uint64_t value) {
     return estimate + (value >= POWERS[estimate] ? 1 : 0);
 }
 
+// The four digits of `value` (below 10^4), leading zeros included.
+void putFourDigits(char* out, uint32_t value) {
+    const uint32_t high = value / 100;
+    const uint32_t low = value - high * 100;
+    std::memcpy(out, DIGIT_PAIRS + high * 2, 2);
+    std::memcpy(out + 2, DIGIT_PAIRS + low * 2, 2);
+}
+
+// The eight digits of `value` (below 10^8), leading zeros included: two
+// halves and four pairs, each found from `value` in at most two divisions,
+// rather than one chain of a division per pair.
+void putEightDigits(char* out, uint32_t value) {
+    const uint32_t high = value / 10000;
+    putFourDigits(out, high);
+    putFourDigits(out + 4, value - high * 10000);
+}
+
+constexpr uint64_t TEN_TO_8 = 100'000'000;
+
+// The digits go right-aligned into 20 bytes, in pieces of eight converted
+// independently of each other; then the significant ones are copied out in
+// one fixed-size move (the bytes past them are overwritten by what follows,
+// or lie past the end of what is committed).
 char* putUnsigned(char* out, uint64_t value) {
-    const unsigned count = value < 10 ? 1 : digitCount(value);
-    char* end = out + count;
-    char* at = end;
-    while (value >= 100) {
-        const auto pair = static_cast<unsigned>(value % 100) * 2;
-        value /= 100;
-        at -= 2;
-        at[0] = DIGIT_PAIRS[pair];
-        at[1] = DIGIT_PAIRS[pair + 1];
+    if (value < 10) {
+        *out = static_cast<char>('0' + value);
+        return out + 1;
     }
-    if (value >= 10) {
-        at[-2] = DIGIT_PAIRS[value * 2];
-        at[-1] = DIGIT_PAIRS[value * 2 + 1];
+    const unsigned count = digitCount(value);
+    char digits[40] = {};
+    if (value < TEN_TO_8) {
+        putEightDigits(digits + 12, static_cast<uint32_t>(value));
     } else {
-        at[-1] = static_cast<char>('0' + value);
+        const uint64_t high = value / TEN_TO_8;
+        putEightDigits(digits + 12, static_cast<uint32_t>(value - high * TEN_TO_8));
+        const uint64_t top = high / TEN_TO_8; // below 1845
+        putEightDigits(digits + 4, static_cast<uint32_t>(high - top * TEN_TO_8));
+        putFourDigits(digits, static_cast<uint32_t>(top));
     }
-    return end;
+    std::memcpy(out, digits + 20 - count, 20);
+    return out + count;
 }
 
 char* putSigned(char* out, int64_t value) {

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+// One pass of a main benchmark row over the typical literals, with callgrind's
+// instrumentation on for that pass only (bench/instructions.sh runs it under
+// valgrind and divides the instructions by the count printed here). The
+// instruction count does not drift with the machine's load as times do.
+//
+// Usage: fraclit_instructions ROW, ROW one of translateNumber,
+// translateNumbers, translateExact, floor, gmp (when built with GMP).
+#include "literals.hpp"
+#ifdef FRACLIT_HAVE_GMP
+#include "gmp_text.hpp"
+#include <gmp.h>
+#endif
+
+#include <fraclit/number.hpp>
+
+#include "literal.hpp"
+#include "number_internal.hpp"
+
+#include <valgrind/callgrind.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using fraclit::Fraction;
+using fraclit::NumberStatus;
+
+// Something the compiler can't drop: every result goes into it.
+volatile int64_t sink = 0;
+
+void translateEach(const std::vector<std::string_view>& views) {
+    for (const std::string_view text : views) {
+        NumberStatus status{};
+        sink = sink + fraclit::translateNumber(text, status).numerator;
+    }
+}
+
+void translateBatch(const std::vector<std::string_view>& views) {
+    static std::vector<Fraction> results(views.size());
+    static std::vector<NumberStatus> statuses(views.size());
+    sink = sink + static_cast<int64_t>(fraclit::translateNumbers(views.data(), views.size(),
+                                                                 results.data(), statuses.data()));
+}
+
+void exactEach(const std::vector<std::string_view>& views) {
+    for (const std::string_view text : views) {
+        NumberStatus status{};
+        sink = sink + fraclit::translateExact(text, status).numerator;
+    }
+}
+
+// The floor: from_chars of each mantissa and its continued fraction.
+std::vector<std::string> mantissas(const std::vector<std::string>& texts) {
+    std::vector<std::string> result;
+    for (const std::string& text : texts) {
+        fraclit::detail::Literal literal{};
+        if (fraclit::detail::admitLiteral(std::string_view(text), literal) == NumberStatus::ok) {
+            result.emplace_back(literal.first, literal.mantissaLast);
+        }
+    }
+    return result;
+}
+
+void floorEach(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) {
+        double value = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        int64_t numerator = 0;
+        uint64_t denominator = 0;
+        fraclit::doubleToFraction(value, &numerator, &denominator);
+        sink = sink + numerator;
+    }
+}
+
+template <typename Pass> void measure(Pass pass) {
+    pass(); // warm: first-call setup stays out of the count
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
+    pass();
+    CALLGRIND_STOP_INSTRUMENTATION;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* row = argc > 1 ? argv[1] : "";
+    fraclit::initNumber();
+    const std::vector<std::string>& texts = fraclit::bench::typicalLiterals();
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    std::size_t count = texts.size();
+    if (std::strcmp(row, "translateNumber") == 0) {
+        measure([&] { translateEach(views); });
+    } else if (std::strcmp(row, "translateNumbers") == 0) {
+        measure([&] { translateBatch(views); });
+    } else if (std::strcmp(row, "translateExact") == 0) {
+        measure([&] { exactEach(views); });
+    } else if (std::strcmp(row, "floor") == 0) {
+        const std::vector<std::string> parts = mantissas(texts);
+        count = parts.size();
+        measure([&] { floorEach(parts); });
+#ifdef FRACLIT_HAVE_GMP
+    } else if (std::strcmp(row, "gmp") == 0) {
+        const std::vector<std::string> rationals = fraclit::bench::rationalTexts(texts);
+        mpq_t value;
+        mpq_init(value);
+        measure([&] {
+            for (const std::string& text : rationals) {
+                sink = sink + mpq_set_str(value, text.c_str(), 10);
+                mpq_canonicalize(value);
+            }
+        });
+        mpq_clear(value);
+#endif
+    } else {
+        std::fprintf(stderr, "usage: fraclit_instructions "
+                             "translateNumber|translateNumbers|translateExact|floor|gmp\n");
+        return 2;
+    }
+    std::printf("%zu\n", count);
+    return 0;
+}

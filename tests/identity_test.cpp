@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+// Every fast path against the general one it stands for, on the fuzz corpus
+// and on a million generated literals: the small-quotient shortcut and the
+// other mantissa paths against from_chars and the expansion, translateExact
+// on one word against the wide accumulator, and the reducing batch against
+// reduceFraction.
+#include <fraclit/number.hpp>
+
+#include "generated_literals.hpp"
+#include "literal.hpp"
+#include "methods.hpp"
+#include "number_internal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fraclit {
+
+std::ostream& operator<<(std::ostream& out, NumberStatus status);
+std::ostream& operator<<(std::ostream& out, const Fraction& fraction);
+
+namespace {
+
+const std::vector<std::string>& identityTexts() {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> all = fuzzCorpus();
+        const std::vector<std::string> generated = generatedCorpus(20261224, 1'000'000);
+        all.insert(all.end(), generated.begin(), generated.end());
+        return all;
+    }();
+    return texts;
+}
+
+using Stage = NumberStatus (*)(const detail::Literal&, Fraction&);
+
+// `fast` and `general` on every admitted text: the same status, and the same
+// fraction where it is ok. Gives how many texts were admitted.
+std::size_t expectSameStage(Stage fast, Stage general) {
+    initNumber();
+    std::size_t admitted = 0;
+    std::size_t wrong = 0;
+    for (const std::string& text : identityTexts()) {
+        detail::Literal literal{};
+        if (detail::admitLiteral(std::string_view(text), literal) != NumberStatus::ok) {
+            continue;
+        }
+        ++admitted;
+        Fraction fastResult{-1, 1};
+        Fraction generalResult{-1, 1};
+        const NumberStatus fastStatus = fast(literal, fastResult);
+        const NumberStatus generalStatus = general(literal, generalResult);
+        if (fastStatus != generalStatus ||
+            (generalStatus == NumberStatus::ok && fastResult != generalResult)) {
+            if (wrong++ < 5) {
+                ADD_FAILURE() << '"' << text << "\": " << fastStatus << ' ' << fastResult
+                              << " against " << generalStatus << ' ' << generalResult;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    return admitted;
+}
+
+TEST(Identity, MantissaConvergentMatchesFromCharsAndTheExpansion) {
+    EXPECT_GT(expectSameStage(detail::mantissaConvergent, detail::mantissaConvergentByFromChars),
+              identityTexts().size() / 2);
+}
+
+TEST(Identity, ExactOnOneWordMatchesTheWideAccumulator) {
+    EXPECT_GT(expectSameStage(detail::exactValueOf, detail::exactFractionWide),
+              identityTexts().size() / 2);
+}
+
+// The batch's AVX2 lanes (or, without them, the clone FRACLIT_ISA chose)
+// against translateNumber one by one.
+TEST(Identity, BatchInLanesMatchesOneByOne) {
+    initNumber();
+    const std::vector<std::string>& texts = identityTexts();
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    std::vector<Fraction> lanes(views.size(), Fraction{-1, 1});
+    std::vector<Fraction> single(views.size(), Fraction{-2, 1});
+    std::vector<NumberStatus> laneStatuses(views.size(), NumberStatus::outOfMemory);
+    std::vector<NumberStatus> singleStatuses(views.size(), NumberStatus::outOfMemory);
+    EXPECT_EQ(detail::translateNumbersInLanes(views.data(), views.size(), lanes.data(),
+                                              laneStatuses.data()),
+              detail::translateNumbersOneByOne(views.data(), views.size(), single.data(),
+                                               singleStatuses.data()));
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if ((lanes[i] != single[i] || laneStatuses[i] != singleStatuses[i]) && wrong++ < 5) {
+            ADD_FAILURE() << '"' << texts[i] << "\": " << laneStatuses[i] << ' ' << lanes[i]
+                          << " against " << singleStatuses[i] << ' ' << single[i];
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+// The reducing batch on every translation of the texts, failures included,
+// against reduceFraction one by one.
+TEST(Identity, ReducingBatchMatchesReduceFraction) {
+    initNumber();
+    const std::vector<std::string>& texts = identityTexts();
+    std::vector<Fraction> fractions;
+    fractions.reserve(texts.size());
+    for (const std::string& text : texts) {
+        NumberStatus status{};
+        fractions.push_back(translateNumber(std::string_view(text), status));
+    }
+    std::vector<Fraction> reduced = fractions;
+    detail::reduceTranslations(reduced.data(), reduced.size());
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < fractions.size(); ++i) {
+        if (reduced[i] != reduceFraction(fractions[i]) && wrong++ < 5) {
+            ADD_FAILURE() << '"' << texts[i] << "\": " << reduced[i] << " against "
+                          << reduceFraction(fractions[i]);
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+// Its edges: zero over anything, a failure's {0, 0}, INT64_MIN, and a common
+// factor other than 2 and 5, found by gcd only past 2^53.
+TEST(Identity, ReducingBatchEdges) {
+    const int64_t big = int64_t{3} << 55;
+    std::vector<Fraction> fractions = {
+        {0, 5}, {0, 0}, {-10, 4}, {250, 1000}, {INT64_MIN, uint64_t{1} << 63}, {big, 9}, {-big, 9}};
+    const std::vector<Fraction> expected = {
+        {0, 1}, {0, 0}, {-5, 2}, {1, 4}, {-1, 1}, {int64_t{1} << 55, 3}, {-(int64_t{1} << 55), 3}};
+    detail::reduceTranslations(fractions.data(), fractions.size());
+    EXPECT_EQ(fractions, expected);
+}
+
+} // namespace
+} // namespace fraclit
