@@ -105,7 +105,8 @@ namespace {
 } // namespace
 
 // The strict syntax with a full stop is what the per-method calls read: it
-// goes straight to them, so that the options cost nothing more.
+// goes straight to them, so that the options cost nothing more. The grid, a
+// numerator bound or a fit go through the rules.
 Translation translate(std::string_view text, const TranslateOptions& options) noexcept {
     if (options.syntax != Syntax::strict || options.decimalSeparator != '.') {
         return translateOtherwise(text, options);
@@ -120,14 +121,16 @@ Translation translate(std::string_view text, const TranslateOptions& options) no
         result = translateExact(text, status);
         break;
     case Method::bounded:
+        if (options.maxNumerator != 0 || options.fit != Fit::none) {
+            return translateOtherwise(text, options);
+        }
         if (options.maxDenominator == 0) {
             return {{0, 0}, NumberStatus::invalid};
         }
         result = approximateNumber(text, options.maxDenominator, status);
         break;
-    case Method::grid:
     default:
-        return {{0, 0}, NumberStatus::invalid};
+        return translateOtherwise(text, options);
     }
     if (options.reduce && status == NumberStatus::ok) {
         result = reduceFraction(result);

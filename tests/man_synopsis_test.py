@@ -77,7 +77,8 @@ def synopsis_text(page):
             continue
         words = shlex.split(request.group(2).replace("\\-", "-"))
         if words and not words[0].startswith("#"):
-            lines.append("".join(words))
+            # \(dq is troff's double quote, as in a default argument's text.
+            lines.append("".join(words).replace("\\(dq", '"'))
     return " ".join(lines)
 
 
