@@ -69,7 +69,7 @@ uint64_t parseBound(std::string_view digits) {
 
 // What one item sets; `why` is nullptr when it is understood.
 struct Item {
-    enum Kind { method, syntax, reduce } kind;
+    enum Kind { method, syntax, reduce, decimalComma } kind;
     int32_t value;
     uint64_t maxDenominator;
     const char* why;
@@ -100,6 +100,9 @@ Item readItem(std::string_view item) {
     if (item == "reduce") {
         return {Item::reduce, 1, 0, nullptr};
     }
+    if (item == "decimal-comma") {
+        return {Item::decimalComma, ',', 0, nullptr};
+    }
     return {Item::method, 0, 0, "unknown option"};
 }
 
@@ -115,8 +118,23 @@ void refuseOptions(char* message, std::string_view text, std::string_view why,
         writer.putQuoted(item);
     }
     if (why == "unknown option") {
-        writer.put(" (options: continued-fraction, exact, bounded:N, strict, python, reduce)");
+        writer.put(" (options: continued-fraction, exact, bounded:N, strict, python, reduce, "
+                   "decimal-comma)");
     }
+}
+
+// The library's reasons name the command's option where a decimal comma
+// would have read the text; here it is an item of the option text.
+void putReason(MessageWriter& writer, std::string_view reason) {
+    constexpr std::string_view COMMAND_OPTION = "--decimal-separator=,";
+    const std::size_t at = reason.find(COMMAND_OPTION);
+    if (at == std::string_view::npos) {
+        writer.put(reason);
+        return;
+    }
+    writer.put(reason.substr(0, at));
+    writer.put("the option 'decimal-comma'");
+    writer.put(reason.substr(at + COMMAND_OPTION.size()));
 }
 
 } // namespace
@@ -147,6 +165,10 @@ int fraclit_sql_parse_options(const char* text, size_t length, fraclit_options* 
         start = comma + 1;
         if (item.kind == Item::reduce) {
             parsed.reduce = 1;
+            continue;
+        }
+        if (item.kind == Item::decimalComma) {
+            parsed.decimal_separator = item.value;
             continue;
         }
         bool& seen = item.kind == Item::method ? methodSeen : syntaxSeen;
@@ -187,7 +209,7 @@ void fraclit_sql_describe_failure(const fraclit_options* options, const char* te
         writer.put(": not a number literal");
         if (const char* reason = fraclit_refusal_reason(text, length, options)) {
             writer.put(": ");
-            writer.put(reason);
+            putReason(writer, reason);
         }
     }
 }

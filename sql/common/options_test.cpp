@@ -16,6 +16,7 @@ struct Parsed {
     uint64_t maxDenominator;
     int32_t syntax;
     int32_t reduce;
+    int32_t decimalSeparator = '.';
 };
 
 const Parsed PARSED[] = {
@@ -31,6 +32,8 @@ const Parsed PARSED[] = {
     {" exact , python , reduce ", FRACLIT_METHOD_EXACT, 0, FRACLIT_SYNTAX_PYTHON, 1},
     {"reduce,bounded:7,strict", FRACLIT_METHOD_BOUNDED, 7, FRACLIT_SYNTAX_STRICT, 1},
     {"reduce,reduce", FRACLIT_METHOD_CONTINUED_FRACTION, 0, FRACLIT_SYNTAX_STRICT, 1},
+    {"decimal-comma", FRACLIT_METHOD_CONTINUED_FRACTION, 0, FRACLIT_SYNTAX_STRICT, 0, ','},
+    {"exact, python, decimal-comma", FRACLIT_METHOD_EXACT, 0, FRACLIT_SYNTAX_PYTHON, 0, ','},
 };
 
 TEST(SqlOptions, EachTextSetsItsFields) {
@@ -48,7 +51,7 @@ TEST(SqlOptions, EachTextSetsItsFields) {
         EXPECT_EQ(options.max_denominator, expected.maxDenominator) << expected.text;
         EXPECT_EQ(options.syntax, expected.syntax) << expected.text;
         EXPECT_EQ(options.reduce, expected.reduce) << expected.text;
-        EXPECT_EQ(options.decimal_separator, '.') << expected.text;
+        EXPECT_EQ(options.decimal_separator, expected.decimalSeparator) << expected.text;
     }
 }
 
@@ -123,6 +126,10 @@ const Failure FAILURES[] = {
      "fraclit: '1.2e20': out of range: the value doesn't fit a 64-bit fraction"},
     {"0.5", FRACLIT_METHOD_CONTINUED_FRACTION, FRACLIT_OUT_OF_MEMORY,
      "fraclit: '0.5': out of memory"},
+    // The hint names the option text's item, not the command's option.
+    {"1,299.00", FRACLIT_METHOD_CONTINUED_FRACTION, FRACLIT_INVALID,
+     "fraclit: '1,299.00': not a number literal: ',' is not allowed (write digits without "
+     "grouping, or choose the decimal comma: the option 'decimal-comma')"},
     {"1\t2\x01\x7f", FRACLIT_METHOD_CONTINUED_FRACTION, FRACLIT_INVALID,
      "fraclit: '1\\x092\\x01\\x7f': not a number literal"},
     {std::string(100, '9') + "x", FRACLIT_METHOD_CONTINUED_FRACTION, FRACLIT_INVALID,

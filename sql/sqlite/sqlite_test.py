@@ -33,6 +33,8 @@ RESULTS = [
      "fraclit('1E5', 'python'), fraclit('+1.5', 'python, exact');", "3/4|2001/2|100000/1|3/2"),
     ("SELECT fraclit('  -3/6  ', 'python,exact'), fraclit('-3/6', 'python,reduce'), "
      "fraclit_status('1.2E3', 'python'), fraclit_status('3/4');", "-1/2|-1/2|ok|invalid"),
+    ("SELECT fraclit('1,5', 'decimal-comma'), fraclit('-0,25', 'exact,decimal-comma'), "
+     "fraclit_status('1.5', 'decimal-comma');", "3/2|-1/4|invalid"),
     # Numbers are read through their text, as SQLite gives it.
     ("SELECT fraclit(0.75);", "3/4"),
     ("SELECT fraclit(12);", "12/1"),
@@ -80,7 +82,9 @@ RESULTS = [
 ERRORS = [
     ("SELECT fraclit('1.2E3');",
      "fraclit: '1.2E3': not a number literal: the exponent marker is a lower-case 'e'"),
-    ("SELECT fraclit_numerator('1,299.00');", "fraclit: '1,299.00': not a number literal: ','"),
+    ("SELECT fraclit_numerator('1,299.00');",
+     "fraclit: '1,299.00': not a number literal: ',' is not allowed (write digits without "
+     "grouping, or choose the decimal comma: the option 'decimal-comma')"),
     ("SELECT fraclit_denominator('abc');", "fraclit: 'abc': not a number literal"),
     ("SELECT fraclit(CAST(x'3100' AS TEXT));", "fraclit: '1\\x00': not a number literal"),
     ("SELECT fraclit('1e19', 'exact');",

@@ -17,6 +17,8 @@ SELECT fraclit('2.5e-2', 'reduce'), fraclit('-1.25e1', 'reduce'), fraclit('2.5e-
 SELECT fraclit('3/4', 'python'), fraclit('1_000.5', 'exact,python'), fraclit('1E5', 'python'),
        fraclit('+1.5', 'python, exact'), fraclit('  -3/6  ', 'python,exact'),
        fraclit('-3/6', 'python,reduce'), fraclit_status('1.2E3', 'python'), fraclit_status('3/4');
+SELECT fraclit('1,5', 'decimal-comma'), fraclit('-0,25', 'exact,decimal-comma'),
+       fraclit_status('1.5', 'decimal-comma');
 
 SELECT fraclit_numerator('-1.25e1'), fraclit_denominator('-1.25e1'),
        fraclit_numerator('-9223372036854775808', 'exact');
