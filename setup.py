@@ -11,8 +11,6 @@ import subprocess
 import sys
 from pathlib import Path
 
-from setuptools import Extension, setup
-
 try:
     import pybind11  # noqa: F401  (CMake finds it through this Python)
 except ModuleNotFoundError:
@@ -22,7 +20,8 @@ except ModuleNotFoundError:
              "neither: install Debian's g++ python3-dev python3-pybind11 python3-numpy and make the venv "
              "from /usr/bin/python3 with --system-site-packages, or install pybind11 and numpy into "
              "this Python")
-from setuptools.command.build_ext import build_ext
+from setuptools import Extension, setup  # noqa: E402
+from setuptools.command.build_ext import build_ext  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent
 
