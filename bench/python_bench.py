@@ -2,6 +2,7 @@
 """fraclit's Python module against fractions.Fraction, per text.
 
 Usage: python3 bench/python_bench.py [count]   (10^6 texts by default)
+       python3 bench/python_bench.py --scaling [count]   (4 x 10^6 by default)
 
 Prints nanoseconds per text, best of three, for:
 - translate_array over a numpy S array, a numpy U array and a list of str
@@ -11,12 +12,17 @@ Prints nanoseconds per text, best of three, for:
 - fraclit.exact(s) and fraclit.translate(s) in a Python loop, and how much of
   that is making the Fraction (Fraction(n, d, _normalize=False) of the same
   pairs, and the module's own way of making it, call included).
+With --scaling, only translate_array over a numpy S array (mode exact) on
+one thread and on every core the process may use, alternated in one run
+(medians of five), and the speed-up; 4 x 10^6 texts give each of 15
+threads far more than the 16384 a thread needs before it is started.
 Timings run with the cyclic garbage collector off, as timeit runs them.
 The texts are fresh typical literals (the shapes of bench/translate_cli.sh).
 """
 
 import gc
 import os
+import statistics
 import sys
 import time
 from fractions import Fraction
@@ -26,7 +32,9 @@ import numpy as np
 import fraclit
 from typical_literals import typical_literals
 
-COUNT = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
+SCALING = len(sys.argv) > 1 and sys.argv[1] == "--scaling"
+ARGS = sys.argv[2:] if SCALING else sys.argv[1:]
+COUNT = int(ARGS[0]) if ARGS else (4_000_000 if SCALING else 1_000_000)
 
 
 def best_ns(run, count, repeats=3):
@@ -89,5 +97,22 @@ def main():
     print(f"{'the loop alone':55} {empty_loop:9.1f}")
 
 
+def scaling():
+    as_bytes = np.array([text.encode() for text in typical_literals(COUNT, 20261224)], dtype="S")
+    cores = len(os.sched_getaffinity(0))
+    # Alternated, so that a change in the machine's load falls on both.
+    on_one, on_all = [], []
+    for _ in range(5):
+        on_one.append(best_ns(lambda: fraclit.translate_array(as_bytes, "exact", threads=1), COUNT, 1))
+        on_all.append(best_ns(lambda: fraclit.translate_array(as_bytes, "exact", threads=cores), COUNT, 1))
+    one, every = statistics.median(on_one), statistics.median(on_all)
+    print(f"{COUNT} typical literals, numpy S, exact; ns per text, median of five")
+    print(f"{'translate_array, 1 thread':55} {one:9.1f}")
+    print(f"{f'translate_array, {cores} threads':55} {every:9.1f}  {one / every:6.2f} x the one thread")
+
+
 if __name__ == "__main__":
-    main()
+    if SCALING:
+        scaling()
+    else:
+        main()
