@@ -16,6 +16,7 @@
 
 #include <fraclit/string.hpp>
 
+#include <atomic>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -407,10 +408,28 @@ VectorReading readLiteralAvx2(const char* first, const char* last, char separato
 #endif
 }
 
+namespace {
+
+bool chooseAndRead(const Pattern& pattern, const char* first, const char* last, char separator,
+                   Literal& literal);
+
+// The reader every call goes through: chooseAndRead until the first call has
+// chosen. Every thread that finds it unchosen stores the same choice, so a
+// relaxed pointer is enough, and a call costs one load more than a direct one.
+std::atomic<Reader> chosenReader{chooseAndRead};
+
+bool chooseAndRead(const Pattern& pattern, const char* first, const char* last, char separator,
+                   Literal& literal) {
+    const Reader chosen = chooseReader();
+    chosenReader.store(chosen, std::memory_order_relaxed);
+    return chosen(pattern, first, last, separator, literal);
+}
+
+} // namespace
+
 bool readBuiltInLiteral(const Pattern& pattern, const char* first, const char* last, char separator,
                         Literal& literal) {
-    static const Reader chosen = chooseReader();
-    return chosen(pattern, first, last, separator, literal);
+    return chosenReader.load(std::memory_order_relaxed)(pattern, first, last, separator, literal);
 }
 
 } // namespace fraclit::detail
