@@ -64,6 +64,21 @@ template <typename T> [[gnu::always_inline]] inline T loadBytes(const char* at) 
     return _mm_set1_epi8(static_cast<char>(value));
 }
 
+// The byte C in every lane, read from memory. The compilers see through a
+// plain constant and, where AVX2 is on, rebuild it from an immediate on each
+// call (three instructions); behind the empty asm it is one load, folded
+// into the instruction that uses it.
+template <int C> struct Lanes {
+    static constexpr char B = static_cast<char>(C);
+    alignas(16) static constexpr char bytes[16] = {B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B};
+};
+
+template <int C> [[gnu::target("sse4.1")]] [[gnu::always_inline]] inline __m128i lanesOf() {
+    const char* bytes = Lanes<C>::bytes;
+    asm("" : "+r"(bytes));
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
 // Byte k of the text, standing in lane k of a word.
 [[gnu::always_inline]] inline uint64_t byteAt(const char* first, unsigned k) {
     return uint64_t{static_cast<unsigned char>(first[k])} << (8 * k);
@@ -103,7 +118,7 @@ template <typename T> [[gnu::always_inline]] inline T loadBytes(const char* at) 
     // Byte 16 + j of the text is the tail's byte j + 32 - length; lanes past
     // the end take index bit 7, which pshufb reads as zero.
     const __m128i index = _mm_add_epi8(lanes(), splat(static_cast<int>(32 - length)));
-    const __m128i past = _mm_cmpgt_epi8(index, splat(15));
+    const __m128i past = _mm_cmpgt_epi8(index, lanesOf<15>());
     return {low, _mm_shuffle_epi8(tail, _mm_or_si128(index, past))};
 }
 
@@ -121,11 +136,16 @@ template <typename T> [[gnu::always_inline]] inline T loadBytes(const char* at) 
     return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
 }
 
-// Lanes whose byte less `from` is at most `span`, unsigned.
-[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline __m128i within(__m128i bytes, int from,
-                                                                       int span) {
-    const __m128i offset = _mm_sub_epi8(bytes, splat(from));
-    return _mm_cmpeq_epi8(_mm_min_epu8(offset, splat(span)), offset);
+template <int C>
+[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline __m128i equals(__m128i bytes) {
+    return _mm_cmpeq_epi8(bytes, lanesOf<C>());
+}
+
+// Lanes whose byte less FROM is at most SPAN, unsigned.
+template <int FROM, int SPAN>
+[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline __m128i within(__m128i bytes) {
+    const __m128i offset = _mm_sub_epi8(bytes, lanesOf<FROM>());
+    return _mm_cmpeq_epi8(_mm_min_epu8(offset, lanesOf<SPAN>()), offset);
 }
 
 // The digits' values, 0 in every other lane.
@@ -136,25 +156,25 @@ struct DigitValues {
 
 // The default WHITE_SPACE: ' ' and '\t' to '\r'.
 [[gnu::target("sse4.1")]] [[gnu::always_inline]] inline __m128i trims(__m128i bytes) {
-    return _mm_or_si128(equals(bytes, ' '), within(bytes, '\t', '\r' - '\t'));
+    return _mm_or_si128(equals<' '>(bytes), within<'\t', '\r' - '\t'>(bytes));
 }
 
 // Bytes past the text's end are zeros, which are in no class.
 [[gnu::target("sse4.1")]] [[gnu::always_inline]] inline ByteClasses
 classify(const TextBytes& text, bool wide, char separator, DigitValues& values) {
-    const __m128i offsetLow = _mm_sub_epi8(text.low, splat('0'));
-    const __m128i offsetHigh = _mm_sub_epi8(text.high, splat('0'));
-    const __m128i digitLow = _mm_cmpeq_epi8(_mm_min_epu8(offsetLow, splat(9)), offsetLow);
-    const __m128i digitHigh = _mm_cmpeq_epi8(_mm_min_epu8(offsetHigh, splat(9)), offsetHigh);
+    const __m128i offsetLow = _mm_sub_epi8(text.low, lanesOf<'0'>());
+    const __m128i offsetHigh = _mm_sub_epi8(text.high, lanesOf<'0'>());
+    const __m128i digitLow = _mm_cmpeq_epi8(_mm_min_epu8(offsetLow, lanesOf<9>()), offsetLow);
+    const __m128i digitHigh = _mm_cmpeq_epi8(_mm_min_epu8(offsetHigh, lanesOf<9>()), offsetHigh);
     values.low = _mm_and_si128(offsetLow, digitLow);
     values.high = _mm_and_si128(offsetHigh, digitHigh);
     ByteClasses classes{};
     classes.digit = maskOf(digitLow, digitHigh, wide);
-    classes.zero = maskOf(equals(text.low, '0'), equals(text.high, '0'), wide);
+    classes.zero = maskOf(equals<'0'>(text.low), equals<'0'>(text.high), wide);
     classes.point = maskOf(equals(text.low, separator), equals(text.high, separator), wide);
-    classes.exponentMark = maskOf(equals(text.low, 'e'), equals(text.high, 'e'), wide);
-    classes.minus = maskOf(equals(text.low, '-'), equals(text.high, '-'), wide);
-    classes.plus = maskOf(equals(text.low, '+'), equals(text.high, '+'), wide);
+    classes.exponentMark = maskOf(equals<'e'>(text.low), equals<'e'>(text.high), wide);
+    classes.minus = maskOf(equals<'-'>(text.low), equals<'-'>(text.high), wide);
+    classes.plus = maskOf(equals<'+'>(text.low), equals<'+'>(text.high), wide);
     classes.trim = maskOf(trims(text.low), trims(text.high), wide);
     return classes;
 }
@@ -183,8 +203,8 @@ classify(const TextBytes& text, bool wide, char separator, DigitValues& values) 
     if (!wide) {
         return _mm_shuffle_epi8(values.low, index);
     }
-    const __m128i lowIndex = _mm_or_si128(index, _mm_cmpgt_epi8(index, splat(15)));
-    const __m128i highIndex = _mm_sub_epi8(index, splat(16));
+    const __m128i lowIndex = _mm_or_si128(index, _mm_cmpgt_epi8(index, lanesOf<15>()));
+    const __m128i highIndex = _mm_sub_epi8(index, lanesOf<16>());
     return _mm_or_si128(_mm_shuffle_epi8(values.low, lowIndex),
                         _mm_shuffle_epi8(values.high, highIndex));
 }
