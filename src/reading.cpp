@@ -113,22 +113,30 @@ bool readCompiled(std::string_view text, char separator, Literal& literal) {
                : readLiteral(numberCompile, first, first + text.size(), separator, literal);
 }
 
+// The first reading, or one after cleanupNumber: the pattern is compiled
+// first. Apart, so that the reading of a compiled pattern saves nothing for
+// a call it doesn't make.
+[[gnu::noinline]] NumberStatus admitCompiling(std::string_view text, char separator,
+                                              Literal& literal) {
+    if (!ensurePatternCompiled()) {
+        return NumberStatus::outOfMemory;
+    }
+    return readCompiled(text, separator, literal) ? NumberStatus::ok : NumberStatus::invalid;
+}
+
 } // namespace
 
 // A NUL byte is never trimmed and the pattern admits none, so a view holding
 // one is invalid without a check of its own.
 NumberStatus admitLiteral(std::string_view text, Literal& literal) {
-    if (!ensurePatternCompiled()) {
-        return NumberStatus::outOfMemory;
+    if (!numberReady.load(std::memory_order_acquire)) [[unlikely]] {
+        return admitCompiling(text, '.', literal);
     }
     return readCompiled(text, '.', literal) ? NumberStatus::ok : NumberStatus::invalid;
 }
 
 NumberStatus admitOtherwise(std::string_view text, ReadRules rules, Literal& literal) {
-    if (!ensurePatternCompiled()) {
-        return NumberStatus::outOfMemory;
-    }
-    return readCompiled(text, rules.separator, literal) ? NumberStatus::ok : NumberStatus::invalid;
+    return admitCompiling(text, rules.separator, literal);
 }
 
 } // namespace detail
