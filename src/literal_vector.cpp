@@ -2,7 +2,7 @@
 // The strict syntax's front end in vector registers, for the built-in literal
 // pattern and the default WHITE_SPACE: the text (at most 32 bytes) is loaded
 // without a byte read past either end, each byte is classed at once (digit,
-// zero, point, 'e', signs, trim bytes), the literal's structure is found from
+// nonzero digit, point, 'e', signs, trim bytes), the literal's structure is found from
 // those masks with bit operations and its digits are gathered by shuffles and
 // summed by multiply-adds. What it admits is exactly what the pattern admits:
 //   ( *)(-)?(digits(\.digits)?|\.digits)(e[-+]?digits)?( *)
@@ -42,7 +42,7 @@ struct TextBytes {
 // The bytes' classes, bit i for byte i, bits past the text's end clear.
 struct ByteClasses {
     uint64_t digit;
-    uint64_t zero;
+    uint64_t nonzero; // the digits 1 to 9
     uint64_t point;
     uint64_t exponentMark;
     uint64_t minus;
@@ -170,7 +170,9 @@ classify(const TextBytes& text, bool wide, char separator, DigitValues& values) 
     values.high = _mm_and_si128(offsetHigh, digitHigh);
     ByteClasses classes{};
     classes.digit = maskOf(digitLow, digitHigh, wide);
-    classes.zero = maskOf(equals<'0'>(text.low), equals<'0'>(text.high), wide);
+    const __m128i none = _mm_setzero_si128();
+    classes.nonzero =
+        maskOf(_mm_cmpgt_epi8(values.low, none), _mm_cmpgt_epi8(values.high, none), wide);
     classes.point = maskOf(equals(text.low, separator), equals(text.high, separator), wide);
     classes.exponentMark = maskOf(equals<'e'>(text.low), equals<'e'>(text.high), wide);
     classes.minus = maskOf(equals<'-'>(text.low), equals<'-'>(text.high), wide);
@@ -300,7 +302,7 @@ readParts(const char* first, std::size_t length, const TextBytes& text, bool wid
         literal.exponent = (classes.minus & afterMark) != 0 ? -magnitude : magnitude;
     }
 
-    const uint64_t nonzero = classes.digit & ~classes.zero & mantissa;
+    const uint64_t nonzero = classes.nonzero & mantissa;
     if (nonzero == 0) {
         literal.firstNonzero = literal.digitCount;
         literal.lastNonzero = -1;
