@@ -14,8 +14,10 @@
 #include <fraclit/number.hpp>
 
 #include "continued_fraction.hpp"
+#include "isa.hpp"
 #include "literal.hpp"
 #include "number_internal.hpp"
+#include "pattern.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -418,6 +420,53 @@ void checkOptions(const char* cText, const std::string& trimmed, uint8_t draw) {
 
 } // namespace
 
+// The vector clones of the strict syntax's front end against its walk, on
+// the whole input (NULs and all) under both separators: the same verdict and,
+// when admitted, the same parts. A clone declines only a text longer than 32
+// bytes or an exponent of more than 16 digits.
+void checkVectorReaders(const std::string& input) {
+    static fraclit::Pattern pattern{};
+    static const bool compiled =
+        fraclit::compilePattern(&pattern, fraclit::detail::LITERAL_PATTERN) == 0;
+    FUZZ_CHECK(compiled);
+    using fraclit::detail::Literal;
+    using fraclit::detail::VectorReading;
+    const char* first = input.data();
+    const char* last = first + input.size();
+    for (const char separator : {'.', ','}) {
+        Literal walked{};
+        const bool admitted = fraclit::detail::readLiteral(pattern, first, last, separator, walked);
+        for (const auto clone :
+             {fraclit::detail::readLiteralSse41, fraclit::detail::readLiteralAvx2}) {
+            Literal read{};
+            const VectorReading reading = clone(first, last, separator, read);
+            if (reading == VectorReading::declined) {
+                continue;
+            }
+            FUZZ_CHECK((reading == VectorReading::admitted) == admitted);
+            if (!admitted) {
+                continue;
+            }
+            FUZZ_CHECK(read.first == walked.first && read.mantissaFirst == walked.mantissaFirst &&
+                       read.mantissaLast == walked.mantissaLast && read.last == walked.last);
+            FUZZ_CHECK(read.negative == walked.negative && !read.separated && !read.ratio);
+            FUZZ_CHECK(
+                read.digitCount == walked.digitCount && read.beforePoint == walked.beforePoint &&
+                read.firstNonzero == walked.firstNonzero &&
+                read.lastNonzero == walked.lastNonzero && read.significant == walked.significant);
+            FUZZ_CHECK(read.exponent == walked.exponent && read.leading == walked.leading &&
+                       read.more == walked.more);
+        }
+        if (input.size() <= 32 && (!admitted || walked.last - walked.mantissaLast <= 17)) {
+            // Short enough that the first clone this processor has must read it.
+            Literal read{};
+            FUZZ_CHECK(fraclit::detail::readLiteralSse41(first, last, separator, read) !=
+                           VectorReading::declined ||
+                       !fraclit::detail::processorHas(fraclit::detail::Isa::sse41));
+        }
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const bool initialized = (fraclit::initNumber(), true);
     (void)initialized;
@@ -442,6 +491,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     checkGrid(text.c_str(), status, trimmed);
     checkBothBounds(text.c_str(), status);
     checkClones(input);
+    checkVectorReaders(input);
     checkOptions(text.c_str(), trimmed, size == 0 ? 0 : data[size - 1]);
     if (status == fraclit::NumberStatus::invalid) {
         return 0;

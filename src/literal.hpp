@@ -117,6 +117,26 @@ void writeCanonical(const Literal& literal, bool withExponent, CanonicalText& te
 bool readLiteral(const Pattern& pattern, const char* first, const char* last, char separator,
                  Literal& literal);
 
+// What a vector clone made of a text: admitted (`literal` filled in as
+// readLiteral fills it), refused (readLiteral would refuse it too), or
+// declined, for a text it doesn't read (longer than 32 bytes, or an exponent
+// of more than 16 digits), which readLiteral reads instead.
+enum class VectorReading : uint8_t { admitted, refused, declined };
+
+// readLiteral of the built-in literal pattern under the default WHITE_SPACE,
+// by the SSE4.1 clone or the AVX2 one (with BMI2); each declines every text
+// when the processor can't run it. Never reads outside the range.
+VectorReading readLiteralSse41(const char* first, const char* last, char separator,
+                               Literal& literal);
+VectorReading readLiteralAvx2(const char* first, const char* last, char separator,
+                              Literal& literal);
+
+// readLiteral of `pattern`, which must be compiled from the built-in literal
+// pattern: the active instruction set's vector clone reads the text when
+// WHITE_SPACE is the default and the clone takes it, else readLiteral does.
+bool readBuiltInLiteral(const Pattern& pattern, const char* first, const char* last, char separator,
+                        Literal& literal);
+
 // Reads the bytes [first, last) as the python syntax: exactly the ASCII texts
 // Python's fractions.Fraction(str) takes, with `separator` ('.' or ',') for
 // its point. Gives nullptr with `literal` filled in when the text is

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 
@@ -30,6 +31,9 @@ namespace {
 Pattern numberCompile{};
 std::atomic<bool> numberReady{false};
 std::mutex numberLock;
+// Whether the compiled pattern is the built-in one, which the vector clones
+// read without stepping it. Written before numberReady's release.
+bool numberBuiltIn = false;
 
 // Gives 0 when the pattern is compiled, now or before, else the engine's code.
 int compileOnce(const char* text) {
@@ -38,6 +42,7 @@ int compileOnce(const char* text) {
         return 0;
     }
     const int code = compilePattern(&numberCompile, text);
+    numberBuiltIn = text != nullptr && std::strcmp(text, detail::LITERAL_PATTERN) == 0;
     if (code == 0) {
         numberReady.store(true, std::memory_order_release);
     }
@@ -99,26 +104,39 @@ NumberStatus admitLiteral(const char* text, Literal& literal) {
     return admitLiteral(std::string_view(text), literal);
 }
 
+namespace {
+
+bool readCompiled(std::string_view text, char separator, Literal& literal) {
+    const char* first = text.data();
+    return numberBuiltIn
+               ? readBuiltInLiteral(numberCompile, first, first + text.size(), separator, literal)
+               : readLiteral(numberCompile, first, first + text.size(), separator, literal);
+}
+
+// The first reading, or one after cleanupNumber: the pattern is compiled
+// first. Apart, so that the reading of a compiled pattern saves nothing for
+// a call it doesn't make.
+[[gnu::noinline]] NumberStatus admitCompiling(std::string_view text, char separator,
+                                              Literal& literal) {
+    if (!ensurePatternCompiled()) {
+        return NumberStatus::outOfMemory;
+    }
+    return readCompiled(text, separator, literal) ? NumberStatus::ok : NumberStatus::invalid;
+}
+
+} // namespace
+
 // A NUL byte is never trimmed and the pattern admits none, so a view holding
 // one is invalid without a check of its own.
 NumberStatus admitLiteral(std::string_view text, Literal& literal) {
-    if (!ensurePatternCompiled()) {
-        return NumberStatus::outOfMemory;
+    if (!numberReady.load(std::memory_order_acquire)) [[unlikely]] {
+        return admitCompiling(text, '.', literal);
     }
-    if (!readLiteral(numberCompile, text.data(), text.data() + text.size(), '.', literal)) {
-        return NumberStatus::invalid;
-    }
-    return NumberStatus::ok;
+    return readCompiled(text, '.', literal) ? NumberStatus::ok : NumberStatus::invalid;
 }
 
 NumberStatus admitOtherwise(std::string_view text, ReadRules rules, Literal& literal) {
-    if (!ensurePatternCompiled()) {
-        return NumberStatus::outOfMemory;
-    }
-    return readLiteral(numberCompile, text.data(), text.data() + text.size(), rules.separator,
-                       literal)
-               ? NumberStatus::ok
-               : NumberStatus::invalid;
+    return admitCompiling(text, rules.separator, literal);
 }
 
 } // namespace detail
