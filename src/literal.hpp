@@ -137,6 +137,13 @@ VectorReading readLiteralAvx2(const char* first, const char* last, char separato
 bool readBuiltInLiteral(const Pattern& pattern, const char* first, const char* last, char separator,
                         Literal& literal);
 
+// The active instruction set's vector clone on its own, whatever WHITE_SPACE
+// is: the built-in literal pattern under the default trim set, declined
+// where readLiteralSse41 or readLiteralAvx2 would decline and on processors
+// without them.
+VectorReading readStrictShape(const char* first, const char* last, char separator,
+                              Literal& literal);
+
 // Reads the bytes [first, last) as the python syntax: exactly the ASCII texts
 // Python's fractions.Fraction(str) takes, with `separator` ('.' or ',') for
 // its point. Gives nullptr with `literal` filled in when the text is

@@ -454,4 +454,44 @@ bool readBuiltInLiteral(const Pattern& pattern, const char* first, const char* l
     return chosenReader.load(std::memory_order_relaxed)(pattern, first, last, separator, literal);
 }
 
+namespace {
+
+using VectorReader = VectorReading (*)(const char*, const char*, char, Literal&);
+
+VectorReading declineEvery(const char*, const char*, char, Literal&) {
+    return VectorReading::declined;
+}
+
+VectorReader chooseVectorReader() {
+#if defined(__x86_64__)
+    if (activeIsa() == Isa::avx2 && avx2ReaderRuns()) {
+        return readingAvx2;
+    }
+    if (activeIsa() >= Isa::sse41) {
+        return readingSse41;
+    }
+#endif
+    return declineEvery;
+}
+
+VectorReading chooseAndReadVector(const char* first, const char* last, char separator,
+                                  Literal& literal);
+
+// As chosenReader, for the vector clones alone.
+std::atomic<VectorReader> chosenVectorReader{chooseAndReadVector};
+
+VectorReading chooseAndReadVector(const char* first, const char* last, char separator,
+                                  Literal& literal) {
+    const VectorReader chosen = chooseVectorReader();
+    chosenVectorReader.store(chosen, std::memory_order_relaxed);
+    return chosen(first, last, separator, literal);
+}
+
+} // namespace
+
+VectorReading readStrictShape(const char* first, const char* last, char separator,
+                              Literal& literal) {
+    return chosenVectorReader.load(std::memory_order_relaxed)(first, last, separator, literal);
+}
+
 } // namespace fraclit::detail

@@ -50,7 +50,14 @@ inline NumberStatus admitLiteral(std::string_view text, ReadRules rules, Literal
     }
     if (rules.syntax == Syntax::python) { // its front end needs no pattern
         const char* first = text.data();
-        return readPythonLiteral(first, first + text.size(), rules.separator, literal) == nullptr
+        const char* last = first + text.size();
+        // Python takes every text of the strict syntax's shape, trimmed of the
+        // default set's blanks (all of them among its own), and reads it into
+        // the same parts: the vector clone admits those at once.
+        if (readStrictShape(first, last, rules.separator, literal) == VectorReading::admitted) {
+            return NumberStatus::ok;
+        }
+        return readPythonLiteral(first, last, rules.separator, literal) == nullptr
                    ? NumberStatus::ok
                    : NumberStatus::invalid;
     }

@@ -77,13 +77,37 @@ bool mayDecline(std::size_t length, bool admitted, const Literal& literal) {
     return length > 32 || (admitted && exponentDigits(literal) > 16);
 }
 
-// Compares every clone that runs with the walk on the bytes [first, last).
+bool sameParts(const Literal& read, const Literal& walked) {
+    return read.first == walked.first && read.mantissaFirst == walked.mantissaFirst &&
+           read.mantissaLast == walked.mantissaLast && read.last == walked.last &&
+           read.negative == walked.negative && read.separated == walked.separated &&
+           read.ratio == walked.ratio && read.digitCount == walked.digitCount &&
+           read.beforePoint == walked.beforePoint && read.firstNonzero == walked.firstNonzero &&
+           read.lastNonzero == walked.lastNonzero && read.significant == walked.significant &&
+           read.exponent == walked.exponent && read.leading == walked.leading &&
+           read.more == walked.more;
+}
+
+// The python syntax takes the vector clone's admission for its own (see
+// reading.hpp): every text the walk admits under the default trim set must
+// read into the same parts by the python syntax's own reader.
+bool samePythonReading(const char* first, const char* last, char separator, const Literal& walked) {
+    Literal read{};
+    const char* const reason = detail::readPythonLiteral(first, last, separator, read);
+    const bool same = reason == nullptr && sameParts(read, walked);
+    EXPECT_TRUE(same) << "python syntax [" << std::string(first, last) << "] separator "
+                      << separator << ": " << (reason != nullptr ? reason : "other parts");
+    return same;
+}
+
+// Compares every clone that runs with the walk on the bytes [first, last),
+// and the python syntax's reader on what the walk admits.
 // Gives false, with a failure reported, when any differs.
 bool sameAsWalk(const char* first, const char* last, char separator) {
     Literal walked{};
     const bool admitted = detail::readLiteral(builtIn(), first, last, separator, walked);
     const std::string text(first, last);
-    bool same = true;
+    bool same = !admitted || samePythonReading(first, last, separator, walked);
     static const bool running[] = {runs(CLONES[0].read), runs(CLONES[1].read)};
     for (std::size_t k = 0; k < std::size(CLONES); ++k) {
         const NamedClone& clone = CLONES[k];
@@ -105,15 +129,7 @@ bool sameAsWalk(const char* first, const char* last, char separator) {
             same = same && (reading == VectorReading::admitted) == admitted;
             continue;
         }
-        const bool parts =
-            read.first == walked.first && read.mantissaFirst == walked.mantissaFirst &&
-            read.mantissaLast == walked.mantissaLast && read.last == walked.last &&
-            read.negative == walked.negative && read.separated == walked.separated &&
-            read.ratio == walked.ratio && read.digitCount == walked.digitCount &&
-            read.beforePoint == walked.beforePoint && read.firstNonzero == walked.firstNonzero &&
-            read.lastNonzero == walked.lastNonzero && read.significant == walked.significant &&
-            read.exponent == walked.exponent && read.leading == walked.leading &&
-            read.more == walked.more;
+        const bool parts = sameParts(read, walked);
         EXPECT_TRUE(parts) << clone.name << " [" << text << "] separator " << separator
                            << ": leading " << read.leading << " against " << walked.leading
                            << ", exponent " << read.exponent << " against " << walked.exponent
