@@ -105,37 +105,25 @@ namespace {
 } // namespace
 
 // The strict syntax with a full stop is what the per-method calls read: it
-// goes straight to them, so that the options cost nothing more. The grid, a
-// numerator bound or a fit go through the rules.
+// goes through the same reading and the same method, with no check more than
+// the options need, so that they cost nothing more. The grid, a numerator
+// bound, a fit and any value out of its range go through the rules.
 Translation translate(std::string_view text, const TranslateOptions& options) noexcept {
-    if (options.syntax != Syntax::strict || options.decimalSeparator != '.') {
+    const bool plain =
+        options.syntax == Syntax::strict && options.decimalSeparator == '.' &&
+        (options.method == Method::continuedFraction || options.method == Method::exact ||
+         (options.method == Method::bounded && options.maxDenominator != 0 &&
+          options.maxNumerator == 0 && options.fit == Fit::none));
+    if (!plain) [[unlikely]] {
         return translateOtherwise(text, options);
     }
-    NumberStatus status = NumberStatus::invalid;
+    detail::Literal literal; // filled by the front end
+    NumberStatus status = detail::admitLiteral(text, literal);
     Fraction result{0, 0};
-    switch (options.method) {
-    case Method::continuedFraction:
-        result = translateNumber(text, status);
-        break;
-    case Method::exact:
-        result = translateExact(text, status);
-        break;
-    case Method::bounded:
-        if (options.maxNumerator != 0 || options.fit != Fit::none) {
-            return translateOtherwise(text, options);
-        }
-        if (options.maxDenominator == 0) {
-            return {{0, 0}, NumberStatus::invalid};
-        }
-        result = approximateNumber(text, options.maxDenominator, status);
-        break;
-    default:
-        return translateOtherwise(text, options);
+    if (status == NumberStatus::ok) {
+        status = translateLiteral(literal, options, result);
     }
-    if (options.reduce && status == NumberStatus::ok) {
-        result = reduceFraction(result);
-    }
-    return {result, status};
+    return {delivered(result, status, options), status};
 }
 
 std::size_t translate(const std::string_view* texts, std::size_t count,
