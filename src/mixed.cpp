@@ -48,10 +48,22 @@ struct Writer {
 
 } // namespace
 
+bool mixedSeparatorReadable(std::string_view separator) noexcept {
+    if (separator.empty()) {
+        return false;
+    }
+    for (const char byte : separator) {
+        if ((byte >= '0' && byte <= '9') || byte == '/') {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::size_t formatMixed(Fraction fraction, char* buffer, std::size_t size,
                         std::string_view separator) noexcept {
     Writer writer{buffer, size, 0};
-    if (fraction.denominator == 0) {
+    if (fraction.denominator == 0 || !mixedSeparatorReadable(separator)) {
         return writer.finish();
     }
     const uint64_t magnitude = detail::magnitudeOf(fraction.numerator);

@@ -46,6 +46,19 @@ Fraction delivered(Fraction fraction, NumberStatus status, const TranslateOption
     return options.reduce ? reduceFraction(fraction) : fraction;
 }
 
+// A decimal's translation shares only twos and fives while both parts are
+// small, which reduceTranslations divides out; a ratio of the python syntax
+// comes as written and may share any factor.
+void reduceEach(Fraction* results, std::size_t count, Syntax syntax) {
+    if (syntax == Syntax::strict) {
+        detail::reduceTranslations(results, count);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        results[i] = reduceFraction(results[i]);
+    }
+}
+
 bool validFit(Fit fit) {
     return fit == Fit::none || fit == Fit::int32 || fit == Fit::uint32 || fit == Fit::int16;
 }
@@ -140,7 +153,7 @@ std::size_t translate(const std::string_view* texts, std::size_t count,
         const std::size_t translated =
             detail::continuedFractionOfEach(texts, count, rulesOf(options), results, statuses);
         if (options.reduce) {
-            detail::reduceTranslations(results, count);
+            reduceEach(results, count, options.syntax);
         }
         return translated;
     }

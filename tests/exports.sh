@@ -9,7 +9,8 @@
 set -euo pipefail
 library=$1
 expected=$({ printf 'fraclit::%s\n' WHITE_SPACE approximateNumber cleanupNumber cloneString createTable \
-    destroyTable doubleToFraction formatMixed gcd hashCode initNumber insert lookup reduceFraction remove \
+    destroyTable doubleToFraction formatMixed gcd hashCode initNumber insert lookup \
+    mixedSeparatorReadable reduceFraction remove \
     refusalReason simplifyFraction statusName stripString translate translateExact translateNumber \
     translateNumbers version
     printf 'fraclit_%s\n' approximate cleanup double_to_fraction format_mixed format_mixed_with \

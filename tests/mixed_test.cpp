@@ -54,10 +54,26 @@ TEST(Mixed, Table) {
 TEST(Mixed, Separator) {
     EXPECT_EQ(mixed({83, 16}, "-"), "5-3/16");
     EXPECT_EQ(mixed({-83, 16}, "-"), "-5-3/16");
-    EXPECT_EQ(mixed({83, 16}, ""), "53/16");
     EXPECT_EQ(mixed({83, 16}, " and "), "5 and 3/16");
     EXPECT_EQ(mixed({3, 16}, "-"), "3/16");
     EXPECT_EQ(mixed({48, 16}, "-"), "3");
+}
+
+// A separator that would make the text another number writes nothing: ""
+// would give "53/16" (3.3125), "1" "513/16".
+TEST(Mixed, SeparatorsThatMisreadWriteNothing) {
+    for (const char* separator : {"", "1", "0", " 7 ", "/", " / ", "+1"}) {
+        EXPECT_FALSE(mixedSeparatorReadable(separator)) << separator;
+        char buffer[32] = "untouched";
+        EXPECT_EQ(formatMixed({83, 16}, buffer, sizeof buffer, separator), 0u) << separator;
+        EXPECT_STREQ(buffer, "") << separator;
+    }
+    for (const char* separator : {" ", "-", "_", " and ", "\xe2\x80\x89"}) {
+        EXPECT_TRUE(mixedSeparatorReadable(separator)) << separator;
+    }
+    char buffer[16];
+    EXPECT_EQ(fraclit_format_mixed_with({83, 16}, nullptr, 0, buffer, sizeof buffer), 0u);
+    EXPECT_EQ(fraclit_format_mixed_with({83, 16}, "1", 1, buffer, sizeof buffer), 0u);
 }
 
 TEST(Mixed, ShortBuffersAsSnprintf) {
@@ -81,8 +97,6 @@ TEST(Mixed, ThroughTheCInterface) {
     EXPECT_STREQ(buffer, "5 3/16");
     EXPECT_EQ(fraclit_format_mixed_with({-83, 16}, "-", 1, buffer, sizeof buffer), 7u);
     EXPECT_STREQ(buffer, "-5-3/16");
-    EXPECT_EQ(fraclit_format_mixed_with({83, 16}, nullptr, 0, buffer, sizeof buffer), 5u);
-    EXPECT_STREQ(buffer, "53/16");
     EXPECT_EQ(fraclit_format_mixed({83, 16}, nullptr, 0), 6u);
     EXPECT_EQ(fraclit_format_mixed({83, 16}, buffer, 4), 6u);
     EXPECT_STREQ(buffer, "5 3");

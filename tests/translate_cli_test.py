@@ -447,6 +447,12 @@ CASES = [
      P + b"--mixed-separator needs --format=mixed\n" + USAGE, 2),
     ("a long --mixed-separator", ["--format=mixed", "--mixed-separator=" + "x" * 17, "1"], b"",
      b"", P + b"the mixed separator '" + b"x" * 17 + b"' is longer than 16 bytes\n" + USAGE, 2),
+    ("an empty --mixed-separator", ["--format=mixed", "--mixed-separator=", "5.1875"], b"", b"",
+     P + b"the mixed separator '' would make a mixed number read as another number: it must not"
+     b" be empty or hold a digit or '/'\n" + USAGE, 2),
+    ("a --mixed-separator with a digit", ["--format=mixed", "--mixed-separator=1", "5.1875"], b"",
+     b"", P + b"the mixed separator '1' would make a mixed number read as another number: it must"
+     b" not be empty or hold a digit or '/'\n" + USAGE, 2),
     # Fields.
     ("--field=N, blanks kept", ["--field=2"], b"  a\t 1.5   x \n", b"  a\t 3/2   x \n", b"", 0),
     ("--field=N-", ["--field=2-", "-d,"], b"a,1.5,.5,-2\n", b"a,3/2,1/2,-2/1\n", b"", 0),

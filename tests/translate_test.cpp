@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,6 +136,27 @@ TEST(TranslateReduce, LowestTermsOnRequest) {
     EXPECT_EQ(results[0], (Fraction{1, 40}));
     EXPECT_EQ(results[1], (Fraction{0, 0}));
     EXPECT_EQ(results[2], (Fraction{-25, 2}));
+}
+
+// A ratio comes as written, so its parts may share any factor, not only the
+// twos and fives a decimal's do: the batch reduces it as the single call does.
+TEST(TranslateReduce, TheBatchReducesRatiosAsTheSingleCall) {
+    TranslateOptions options;
+    options.syntax = Syntax::python;
+    options.reduce = true;
+    const std::string_view texts[] = {"9/6", "-21/14", "2.5e-2", "49/7", "1_000/3_000", "6/4"};
+    constexpr std::size_t count = std::size(texts);
+    Fraction results[count];
+    NumberStatus statuses[count];
+    EXPECT_EQ(translate(texts, count, options, results, statuses), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Translation single = translate(texts[i], options);
+        EXPECT_EQ(statuses[i], single.status) << texts[i];
+        EXPECT_EQ(results[i], single.fraction) << texts[i];
+    }
+    EXPECT_EQ(results[0], (Fraction{3, 2}));
+    EXPECT_EQ(results[1], (Fraction{-3, 2}));
+    EXPECT_EQ(results[3], (Fraction{7, 1}));
 }
 
 TEST(TranslateOptionsCheck, OptionsThatNameNothingRefuseEveryText) {

@@ -260,7 +260,9 @@ FRACLIT_EXPORT size_t fraclit_format_mixed(fraclit_fraction fraction, char* buff
                                            size_t size) FRACLIT_NOEXCEPT;
 
 /* As fraclit_format_mixed, with the `separator_length` bytes of `separator`
- * (NULL when 0) between the whole part and the rest: "-" gives "5-3/16". */
+ * between the whole part and the rest: "-" gives "5-3/16". A separator that
+ * would make the text read as another number (empty, NULL, or holding a digit
+ * or '/') writes nothing and gives 0. */
 FRACLIT_EXPORT size_t fraclit_format_mixed_with(fraclit_fraction fraction, const char* separator,
                                                 size_t separator_length, char* buffer,
                                                 size_t size) FRACLIT_NOEXCEPT;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "options.hpp"
 
+#include <fraclit/mixed.hpp>
+
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -46,7 +48,8 @@ const char* const HELP_TEXT =
     "  -f, --format=FORMAT      plain (numerator/denominator, the default), tsv,\n"
     "                           json (JSON Lines) or mixed (5 3/16, -1 1/2, 3, 3/4)\n"
     "      --mixed-separator=S  put S between a mixed number's whole part and its\n"
-    "                           fraction (a space by default; at most 16 bytes)\n"
+    "                           fraction (a space by default; at most 16 bytes,\n"
+    "                           no digit or '/')\n"
     "      --no-header          leave out the tsv header line\n"
     "      --json-numbers=TYPE  number (the default) or string: numerator and\n"
     "                           denominator as JSON strings\n"
@@ -422,6 +425,12 @@ Parsed applyShapeOption(int chosen, const char* value, Options& options, std::FI
         if (std::strlen(value) > MIXED_SEPARATOR_LIMIT) {
             return usageError(err, "the mixed separator '%s' is longer than 16 bytes", value,
                               false);
+        }
+        if (!fraclit::mixedSeparatorReadable(value)) {
+            return usageError(err,
+                              "the mixed separator '%s' would make a mixed number read as "
+                              "another number: it must not be empty or hold a digit or '/'",
+                              value, false);
         }
         options.output.mixedSeparator = value;
         break;

@@ -380,6 +380,9 @@ py::object exact(py::handle text, py::handle syntax, py::handle separator) {
 py::object approximate(py::handle text, py::handle maxDenominator, py::handle maxNumerator,
                        py::handle fit, py::handle syntax, py::handle separator) {
     if (maxNumerator.is_none() && fit.is_none()) {
+        if (maxDenominator.is_none()) {
+            throw py::type_error("approximate() needs max_denominator, max_numerator or fit");
+        }
         return translateText(text,
                              scalarOptions(fraclit::Method::bounded,
                                            maxDenominatorOf(maxDenominator), syntax, separator));
@@ -415,6 +418,12 @@ py::str mixed(py::handle fraction, const std::string& separator) {
         PyErr_Clear();
         throw py::value_error("mixed() takes a fraction of an int64 numerator over a uint64 "
                               "denominator of at least 1");
+    }
+    if (!fraclit::mixedSeparatorReadable(separator)) {
+        throw py::value_error("mixed(): the separator " +
+                              py::repr(py::str(separator)).cast<std::string>() +
+                              " would make a mixed number read as another number: it must not "
+                              "be empty or hold a digit or '/'");
     }
     const Fraction value{top, bottom};
     std::string text(fraclit::formatMixed(value, nullptr, 0, separator), '\0');

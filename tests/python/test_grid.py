@@ -74,6 +74,16 @@ def test_mixed_separator_and_its_limits():
     assert fraclit.mixed(Fraction(83, 16), " and ") == "5 and 3/16"
     with pytest.raises(ValueError):
         fraclit.mixed(Fraction(2**64, 3))
+    # "" would make 5 3/16 read as 53/16, "1" as 513/16.
+    for separator in ["", "1", "/"]:
+        with pytest.raises(ValueError, match="would make a mixed number read as another number"):
+            fraclit.mixed(Fraction(83, 16), separator)
+
+
+def test_approximate_without_a_bound_says_which_it_needs():
+    # As Python says of a missing argument: a TypeError, naming what is missing.
+    with pytest.raises(TypeError, match="needs max_denominator, max_numerator or fit"):
+        fraclit.approximate("1.5")
 
 
 @pytest.mark.parametrize("arguments, error, message", [

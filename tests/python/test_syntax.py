@@ -87,7 +87,8 @@ def scalar(method, text, **options):
 @pytest.mark.parametrize("options", [{"syntax": "python"}, {"decimal_separator": ","},
                                      {"syntax": "python", "decimal_separator": ","}])
 def test_translate_array_gives_the_scalar_results_under_every_syntax_and_separator(method, options):
-    texts = PYTHON_ONLY + NEITHER + [text for text, _, _ in SEPARATORS] + ["1e30", "-3,5E2", "0,1/3"]
+    texts = PYTHON_ONLY + NEITHER + [text for text, _, _ in SEPARATORS] + ["1e30", "-3,5E2", "0,1/3",
+                                                                                  "9/6", "-21/14", "6/4"]
     expected = [scalar(method, text, **options) for text in texts]
     bound = 999 if method == "bounded" else None
     for given in (texts, np.array(texts, dtype="U"), np.array([text.encode() for text in texts], dtype="S")):
