@@ -225,8 +225,11 @@ FRACLIT_EXPORT size_t fraclit_translate_column(const char* data, const int64_t* 
                                                uint8_t* statuses) FRACLIT_NOEXCEPT;
 
 /* The same as fraclit_translate_batch_with, the method in `mode` (a
- * FRACLIT_MODE_* or FRACLIT_METHOD_* value) and its bound, the strict syntax
- * and the full stop. An unknown `mode` makes every text FRACLIT_INVALID. */
+ * FRACLIT_MODE_* value, or the continued-fraction, exact or bounded
+ * FRACLIT_METHOD_* value of the same number) and its bound, the strict
+ * syntax and the full stop. The grid needs a denominator this call can't
+ * pass: FRACLIT_METHOD_GRID is an unknown `mode` here. An unknown `mode`
+ * makes every text FRACLIT_INVALID. */
 FRACLIT_EXPORT size_t fraclit_translate_batch(const char* data, const int64_t* offsets,
                                               size_t count, int32_t mode, uint64_t max_denominator,
                                               fraclit_fraction* results,
