@@ -996,7 +996,8 @@ int64.)");
 The fraction as a mixed number: mixed(Fraction(83, 16)) is "5 3/16",
 mixed(Fraction(-3, 2)) is "-1 1/2", a whole number stands alone ("3") and so
 does a fraction below one ("3/4"). separator goes between the whole part and
-the rest: mixed(Fraction(83, 16), "-") is "5-3/16".
+the rest: mixed(Fraction(83, 16), "-") is "5-3/16"; an empty separator, or
+one holding a digit or "/", is a ValueError (it would read as another number).
 
 fraction: anything with int numerator and denominator attributes, an int64
 numerator over a uint64 denominator of at least 1 (ValueError otherwise).)");
