@@ -396,13 +396,29 @@ bool avx2ReaderRuns() {
 
 using Reader = bool (*)(const Pattern&, const char*, const char*, char, Literal&);
 
-Reader chooseReader() {
+// The instruction set whose clone reads: the active one, where the AVX2
+// clone's BMI1 and BMI2 are there too.
+Isa readerIsa() {
 #if defined(__x86_64__)
     if (activeIsa() == Isa::avx2 && avx2ReaderRuns()) {
-        return readAvx2;
+        return Isa::avx2;
     }
     if (activeIsa() >= Isa::sse41) {
+        return Isa::sse41;
+    }
+#endif
+    return Isa::baseline;
+}
+
+Reader chooseReader() {
+#if defined(__x86_64__)
+    switch (readerIsa()) {
+    case Isa::avx2:
+        return readAvx2;
+    case Isa::sse41:
         return readSse41;
+    case Isa::baseline:
+        break;
     }
 #endif
     return readLiteral;
@@ -464,11 +480,13 @@ VectorReading declineEvery(const char*, const char*, char, Literal&) {
 
 VectorReader chooseVectorReader() {
 #if defined(__x86_64__)
-    if (activeIsa() == Isa::avx2 && avx2ReaderRuns()) {
+    switch (readerIsa()) {
+    case Isa::avx2:
         return readingAvx2;
-    }
-    if (activeIsa() >= Isa::sse41) {
+    case Isa::sse41:
         return readingSse41;
+    case Isa::baseline:
+        break;
     }
 #endif
     return declineEvery;
