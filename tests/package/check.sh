@@ -20,7 +20,10 @@ if grep -Ei 'licen[cs]e|copyright' <<< "$lintian_output"; then
     echo "lintian has a licence or copyright tag" >&2
     exit 1
 fi
-dpkg-deb -I "$deb" | grep -q 'License: MIT' || { echo "the .deb's control doesn't name MIT" >&2; exit 1; }
+# Read whole first: grep -q stopping at the match would end dpkg-deb by SIGPIPE,
+# which pipefail takes for a failure.
+control=$(dpkg-deb -I "$deb")
+grep -q 'License: MIT' <<< "$control" || { echo "the .deb's control doesn't name MIT" >&2; exit 1; }
 
 dpkg-deb -x "$deb" "$work/root"
 for installed in usr/bin/fraclit usr/bin/fraclit-translate usr/include/fraclit/number.hpp \
