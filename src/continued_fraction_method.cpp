@@ -124,10 +124,47 @@ NumberStatus finishTranslation(const detail::Literal& literal, NumberStatus expa
     return scaled == NumberStatus::outOfRange ? roundedValue(literal, result) : scaled;
 }
 
-template <typename Text> NumberStatus translateText(Text text, Fraction& result) {
-    detail::Literal literal; // filled by the front end
-    const NumberStatus admitted = detail::admitLiteral(text, literal);
-    return admitted == NumberStatus::ok ? detail::continuedFractionOf(literal, result) : admitted;
+// The first way for a short literal, as mantissaValue and finishTranslation
+// take it on the Literal's same parts: the mantissa's convergent, or its
+// double for the expansion (`convergent` {0, 0} then). False where the
+// Literal must decide: a mantissa for from_chars, or out of range.
+bool shortMantissa(const detail::ShortLiteral& literal, Fraction& convergent, double& value) {
+    convergent = {0, 0};
+    if (literal.leading == 0) {
+        convergent = {0, 1};
+        return true;
+    }
+    if (literal.scale >= 0) {
+        uint64_t magnitude = literal.leading;
+        return multiplyByPowerOfTen(magnitude, literal.scale) &&
+               integralFraction(static_cast<double>(magnitude), literal.negative, convergent) ==
+                   NumberStatus::ok;
+    }
+    if (literal.leading > TWO_TO_53 || -literal.scale > LARGEST_EXACT_DOUBLE_POWER_OF_TEN) {
+        return false;
+    }
+    if (detail::shortcutFraction(literal.leading, -literal.scale, literal.negative,
+                                 &convergent.numerator, &convergent.denominator)) {
+        return true;
+    }
+    const double magnitude = static_cast<double>(literal.leading) /
+                             DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-literal.scale)];
+    value = literal.negative ? -magnitude : magnitude;
+    return true;
+}
+
+// The convergent scaled by the exponent; false where it doesn't fit and the
+// fallback on the Literal decides.
+bool shortFinish(const detail::ShortLiteral& literal, const Fraction& convergent, Fraction& result,
+                 NumberStatus& status) {
+    if (literal.exponent == 0) {
+        result = convergent;
+        status = NumberStatus::ok;
+        return true;
+    }
+    status = detail::scaleByPowerOfTen(convergent.numerator, convergent.denominator,
+                                       literal.exponent, result);
+    return status != NumberStatus::outOfRange;
 }
 
 // translateNumbers a block at a time: each block's literals are read, the
@@ -136,9 +173,27 @@ template <typename Text> NumberStatus translateText(Text text, Fraction& result)
 // would. Every result is what translateNumber gives.
 constexpr std::size_t BATCH_BLOCK = 64;
 
+// A literal the short reading left, or whose first way didn't fit, read
+// whole: its status, and where it is ok the mantissa's value as translateBlock
+// takes it (or a ratio's translation, whole).
+NumberStatus readWhole(std::string_view text, detail::ReadRules rules, detail::Literal& literal,
+                       Fraction& convergent, NumberStatus& expanded, double& value) {
+    const NumberStatus status = detail::admitLiteral(text, rules, literal);
+    if (status != NumberStatus::ok) {
+        return status;
+    }
+    if (literal.ratio) { // given as it is, whole
+        return detail::ratioAsWritten(literal, convergent);
+    }
+    expanded = detail::mantissaValue(literal, convergent, value);
+    return status;
+}
+
 std::size_t translateBlock(const std::string_view* literals, std::size_t count,
                            detail::ReadRules rules, Fraction* results, NumberStatus* statuses) {
-    detail::Literal parts[BATCH_BLOCK];
+    detail::ShortLiteral briefs[BATCH_BLOCK];
+    bool brief[BATCH_BLOCK];            // read short, its first way taken so far
+    detail::Literal parts[BATCH_BLOCK]; // the others, read whole
     Fraction convergents[BATCH_BLOCK];
     NumberStatus expanded[BATCH_BLOCK];
     double pending[BATCH_BLOCK] = {};
@@ -147,16 +202,23 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     uint64_t denominators[BATCH_BLOCK];
     std::size_t pendingCount = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        statuses[i] = detail::admitLiteral(literals[i], rules, parts[i]);
-        if (statuses[i] != NumberStatus::ok) {
-            continue;
-        }
-        if (parts[i].ratio) { // given as it is, whole
-            statuses[i] = detail::ratioAsWritten(parts[i], convergents[i]);
-            continue;
-        }
         double value = 0.0;
-        expanded[i] = detail::mantissaValue(parts[i], convergents[i], value);
+        const detail::VectorReading reading = detail::admitShort(literals[i], rules, briefs[i]);
+        brief[i] = reading == detail::VectorReading::admitted &&
+                   shortMantissa(briefs[i], convergents[i], value);
+        expanded[i] = NumberStatus::ok;
+        if (brief[i]) {
+            statuses[i] = NumberStatus::ok;
+        } else if (reading == detail::VectorReading::refused) {
+            statuses[i] = NumberStatus::invalid;
+            continue;
+        } else {
+            statuses[i] =
+                readWhole(literals[i], rules, parts[i], convergents[i], expanded[i], value);
+            if (statuses[i] != NumberStatus::ok || parts[i].ratio) {
+                continue;
+            }
+        }
         if (expanded[i] == NumberStatus::ok && convergents[i].denominator == 0) {
             pending[pendingCount] = value;
             pendingAt[pendingCount++] = i;
@@ -171,7 +233,16 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     std::size_t translated = 0;
     for (std::size_t i = 0; i < count; ++i) {
         Fraction result{0, 0};
-        if (statuses[i] == NumberStatus::ok && parts[i].ratio) {
+        if (statuses[i] == NumberStatus::ok && brief[i]) {
+            if (expanded[i] != NumberStatus::ok ||
+                !shortFinish(briefs[i], convergents[i], result, statuses[i])) {
+                // Out of the first way's range: the Literal's fallback decides.
+                statuses[i] = detail::admitLiteral(literals[i], rules, parts[i]);
+                if (statuses[i] == NumberStatus::ok) {
+                    statuses[i] = detail::continuedFractionOf(parts[i], result);
+                }
+            }
+        } else if (statuses[i] == NumberStatus::ok && parts[i].ratio) {
             result = convergents[i];
         } else if (statuses[i] == NumberStatus::ok) {
             statuses[i] = finishTranslation(parts[i], expanded[i], convergents[i], result);
@@ -185,6 +256,26 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
 } // namespace
 
 namespace detail {
+
+NumberStatus continuedFractionOfText(std::string_view text, ReadRules rules, Fraction& result) {
+    ShortLiteral brief;
+    const VectorReading reading = admitShort(text, rules, brief);
+    if (reading == VectorReading::admitted) {
+        Fraction convergent{};
+        double value = 0.0;
+        NumberStatus status{};
+        if (shortMantissa(brief, convergent, value) &&
+            (convergent.denominator != 0 || toFraction(value, convergent) == NumberStatus::ok) &&
+            shortFinish(brief, convergent, result, status)) {
+            return status;
+        }
+    } else if (reading == VectorReading::refused) {
+        return NumberStatus::invalid;
+    }
+    Literal literal; // filled by the front end
+    const NumberStatus admitted = admitLiteral(text, rules, literal);
+    return admitted == NumberStatus::ok ? continuedFractionOf(literal, result) : admitted;
+}
 
 NumberStatus continuedFractionOf(const Literal& literal, Fraction& result) {
     if (literal.ratio) {
@@ -307,9 +398,11 @@ NumberStatus scaleByPowerOfTen(int64_t numerator, uint64_t denominator, int64_t 
 } // namespace detail
 
 Fraction translateNumber(const char* literal, NumberStatus& status) noexcept {
-    Fraction result{0, 0};
-    status = translateText(literal, result);
-    return status == NumberStatus::ok ? result : Fraction{0, 0};
+    if (literal == nullptr) {
+        status = NumberStatus::invalid;
+        return {0, 0};
+    }
+    return translateNumber(std::string_view(literal), status);
 }
 
 Fraction translateNumber(const char* literal) noexcept {
@@ -319,7 +412,7 @@ Fraction translateNumber(const char* literal) noexcept {
 
 Fraction translateNumber(std::string_view literal, NumberStatus& status) noexcept {
     Fraction result{0, 0};
-    status = translateText(literal, result);
+    status = detail::continuedFractionOfText(literal, detail::STRICT_RULES, result);
     return status == NumberStatus::ok ? result : Fraction{0, 0};
 }
 
@@ -363,12 +456,8 @@ std::size_t continuedFractionOfEach(const std::string_view* texts, std::size_t c
     }
     std::size_t translated = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        Literal literal; // filled by the front end
         Fraction result{0, 0};
-        statuses[i] = admitLiteral(texts[i], rules, literal);
-        if (statuses[i] == NumberStatus::ok) {
-            statuses[i] = continuedFractionOf(literal, result);
-        }
+        statuses[i] = continuedFractionOfText(texts[i], rules, result);
         results[i] = statuses[i] == NumberStatus::ok ? result : Fraction{0, 0};
         translated += statuses[i] == NumberStatus::ok ? 1 : 0;
     }

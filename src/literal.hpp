@@ -144,6 +144,30 @@ bool readBuiltInLiteral(const Pattern& pattern, const char* first, const char* l
 VectorReading readStrictShape(const char* first, const char* last, char separator,
                               Literal& literal);
 
+// A literal of the strict syntax's shape with at most 19 significant digits,
+// read for the first way of the continued fraction and nothing else: its
+// value is ±leading × 10^(scale + exponent), leading 0 for zero (scale 0
+// then). The same parts as a Literal's, by another name: leading,
+// mantissaScale(), exponent and negative.
+struct ShortLiteral {
+    uint64_t leading;
+    int64_t exponent;
+    int64_t scale;
+    bool negative;
+};
+
+// The vector clone's reading of the strict syntax's shape (as
+// readStrictShape, whatever WHITE_SPACE is) into a ShortLiteral: admitted,
+// refused where readStrictShape refuses, declined where it declines and for
+// more than 19 significant digits. Every clone declines every text where the
+// processor can't run it; readShortShape is the active instruction set's.
+VectorReading readShortShape(const char* first, const char* last, char separator,
+                             ShortLiteral& literal);
+VectorReading readShortSse41(const char* first, const char* last, char separator,
+                             ShortLiteral& literal);
+VectorReading readShortAvx2(const char* first, const char* last, char separator,
+                            ShortLiteral& literal);
+
 // Reads the bytes [first, last) as the python syntax: exactly the ASCII texts
 // Python's fractions.Fraction(str) takes, with `separator` ('.' or ',') for
 // its point. Gives nullptr with `literal` filled in when the text is

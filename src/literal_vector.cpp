@@ -240,18 +240,33 @@ exponentDigits(const DigitValues& values, bool wide, int from, int end) {
     return sixteenDigits(gather(values, wide, _mm_or_si128(index, before)));
 }
 
-// The parts of the text in `text` (its high half zeros unless `wide`): the
-// trimmed text's structure from the masks, then its digits.
-[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline VectorReading
-readParts(const char* first, std::size_t length, const TextBytes& text, bool wide, char separator,
-          Literal& literal) {
-    DigitValues values{};
-    const ByteClasses classes = classify(text, wide, separator, values);
+// Where the parts of a trimmed text stand, as byte positions, and whether
+// they make a literal.
+struct Shape {
+    bool formed;
+    int lead;          // the trimmed text's first byte
+    int end;           // just past its last
+    int mantissaFirst; // after the sign
+    int mantissaLast;  // the 'e' or the end
+    int point;         // the point, or mantissaLast without one
+    int beforePoint;   // the mantissa's digits before the point
+    int afterPoint;    // and after it
+    int exponentFirst; // the exponent's first digit, when there is an 'e'
+    bool negative;
+    bool marked;        // there is an 'e'
+    bool negativePower; // its sign is '-'
+    uint64_t mantissa;  // the mantissa's bytes
+};
 
-    // The trimmed text [lead, end).
+// The trimmed text's structure from the masks: every byte of it is a digit
+// but for the sign, the point, the 'e' and the exponent's sign, each where it
+// may stand; the point and the exponent need a digit after them, and the
+// mantissa one at all.
+[[gnu::always_inline]] inline Shape shapeOf(const ByteClasses& classes, std::size_t length) {
+    Shape shape{};
     const uint64_t kept = ~classes.trim & bitsBetween(0, static_cast<int>(length));
     if (kept == 0) {
-        return VectorReading::refused;
+        return shape;
     }
     const int lead = lowestBit(kept);
     const int end = highestBit(kept) + 1;
@@ -269,40 +284,106 @@ readParts(const char* first, std::size_t length, const TextBytes& text, bool wid
     const uint64_t exponentSign = (classes.minus | classes.plus) & afterMark;
     const int exponentFirst = mantissaLast + 1 + static_cast<int>(exponentSign != 0);
 
-    // Every byte of the trimmed text is a digit but for the sign, the point,
-    // the 'e' and the exponent's sign, each where it may stand; the point
-    // and the exponent need a digit after them, and the mantissa one at all.
     const uint64_t marked = (classes.minus & bitAt(lead)) | (points & (0 - points)) |
                             (marks & (0 - marks)) | exponentSign;
     const int beforePoint = point - mantissaFirst;
     const int afterPoint = mantissaLast - point - pointed;
-    const bool formed = (classes.digit & core) == (core & ~marked) &&
-                        (pointed != 0 ? afterPoint > 0 : beforePoint > 0) &&
-                        (marks == 0 || end > exponentFirst);
-    if (!formed) {
+    shape.formed = (classes.digit & core) == (core & ~marked) &&
+                   (pointed != 0 ? afterPoint > 0 : beforePoint > 0) &&
+                   (marks == 0 || end > exponentFirst);
+    shape.lead = lead;
+    shape.end = end;
+    shape.mantissaFirst = mantissaFirst;
+    shape.mantissaLast = mantissaLast;
+    shape.point = point;
+    shape.beforePoint = beforePoint;
+    shape.afterPoint = afterPoint;
+    shape.exponentFirst = exponentFirst;
+    shape.negative = negative != 0;
+    shape.marked = marks != 0;
+    shape.negativePower = (classes.minus & afterMark) != 0;
+    shape.mantissa = mantissa;
+    return shape;
+}
+
+// The exponent's value; false when it has more digits than are read here.
+[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline bool
+exponentOf(const DigitValues& values, bool wide, const Shape& shape, int64_t& exponent) {
+    exponent = 0;
+    if (!shape.marked) {
+        return true;
+    }
+    if (shape.end - shape.exponentFirst > LONGEST_EXPONENT) {
+        return false;
+    }
+    const auto magnitude =
+        static_cast<int64_t>(exponentDigits(values, wide, shape.exponentFirst, shape.end));
+    exponent = shape.negativePower ? -magnitude : magnitude;
+    return true;
+}
+
+// Where the mantissa's nonzero digits stand: the first's and the last's
+// bytes and their numbers among the digits.
+struct Significant {
+    int firstByte;
+    int lastByte;
+    int firstNonzero;
+    int lastNonzero;
+    int count; // lastNonzero - firstNonzero + 1
+};
+
+[[gnu::always_inline]] inline Significant significantOf(uint64_t nonzero, const Shape& shape) {
+    const int firstByte = lowestBit(nonzero);
+    const int lastByte = highestBit(nonzero);
+    const int point = shape.point;
+    const int firstNonzero = firstByte - shape.mantissaFirst - static_cast<int>(point < firstByte);
+    const int lastNonzero = lastByte - shape.mantissaFirst - static_cast<int>(point < lastByte);
+    return {firstByte, lastByte, firstNonzero, lastNonzero, lastNonzero - firstNonzero + 1};
+}
+
+// The first min(count, 19) significant digits, the point stepped over.
+[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline uint64_t
+leadingOf(const DigitValues& values, bool wide, const Shape& shape, const Significant& digits) {
+    const int point = shape.point;
+    // The leading digits end at the last nonzero one, or at the 19th.
+    int windowEnd = digits.lastByte + 1;
+    if (digits.count > LEADING_DIGITS) {
+        windowEnd = digits.firstByte + static_cast<int>(LEADING_DIGITS);
+        windowEnd += static_cast<int>(point > digits.firstByte && point < windowEnd);
+    }
+    // No point to step over when it isn't before the window's end.
+    const int stepped = point < windowEnd ? point : -64;
+    uint64_t leading = mantissaDigits(values, wide, windowEnd, 0, stepped);
+    if (wide && digits.count > 16) {
+        leading += mantissaDigits(values, wide, windowEnd, 16, stepped) * 10'000'000'000'000'000;
+    }
+    return leading;
+}
+
+// The parts of the text in `text` (its high half zeros unless `wide`): the
+// trimmed text's structure from the masks, then its digits.
+[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline VectorReading
+readParts(const char* first, std::size_t length, const TextBytes& text, bool wide, char separator,
+          Literal& literal) {
+    DigitValues values{};
+    const ByteClasses classes = classify(text, wide, separator, values);
+    const Shape shape = shapeOf(classes, length);
+    if (!shape.formed) {
         return VectorReading::refused;
     }
-
-    literal.first = first + lead;
-    literal.mantissaFirst = first + mantissaFirst;
-    literal.mantissaLast = first + mantissaLast;
-    literal.last = first + end;
-    literal.negative = negative != 0;
+    literal.first = first + shape.lead;
+    literal.mantissaFirst = first + shape.mantissaFirst;
+    literal.mantissaLast = first + shape.mantissaLast;
+    literal.last = first + shape.end;
+    literal.negative = shape.negative;
     literal.separated = false;
     literal.ratio = false;
-    literal.digitCount = beforePoint + afterPoint;
-    literal.beforePoint = beforePoint;
-    literal.exponent = 0;
-    if (marks != 0) {
-        if (end - exponentFirst > LONGEST_EXPONENT) {
-            return VectorReading::declined;
-        }
-        const auto magnitude =
-            static_cast<int64_t>(exponentDigits(values, wide, exponentFirst, end));
-        literal.exponent = (classes.minus & afterMark) != 0 ? -magnitude : magnitude;
+    literal.digitCount = shape.beforePoint + shape.afterPoint;
+    literal.beforePoint = shape.beforePoint;
+    if (!exponentOf(values, wide, shape, literal.exponent)) {
+        return VectorReading::declined;
     }
-
-    const uint64_t nonzero = classes.nonzero & mantissa;
+    const uint64_t nonzero = classes.nonzero & shape.mantissa;
     if (nonzero == 0) {
         literal.firstNonzero = literal.digitCount;
         literal.lastNonzero = -1;
@@ -311,33 +392,48 @@ readParts(const char* first, std::size_t length, const TextBytes& text, bool wid
         literal.more = false;
         return VectorReading::admitted;
     }
-    const int firstByte = lowestBit(nonzero);
-    const int lastByte = highestBit(nonzero);
-    const int firstNonzero = firstByte - mantissaFirst - static_cast<int>(point < firstByte);
-    const int lastNonzero = lastByte - mantissaFirst - static_cast<int>(point < lastByte);
-    const int significant = lastNonzero - firstNonzero + 1;
-    literal.firstNonzero = firstNonzero;
-    literal.lastNonzero = lastNonzero;
-    literal.significant = significant;
-    literal.more = significant > LEADING_DIGITS;
-    // The leading digits end at the last nonzero one, or at the 19th.
-    int windowEnd = lastByte + 1;
-    if (significant > LEADING_DIGITS) {
-        windowEnd = firstByte + static_cast<int>(LEADING_DIGITS);
-        windowEnd += static_cast<int>(point > firstByte && point < windowEnd);
-    }
-    // No point to step over when it isn't before the window's end.
-    const int stepped = point < windowEnd ? point : -64;
-    uint64_t leading = mantissaDigits(values, wide, windowEnd, 0, stepped);
-    if (wide && significant > 16) {
-        leading += mantissaDigits(values, wide, windowEnd, 16, stepped) * 10'000'000'000'000'000;
-    }
-    literal.leading = leading;
+    const Significant digits = significantOf(nonzero, shape);
+    literal.firstNonzero = digits.firstNonzero;
+    literal.lastNonzero = digits.lastNonzero;
+    literal.significant = digits.count;
+    literal.more = digits.count > LEADING_DIGITS;
+    literal.leading = leadingOf(values, wide, shape, digits);
     return VectorReading::admitted;
 }
 
+// The same reading for a ShortLiteral: only what the first way of the
+// continued fraction needs, and declined past 19 significant digits.
 [[gnu::target("sse4.1")]] [[gnu::always_inline]] inline VectorReading
-readVector(const char* first, const char* last, char separator, Literal& literal) {
+readParts(const char*, std::size_t length, const TextBytes& text, bool wide, char separator,
+          ShortLiteral& literal) {
+    DigitValues values{};
+    const ByteClasses classes = classify(text, wide, separator, values);
+    const Shape shape = shapeOf(classes, length);
+    if (!shape.formed) {
+        return VectorReading::refused;
+    }
+    literal.negative = shape.negative;
+    if (!exponentOf(values, wide, shape, literal.exponent)) {
+        return VectorReading::declined;
+    }
+    const uint64_t nonzero = classes.nonzero & shape.mantissa;
+    if (nonzero == 0) {
+        literal.leading = 0;
+        literal.scale = 0;
+        return VectorReading::admitted;
+    }
+    const Significant digits = significantOf(nonzero, shape);
+    if (digits.count > LEADING_DIGITS) {
+        return VectorReading::declined;
+    }
+    literal.scale = shape.beforePoint - 1 - digits.lastNonzero;
+    literal.leading = leadingOf(values, wide, shape, digits);
+    return VectorReading::admitted;
+}
+
+template <typename Parts>
+[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline VectorReading
+readVector(const char* first, const char* last, char separator, Parts& literal) {
     const auto length = static_cast<std::size_t>(last - first);
     if (length <= 16) {
         if (length == 0) {
@@ -372,6 +468,16 @@ readVector(const char* first, const char* last, char separator, Literal& literal
 
 [[gnu::target("avx2,bmi,bmi2")]] VectorReading readingAvx2(const char* first, const char* last,
                                                            char separator, Literal& literal) {
+    return readVector(first, last, separator, literal);
+}
+
+[[gnu::target("sse4.1")]] VectorReading shortSse41(const char* first, const char* last,
+                                                   char separator, ShortLiteral& literal) {
+    return readVector(first, last, separator, literal);
+}
+
+[[gnu::target("avx2,bmi,bmi2")]] VectorReading shortAvx2(const char* first, const char* last,
+                                                         char separator, ShortLiteral& literal) {
     return readVector(first, last, separator, literal);
 }
 
@@ -510,6 +616,67 @@ VectorReading chooseAndReadVector(const char* first, const char* last, char sepa
 VectorReading readStrictShape(const char* first, const char* last, char separator,
                               Literal& literal) {
     return chosenVectorReader.load(std::memory_order_relaxed)(first, last, separator, literal);
+}
+
+namespace {
+
+using ShortReader = VectorReading (*)(const char*, const char*, char, ShortLiteral&);
+
+VectorReading declineEveryShort(const char*, const char*, char, ShortLiteral&) {
+    return VectorReading::declined;
+}
+
+ShortReader chooseShortReader() {
+#if defined(__x86_64__)
+    switch (readerIsa()) {
+    case Isa::avx2:
+        return shortAvx2;
+    case Isa::sse41:
+        return shortSse41;
+    case Isa::baseline:
+        break;
+    }
+#endif
+    return declineEveryShort;
+}
+
+VectorReading chooseAndReadShort(const char* first, const char* last, char separator,
+                                 ShortLiteral& literal);
+
+// As chosenReader, for the short readings.
+std::atomic<ShortReader> chosenShortReader{chooseAndReadShort};
+
+VectorReading chooseAndReadShort(const char* first, const char* last, char separator,
+                                 ShortLiteral& literal) {
+    const ShortReader chosen = chooseShortReader();
+    chosenShortReader.store(chosen, std::memory_order_relaxed);
+    return chosen(first, last, separator, literal);
+}
+
+} // namespace
+
+VectorReading readShortShape(const char* first, const char* last, char separator,
+                             ShortLiteral& literal) {
+    return chosenShortReader.load(std::memory_order_relaxed)(first, last, separator, literal);
+}
+
+VectorReading readShortSse41(const char* first, const char* last, char separator,
+                             ShortLiteral& literal) {
+#if defined(__x86_64__)
+    return processorHas(Isa::sse41) ? shortSse41(first, last, separator, literal)
+                                    : VectorReading::declined;
+#else
+    return VectorReading::declined;
+#endif
+}
+
+VectorReading readShortAvx2(const char* first, const char* last, char separator,
+                            ShortLiteral& literal) {
+#if defined(__x86_64__)
+    return avx2ReaderRuns() ? shortAvx2(first, last, separator, literal) : VectorReading::declined;
+#else
+    return VectorReading::declined;
+#endif
 }
 
 } // namespace fraclit::detail

@@ -22,6 +22,9 @@ bool validOptions(const TranslateOptions& options);
 
 // The continued-fraction method (continued_fraction_method.cpp).
 NumberStatus continuedFractionOf(const Literal& literal, Fraction& result);
+// The same from the text, read by `rules` (valid): what admitLiteral and
+// continuedFractionOf give, the short reading taking the common literals.
+NumberStatus continuedFractionOfText(std::string_view text, ReadRules rules, Fraction& result);
 // The same over many texts read by `rules` (valid), the continued fractions
 // in vector lanes where the processor has them.
 std::size_t continuedFractionOfEach(const std::string_view* texts, std::size_t count,

@@ -18,9 +18,11 @@
 namespace fraclit {
 
 namespace detail {
+std::atomic<bool> builtInPatternReady{false};
+
 const char* const LITERAL_PATTERN =
     "^( *)(-)?(((([0-9]+(\\.[0-9]+)?)|(\\.[0-9]+))(e((\\-|\\+)?([0-9]+)))?))( *)$";
-}
+} // namespace detail
 
 namespace {
 
@@ -45,6 +47,7 @@ int compileOnce(const char* text) {
     numberBuiltIn = text != nullptr && std::strcmp(text, detail::LITERAL_PATTERN) == 0;
     if (code == 0) {
         numberReady.store(true, std::memory_order_release);
+        detail::builtInPatternReady.store(numberBuiltIn, std::memory_order_release);
     }
     return code;
 }
@@ -83,6 +86,7 @@ void cleanupNumber() noexcept {
     const std::lock_guard<std::mutex> guard(numberLock);
     if (numberReady.load(std::memory_order_relaxed)) {
         numberReady.store(false, std::memory_order_relaxed);
+        detail::builtInPatternReady.store(false, std::memory_order_relaxed);
         freePattern(&numberCompile);
     }
 }

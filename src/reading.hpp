@@ -9,7 +9,11 @@
 #include <fraclit/number.hpp>
 
 #include "literal.hpp"
+#include "string_internal.hpp"
 
+#include <fraclit/string.hpp>
+
+#include <atomic>
 #include <string_view>
 
 namespace fraclit::detail {
@@ -62,6 +66,30 @@ inline NumberStatus admitLiteral(std::string_view text, ReadRules rules, Literal
                    : NumberStatus::invalid;
     }
     return admitOtherwise(text, rules, literal);
+}
+
+// True while the compiled pattern is the built-in one (acquire: a reading
+// that finds it true may read without it what the pattern admits).
+extern std::atomic<bool> builtInPatternReady;
+
+// The short reading of a text for the first way of the continued fraction,
+// where it decides as admitLiteral would: admitted, refused (admitLiteral
+// gives invalid) or declined (admitLiteral, and the method on the Literal,
+// decide). The strict syntax takes it once its pattern is the built-in one,
+// compiled, under the default WHITE_SPACE; the python syntax takes only an
+// admission, as admitLiteral does.
+inline VectorReading admitShort(std::string_view text, ReadRules rules, ShortLiteral& literal) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (rules.syntax == Syntax::strict) {
+        if (!builtInPatternReady.load(std::memory_order_acquire) ||
+            WHITE_SPACE != DEFAULT_WHITE_SPACE) {
+            return VectorReading::declined;
+        }
+        return readShortShape(first, last, rules.separator, literal);
+    }
+    const VectorReading reading = readShortShape(first, last, rules.separator, literal);
+    return reading == VectorReading::admitted ? reading : VectorReading::declined;
 }
 
 } // namespace fraclit::detail

@@ -100,19 +100,30 @@ bool validOptions(const TranslateOptions& options) {
 
 namespace {
 
+// The text read by `rules` and translated by the options' method.
+[[gnu::always_inline]] inline Translation
+translateRead(std::string_view text, detail::ReadRules rules, const TranslateOptions& options) {
+    Fraction result{0, 0};
+    NumberStatus status{};
+    if (options.method == Method::continuedFraction) {
+        status = detail::continuedFractionOfText(text, rules, result);
+    } else {
+        detail::Literal literal; // filled by the front end
+        status = detail::admitLiteral(text, rules, literal);
+        if (status == NumberStatus::ok) {
+            status = translateLiteral(literal, options, result);
+        }
+    }
+    return {delivered(result, status, options), status};
+}
+
 // Any other syntax or separator: through the rules.
 [[gnu::noinline]] Translation translateOtherwise(std::string_view text,
                                                  const TranslateOptions& options) {
     if (!detail::validOptions(options)) {
         return {{0, 0}, NumberStatus::invalid};
     }
-    detail::Literal literal; // filled by the front end
-    NumberStatus status = detail::admitLiteral(text, rulesOf(options), literal);
-    Fraction result{0, 0};
-    if (status == NumberStatus::ok) {
-        status = translateLiteral(literal, options, result);
-    }
-    return {delivered(result, status, options), status};
+    return translateRead(text, rulesOf(options), options);
 }
 
 } // namespace
@@ -130,13 +141,7 @@ Translation translate(std::string_view text, const TranslateOptions& options) no
     if (!plain) [[unlikely]] {
         return translateOtherwise(text, options);
     }
-    detail::Literal literal; // filled by the front end
-    NumberStatus status = detail::admitLiteral(text, literal);
-    Fraction result{0, 0};
-    if (status == NumberStatus::ok) {
-        status = translateLiteral(literal, options, result);
-    }
-    return {delivered(result, status, options), status};
+    return translateRead(text, detail::STRICT_RULES, options);
 }
 
 std::size_t translate(const std::string_view* texts, std::size_t count,

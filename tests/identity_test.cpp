@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,55 @@ TEST(Identity, MantissaConvergentMatchesFromCharsAndTheExpansion) {
 TEST(Identity, ExactOnOneWordMatchesTheWideAccumulator) {
     EXPECT_GT(expectSameStage(detail::exactValueOf, detail::exactFractionWide),
               identityTexts().size() / 2);
+}
+
+// The continued fraction from the text, which takes the short reading first,
+// against the reading of the whole Literal, under every syntax and separator;
+// with texts whose first way leaves the short reading (a mantissa that
+// overflows, an exponent out of range, 20 significant digits).
+TEST(Identity, ShortReadingMatchesTheLiteral) {
+    initNumber();
+    std::vector<std::string> texts = identityTexts();
+    const char* const fallbacks[] = {"99999999999999999999",
+                                     "9999999999999999999",
+                                     "18446744073709551616",
+                                     "9223372036854775808",
+                                     "-9223372036854775808",
+                                     "1e19",
+                                     "9.999999999e18",
+                                     "0.1e400",
+                                     "1e-400",
+                                     "123.456e300",
+                                     "1.5e-320",
+                                     "0.0000000001e-300",
+                                     "12345678901234567890e-5",
+                                     "0e999999",
+                                     "-0.0e-7",
+                                     "3.14159265358979e17"};
+    texts.insert(texts.end(), std::begin(fallbacks), std::end(fallbacks));
+    const detail::ReadRules rules[] = {
+        {Syntax::strict, '.'}, {Syntax::strict, ','}, {Syntax::python, '.'}, {Syntax::python, ','}};
+    std::size_t wrong = 0;
+    for (const detail::ReadRules rule : rules) {
+        for (const std::string& text : texts) {
+            Fraction fromText{-1, 1};
+            const NumberStatus textStatus = detail::continuedFractionOfText(text, rule, fromText);
+            detail::Literal literal{};
+            Fraction whole{-2, 1};
+            NumberStatus wholeStatus = detail::admitLiteral(text, rule, literal);
+            if (wholeStatus == NumberStatus::ok) {
+                wholeStatus = detail::continuedFractionOf(literal, whole);
+            }
+            if ((textStatus != wholeStatus ||
+                 (wholeStatus == NumberStatus::ok && fromText != whole)) &&
+                wrong++ < 5) {
+                ADD_FAILURE() << '"' << text << "\" separator " << rule.separator << ": "
+                              << textStatus << ' ' << fromText << " against " << wholeStatus << ' '
+                              << whole;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 // The batch's AVX2 lanes (or, without them, the clone FRACLIT_ISA chose)

@@ -3,7 +3,8 @@
 // same verdict and, when admitted, the same parts, for every clone this
 // processor can run, under both separators, on a table of edge shapes, every
 // byte at every position of short literals, texts against unreadable pages,
-// and the generated and fuzz corpora.
+// and the generated and fuzz corpora; and the short readings of the same
+// clones, which give the walk's value in fewer parts.
 #include <fraclit/string.hpp>
 
 #include "generated_literals.hpp"
@@ -37,11 +38,27 @@ struct NamedClone {
 const NamedClone CLONES[] = {{"sse41", detail::readLiteralSse41},
                              {"avx2", detail::readLiteralAvx2}};
 
+using ShortClone = VectorReading (*)(const char*, const char*, char, detail::ShortLiteral&);
+
+struct NamedShortClone {
+    const char* name;
+    ShortClone read;
+};
+
+const NamedShortClone SHORT_CLONES[] = {{"sse41", detail::readShortSse41},
+                                        {"avx2", detail::readShortAvx2}};
+
 // Whether the clone runs here: it reads "1" unless the processor lacks it.
-bool runs(Clone clone) {
-    Literal literal{};
+template <typename Parts, typename Read> bool runs(Read clone) {
+    Parts literal{};
     const char one[] = "1";
     return clone(one, one + 1, '.', literal) != VectorReading::declined;
+}
+bool runs(Clone clone) {
+    return runs<Literal>(clone);
+}
+bool runs(ShortClone clone) {
+    return runs<detail::ShortLiteral>(clone);
 }
 
 class BuiltInPattern {
@@ -100,6 +117,45 @@ bool samePythonReading(const char* first, const char* last, char separator, cons
     return same;
 }
 
+// A short reading stands for the walk's parts: the same value, by the first
+// 19 significant digits, the power of ten of the last and the exponent.
+bool sameValue(const detail::ShortLiteral& read, const Literal& walked) {
+    const int64_t scale = walked.significant == 0 ? 0 : walked.mantissaScale();
+    return read.leading == walked.leading && read.scale == scale &&
+           read.exponent == walked.exponent && read.negative == walked.negative;
+}
+
+// Compares every short clone that runs with the walk's verdict and parts.
+bool sameShortReading(const char* first, const char* last, char separator, bool admitted,
+                      const Literal& walked) {
+    static const bool running[] = {runs(SHORT_CLONES[0].read), runs(SHORT_CLONES[1].read)};
+    const std::string text(first, last);
+    const auto length = static_cast<std::size_t>(last - first);
+    bool same = true;
+    for (std::size_t k = 0; k < std::size(SHORT_CLONES); ++k) {
+        if (!running[k]) {
+            continue;
+        }
+        detail::ShortLiteral read{};
+        const VectorReading reading = SHORT_CLONES[k].read(first, last, separator, read);
+        bool agrees = false;
+        if (reading == VectorReading::declined) {
+            agrees = mayDecline(length, admitted, walked) || (admitted && walked.more);
+        } else if (reading == VectorReading::refused) {
+            agrees = !admitted;
+        } else {
+            agrees = admitted && sameValue(read, walked);
+        }
+        EXPECT_TRUE(agrees) << "short " << SHORT_CLONES[k].name << " [" << text << "] separator "
+                            << separator << ": reading " << static_cast<int>(reading)
+                            << ", leading " << read.leading << " against " << walked.leading
+                            << ", scale " << read.scale << ", exponent " << read.exponent
+                            << " against " << walked.exponent;
+        same = same && agrees;
+    }
+    return same;
+}
+
 // Compares every clone that runs with the walk on the bytes [first, last),
 // and the python syntax's reader on what the walk admits.
 // Gives false, with a failure reported, when any differs.
@@ -108,6 +164,7 @@ bool sameAsWalk(const char* first, const char* last, char separator) {
     const bool admitted = detail::readLiteral(builtIn(), first, last, separator, walked);
     const std::string text(first, last);
     bool same = !admitted || samePythonReading(first, last, separator, walked);
+    same = sameShortReading(first, last, separator, admitted, walked) && same;
     static const bool running[] = {runs(CLONES[0].read), runs(CLONES[1].read)};
     for (std::size_t k = 0; k < std::size(CLONES); ++k) {
         const NamedClone& clone = CLONES[k];
