@@ -136,21 +136,19 @@ NumberStatus exactFraction(Decimal decimal, Fraction& result) {
     return NumberStatus::ok;
 }
 
-// The same on one 64-bit word, for a literal of at most 19 significant digits
-// (the front end's `leading`), with the same steps and the same answers.
-NumberStatus exactFractionOfWord(const detail::Literal& literal, Fraction& result) {
-    if (literal.significant == 0) {
+// The same on one 64-bit word, for ±digits × 10^scale with at most 19
+// significant digits (the front end's `leading`, 0 for zero), with the same
+// steps and the same answers.
+NumberStatus exactFractionOfWord(uint64_t digits, int64_t scale, bool negative, Fraction& result) {
+    if (digits == 0) {
         result = {0, 1};
         return NumberStatus::ok;
     }
-    uint64_t digits = literal.leading;
-    const int64_t scale = literal.exponent + literal.mantissaScale();
     if (scale >= 0) {
-        if (!detail::multiplyByPowerOfTen(digits, scale) ||
-            !fitsMagnitude(digits, literal.negative)) {
+        if (!detail::multiplyByPowerOfTen(digits, scale) || !fitsMagnitude(digits, negative)) {
             return NumberStatus::outOfRange;
         }
-        result = {detail::fromMagnitude(digits, literal.negative), 1};
+        result = {detail::fromMagnitude(digits, negative), 1};
         return NumberStatus::ok;
     }
     const int64_t m = -scale;
@@ -168,11 +166,17 @@ NumberStatus exactFractionOfWord(const detail::Literal& literal, Fraction& resul
     uint64_t denominator = 0;
     if (!powerOfTwo(m - twos, twoPart) || !powerOfFive(m - fives, fivePart) ||
         __builtin_mul_overflow(twoPart, fivePart, &denominator) ||
-        !fitsMagnitude(digits, literal.negative)) {
+        !fitsMagnitude(digits, negative)) {
         return NumberStatus::outOfRange;
     }
-    result = {detail::fromMagnitude(digits, literal.negative), denominator};
+    result = {detail::fromMagnitude(digits, negative), denominator};
     return NumberStatus::ok;
+}
+
+NumberStatus exactFractionOfWord(const detail::Literal& literal, Fraction& result) {
+    const uint64_t digits = literal.significant == 0 ? 0 : literal.leading;
+    return exactFractionOfWord(digits, literal.exponent + literal.mantissaScale(), literal.negative,
+                               result);
 }
 
 } // namespace
@@ -187,13 +191,9 @@ NumberStatus exactFractionWide(const Literal& literal, Fraction& result) {
 
 namespace {
 
-template <typename Text> Fraction exactOf(Text literal, NumberStatus& status) {
-    detail::Literal parts; // filled by the front end
-    status = detail::admitLiteral(literal, parts);
+Fraction exactOf(std::string_view literal, NumberStatus& status) {
     Fraction result{0, 0};
-    if (status == NumberStatus::ok) {
-        status = detail::exactValueOf(parts, result);
-    }
+    status = detail::exactValueOfText(literal, detail::STRICT_RULES, result);
     return status == NumberStatus::ok ? result : Fraction{0, 0};
 }
 
@@ -203,6 +203,21 @@ namespace detail {
 
 // On one word where the significant digits fit one, else on the wide
 // accumulator; both give the same answers.
+NumberStatus exactValueOfText(std::string_view text, ReadRules rules, Fraction& result) {
+    ShortLiteral brief;
+    const VectorReading reading = admitShort(text, rules, brief);
+    if (reading == VectorReading::admitted) {
+        return exactFractionOfWord(brief.leading, brief.exponent + brief.scale, brief.negative,
+                                   result);
+    }
+    if (reading == VectorReading::refused) {
+        return NumberStatus::invalid;
+    }
+    Literal literal; // filled by the front end
+    const NumberStatus admitted = admitLiteral(text, rules, literal);
+    return admitted == NumberStatus::ok ? exactValueOf(literal, result) : admitted;
+}
+
 NumberStatus exactValueOf(const Literal& literal, Fraction& result) {
     if (literal.ratio) {
         return ratioInLowestTerms(literal, result);
@@ -213,6 +228,10 @@ NumberStatus exactValueOf(const Literal& literal, Fraction& result) {
 } // namespace detail
 
 Fraction translateExact(const char* literal, NumberStatus& status) noexcept {
+    if (literal == nullptr) {
+        status = NumberStatus::invalid;
+        return {0, 0};
+    }
     return exactOf(literal, status);
 }
 

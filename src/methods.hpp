@@ -33,6 +33,8 @@ std::size_t continuedFractionOfEach(const std::string_view* texts, std::size_t c
 
 // The exact method (exact.cpp).
 NumberStatus exactValueOf(const Literal& literal, Fraction& result);
+// The same from the text, read by `rules` (valid), as continuedFractionOfText.
+NumberStatus exactValueOfText(std::string_view text, ReadRules rules, Fraction& result);
 
 // The bounded method (approximate.cpp): `bound` at least 1.
 NumberStatus closestWithBound(const Literal& literal, uint64_t bound, Fraction& result);

@@ -107,6 +107,8 @@ translateRead(std::string_view text, detail::ReadRules rules, const TranslateOpt
     NumberStatus status{};
     if (options.method == Method::continuedFraction) {
         status = detail::continuedFractionOfText(text, rules, result);
+    } else if (options.method == Method::exact) {
+        status = detail::exactValueOfText(text, rules, result);
     } else {
         detail::Literal literal; // filled by the front end
         status = detail::admitLiteral(text, rules, literal);

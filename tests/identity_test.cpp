@@ -77,10 +77,18 @@ TEST(Identity, ExactOnOneWordMatchesTheWideAccumulator) {
               identityTexts().size() / 2);
 }
 
-// The continued fraction from the text, which takes the short reading first,
-// against the reading of the whole Literal, under every syntax and separator;
+// Each method from the text, which takes the short reading first, against
+// the same method on the whole Literal, under every syntax and separator;
 // with texts whose first way leaves the short reading (a mantissa that
 // overflows, an exponent out of range, 20 significant digits).
+using FromText = NumberStatus (*)(std::string_view, detail::ReadRules, Fraction&);
+
+struct MethodPair {
+    const char* name;
+    FromText fromText;
+    Stage onLiteral;
+};
+
 TEST(Identity, ShortReadingMatchesTheLiteral) {
     initNumber();
     std::vector<std::string> texts = identityTexts();
@@ -99,31 +107,38 @@ TEST(Identity, ShortReadingMatchesTheLiteral) {
                                      "12345678901234567890e-5",
                                      "0e999999",
                                      "-0.0e-7",
-                                     "3.14159265358979e17"};
+                                     "3.14159265358979e17",
+                                     "1e-63",
+                                     "5e-64"};
     texts.insert(texts.end(), std::begin(fallbacks), std::end(fallbacks));
     const detail::ReadRules rules[] = {
         {Syntax::strict, '.'}, {Syntax::strict, ','}, {Syntax::python, '.'}, {Syntax::python, ','}};
-    std::size_t wrong = 0;
-    for (const detail::ReadRules rule : rules) {
-        for (const std::string& text : texts) {
-            Fraction fromText{-1, 1};
-            const NumberStatus textStatus = detail::continuedFractionOfText(text, rule, fromText);
-            detail::Literal literal{};
-            Fraction whole{-2, 1};
-            NumberStatus wholeStatus = detail::admitLiteral(text, rule, literal);
-            if (wholeStatus == NumberStatus::ok) {
-                wholeStatus = detail::continuedFractionOf(literal, whole);
-            }
-            if ((textStatus != wholeStatus ||
-                 (wholeStatus == NumberStatus::ok && fromText != whole)) &&
-                wrong++ < 5) {
-                ADD_FAILURE() << '"' << text << "\" separator " << rule.separator << ": "
-                              << textStatus << ' ' << fromText << " against " << wholeStatus << ' '
-                              << whole;
+    const MethodPair methods[] = {
+        {"continued fraction", detail::continuedFractionOfText, detail::continuedFractionOf},
+        {"exact", detail::exactValueOfText, detail::exactValueOf}};
+    for (const MethodPair& method : methods) {
+        std::size_t wrong = 0;
+        for (const detail::ReadRules rule : rules) {
+            for (const std::string& text : texts) {
+                Fraction fromText{-1, 1};
+                const NumberStatus textStatus = method.fromText(text, rule, fromText);
+                detail::Literal literal{};
+                Fraction whole{-2, 1};
+                NumberStatus wholeStatus = detail::admitLiteral(text, rule, literal);
+                if (wholeStatus == NumberStatus::ok) {
+                    wholeStatus = method.onLiteral(literal, whole);
+                }
+                if ((textStatus != wholeStatus ||
+                     (wholeStatus == NumberStatus::ok && fromText != whole)) &&
+                    wrong++ < 5) {
+                    ADD_FAILURE() << method.name << " \"" << text << "\" separator "
+                                  << rule.separator << ": " << textStatus << ' ' << fromText
+                                  << " against " << wholeStatus << ' ' << whole;
+                }
             }
         }
+        EXPECT_EQ(wrong, 0u) << method.name;
     }
-    EXPECT_EQ(wrong, 0u);
 }
 
 // The batch's AVX2 lanes (or, without them, the clone FRACLIT_ISA chose)
