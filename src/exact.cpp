@@ -241,7 +241,7 @@ Fraction translateExact(std::string_view literal, NumberStatus& status) noexcept
 
 Fraction translateExact(const char* literal) noexcept {
     NumberStatus ignored{};
-    return exactOf(literal, ignored);
+    return translateExact(literal, ignored);
 }
 
 Fraction translateExact(std::string_view literal) noexcept {
