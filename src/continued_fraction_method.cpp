@@ -36,6 +36,15 @@ using detail::TWO_TO_53;
 
 namespace {
 
+using detail::LARGEST_POWER_OF_TEN;
+using detail::POWERS_OF_TEN;
+
+// ±magnitude, by its sign bit: the same double as the negation, without a
+// branch.
+double withSign(double magnitude, bool negative) {
+    return std::bit_cast<double>(std::bit_cast<uint64_t>(magnitude) | uint64_t{negative} << 63);
+}
+
 // Divides up to `limit` factors of two and of five out of `value` (nonzero) and
 // gives how many of each went: the greatest common divisor of `value` and
 // 10^limit, taken out.
@@ -83,7 +92,7 @@ NumberStatus toFraction(double value, Fraction& convergent) {
 // doubleToFraction of an integral double, whose expansion stops at its first
 // term: ±v over 1 when that fits.
 NumberStatus integralFraction(double magnitude, bool negative, Fraction& convergent) {
-    const double value = negative ? -magnitude : magnitude;
+    const double value = withSign(magnitude, negative);
     if (!(value >= -detail::TWO_TO_63 && value < detail::TWO_TO_63)) {
         return NumberStatus::outOfRange;
     }
@@ -128,7 +137,8 @@ NumberStatus finishTranslation(const detail::Literal& literal, NumberStatus expa
 // take it on the Literal's same parts: the mantissa's convergent, or its
 // double for the expansion (`convergent` {0, 0} then). False where the
 // Literal must decide: a mantissa for from_chars, or out of range.
-bool shortMantissa(const detail::ShortLiteral& literal, Fraction& convergent, double& value) {
+[[gnu::always_inline]] inline bool shortMantissa(const detail::ShortLiteral& literal,
+                                                 Fraction& convergent, double& value) {
     convergent = {0, 0};
     if (literal.leading == 0) {
         convergent = {0, 1};
@@ -149,7 +159,7 @@ bool shortMantissa(const detail::ShortLiteral& literal, Fraction& convergent, do
     }
     const double magnitude = static_cast<double>(literal.leading) /
                              DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-literal.scale)];
-    value = literal.negative ? -magnitude : magnitude;
+    value = withSign(magnitude, literal.negative);
     return true;
 }
 
@@ -157,10 +167,23 @@ bool shortMantissa(const detail::ShortLiteral& literal, Fraction& convergent, do
 // fallback on the Literal decides.
 bool shortFinish(const detail::ShortLiteral& literal, const Fraction& convergent, Fraction& result,
                  NumberStatus& status) {
-    if (literal.exponent == 0) {
-        result = convergent;
-        status = NumberStatus::ok;
-        return true;
+    // What scaleByPowerOfTen's first way gives, without a branch on the
+    // exponent's sign: one of the two factors is 1 (both for exponent 0).
+    const int64_t exponent = literal.exponent;
+    if (exponent >= -LARGEST_POWER_OF_TEN && exponent <= LARGEST_POWER_OF_TEN) [[likely]] {
+        const bool negative = convergent.numerator < 0;
+        uint64_t numerator = detail::magnitudeOf(convergent.numerator);
+        uint64_t denominator = convergent.denominator;
+        const int64_t below = exponent >> 63; // all ones for a negative exponent
+        const uint64_t up = POWERS_OF_TEN[static_cast<std::size_t>(exponent & ~below)];
+        const uint64_t down = POWERS_OF_TEN[static_cast<std::size_t>((0 - exponent) & below)];
+        if (!__builtin_mul_overflow(numerator, up, &numerator) &&
+            !__builtin_mul_overflow(denominator, down, &denominator) &&
+            fitsMagnitude(numerator, negative)) {
+            result = {fromMagnitude(numerator, negative), denominator};
+            status = NumberStatus::ok;
+            return true;
+        }
     }
     status = detail::scaleByPowerOfTen(convergent.numerator, convergent.denominator,
                                        literal.exponent, result);

@@ -274,10 +274,11 @@ struct Shape {
     const auto negative = static_cast<int>(classes.minus >> lead & 1);
     const int mantissaFirst = lead + negative;
     const uint64_t marks = classes.exponentMark & core;
-    const int mantissaLast = marks != 0 ? lowestBit(marks) : end;
+    // The first 'e', else the end (above every bit of marks): no branch.
+    const int mantissaLast = lowestBit(marks | bitAt(end));
     const uint64_t mantissa = bitsBetween(mantissaFirst, mantissaLast);
     const uint64_t points = classes.point & mantissa;
-    const int point = points != 0 ? lowestBit(points) : mantissaLast;
+    const int point = lowestBit(points | bitAt(mantissaLast));
     const auto pointed = static_cast<int>(points != 0);
     // The exponent's sign, when there is an 'e': its bit, else 0.
     const uint64_t afterMark = bitAt(mantissaLast + 1) & core;
@@ -288,8 +289,9 @@ struct Shape {
                             (marks & (0 - marks)) | exponentSign;
     const int beforePoint = point - mantissaFirst;
     const int afterPoint = mantissaLast - point - pointed;
-    shape.formed = (classes.digit & core) == (core & ~marked) &&
-                   (pointed != 0 ? afterPoint > 0 : beforePoint > 0) &&
+    // One verdict of three tests, for one branch on it.
+    const bool digitsBetween = (pointed != 0 && afterPoint > 0) | (pointed == 0 && beforePoint > 0);
+    shape.formed = ((classes.digit & core) == (core & ~marked)) & digitsBetween &
                    (marks == 0 || end > exponentFirst);
     shape.lead = lead;
     shape.end = end;
@@ -307,12 +309,11 @@ struct Shape {
 }
 
 // The exponent's value; false when it has more digits than are read here.
+// Without an 'e' the digits [exponentFirst, end) are none (exponentFirst is
+// past the end), which gather as 0: no branch on whether there is one.
 [[gnu::target("sse4.1")]] [[gnu::always_inline]] inline bool
 exponentOf(const DigitValues& values, bool wide, const Shape& shape, int64_t& exponent) {
     exponent = 0;
-    if (!shape.marked) {
-        return true;
-    }
     if (shape.end - shape.exponentFirst > LONGEST_EXPONENT) {
         return false;
     }

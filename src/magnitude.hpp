@@ -52,13 +52,17 @@ inline constexpr auto DOUBLE_POWERS_OF_TEN = [] {
 // The largest integer below which every integer is a double.
 inline constexpr uint64_t TWO_TO_53 = uint64_t{1} << 53;
 
+// The negative limit is the positive one and 1: a sum, not a branch.
+static_assert(NEGATIVE_LIMIT == POSITIVE_LIMIT + 1);
 inline bool fitsMagnitude(uint64_t magnitude, bool negative) {
-    return magnitude <= (negative ? NEGATIVE_LIMIT : POSITIVE_LIMIT);
+    return magnitude <= POSITIVE_LIMIT + uint64_t{negative};
 }
 
-// The numerator of that magnitude and sign; the magnitude must fit.
+// The numerator of that magnitude and sign; the magnitude must fit. The
+// magnitude negated by a mask of the sign: no branch.
 inline int64_t fromMagnitude(uint64_t magnitude, bool negative) {
-    return static_cast<int64_t>(negative ? 0 - magnitude : magnitude);
+    const uint64_t mask = 0 - uint64_t{negative};
+    return static_cast<int64_t>((magnitude ^ mask) - mask);
 }
 
 // |value|, INT64_MIN included.

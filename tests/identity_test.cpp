@@ -6,8 +6,10 @@
 // reduceFraction.
 #include <fraclit/number.hpp>
 
+#include "continued_fraction.hpp"
 #include "generated_literals.hpp"
 #include "literal.hpp"
+#include "magnitude.hpp"
 #include "methods.hpp"
 #include "number_internal.hpp"
 
@@ -16,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,6 +142,50 @@ TEST(Identity, ShortReadingMatchesTheLiteral) {
         }
         EXPECT_EQ(wrong, 0u) << method.name;
     }
+}
+
+// The shortcut's lowest terms, found by dividing out twos and fives without a
+// branch, against the greatest common divisor, on digits made of powers of
+// two and of five (up to 5^27, the most below 10^19) times small odd
+// factors, at every count of decimals it takes.
+TEST(Identity, ShortcutReducesAsTheGreatestCommonDivisor) {
+    std::vector<uint64_t> digits;
+    for (const uint64_t odd : {uint64_t{1}, uint64_t{3}, uint64_t{7}, uint64_t{9}, uint64_t{13},
+                               uint64_t{999'999'999}}) {
+        for (uint64_t power = 1; power <= UINT64_MAX / 5 / odd; power *= 5) {
+            digits.push_back(odd * power);
+        }
+        for (uint64_t power = 1; power <= UINT64_MAX / 2 / odd; power *= 2) {
+            digits.push_back(odd * power);
+        }
+    }
+    std::size_t wrong = 0;
+    for (const uint64_t value : digits) {
+        if (value % 10 == 0 || value >= detail::POWERS_OF_TEN[19]) {
+            continue; // the shortcut takes digits without trailing zeros
+        }
+        for (int64_t decimals = 0; decimals <= 19; ++decimals) {
+            const uint64_t power = detail::POWERS_OF_TEN[static_cast<std::size_t>(decimals)];
+            const uint64_t common = std::gcd(value, power);
+            const uint64_t p = value / common;
+            const uint64_t q = power / common;
+            uint64_t product = 0;
+            const bool small =
+                !__builtin_mul_overflow(p, q, &product) && product < detail::SHORTCUT_BOUND;
+            int64_t numerator = 0;
+            uint64_t denominator = 0;
+            const bool taken =
+                detail::shortcutFraction(value, decimals, true, &numerator, &denominator);
+            if ((taken != small ||
+                 (taken && (numerator != -static_cast<int64_t>(p) || denominator != q))) &&
+                wrong++ < 5) {
+                ADD_FAILURE() << value << " / 10^" << decimals << ": " << taken << ' ' << numerator
+                              << '/' << denominator << " against " << small << " -" << p << '/'
+                              << q;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 // The batch's AVX2 lanes (or, without them, the clone FRACLIT_ISA chose)
