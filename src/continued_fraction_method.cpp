@@ -165,8 +165,9 @@ NumberStatus finishTranslation(const detail::Literal& literal, NumberStatus expa
 
 // The convergent scaled by the exponent; false where it doesn't fit and the
 // fallback on the Literal decides.
-bool shortFinish(const detail::ShortLiteral& literal, const Fraction& convergent, Fraction& result,
-                 NumberStatus& status) {
+[[gnu::always_inline]] inline bool shortFinish(const detail::ShortLiteral& literal,
+                                               const Fraction& convergent, Fraction& result,
+                                               NumberStatus& status) {
     // What scaleByPowerOfTen's first way gives, without a branch on the
     // exponent's sign: one of the two factors is 1 (both for exponent 0).
     const int64_t exponent = literal.exponent;
@@ -224,9 +225,18 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     int64_t numerators[BATCH_BLOCK];
     uint64_t denominators[BATCH_BLOCK];
     std::size_t pendingCount = 0;
+    const detail::ShortReader readShort =
+        rules.syntax != Syntax::strict || detail::strictShortReadingHolds()
+            ? detail::activeShortReader()
+            : nullptr;
     for (std::size_t i = 0; i < count; ++i) {
         double value = 0.0;
-        const detail::VectorReading reading = detail::admitShort(literals[i], rules, briefs[i]);
+        detail::VectorReading reading = detail::VectorReading::declined;
+        if (readShort != nullptr) {
+            const char* first = literals[i].data();
+            reading = detail::shortReadingFor(
+                readShort(first, first + literals[i].size(), rules.separator, briefs[i]), rules);
+        }
         brief[i] = reading == detail::VectorReading::admitted &&
                    shortMantissa(briefs[i], convergents[i], value);
         expanded[i] = NumberStatus::ok;

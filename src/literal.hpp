@@ -165,6 +165,9 @@ VectorReading readShortShape(const char* first, const char* last, char separator
                              ShortLiteral& literal);
 VectorReading readShortSse41(const char* first, const char* last, char separator,
                              ShortLiteral& literal);
+// The clone readShortShape calls, for a caller that reads many texts.
+using ShortReader = VectorReading (*)(const char*, const char*, char, ShortLiteral&);
+ShortReader activeShortReader();
 VectorReading readShortAvx2(const char* first, const char* last, char separator,
                             ShortLiteral& literal);
 

@@ -661,6 +661,15 @@ VectorReading readShortShape(const char* first, const char* last, char separator
     return chosenShortReader.load(std::memory_order_relaxed)(first, last, separator, literal);
 }
 
+ShortReader activeShortReader() {
+    ShortReader chosen = chosenShortReader.load(std::memory_order_relaxed);
+    if (chosen == chooseAndReadShort) {
+        chosen = chooseShortReader();
+        chosenShortReader.store(chosen, std::memory_order_relaxed);
+    }
+    return chosen;
+}
+
 VectorReading readShortSse41(const char* first, const char* last, char separator,
                              ShortLiteral& literal) {
 #if defined(__x86_64__)

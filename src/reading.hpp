@@ -72,24 +72,31 @@ inline NumberStatus admitLiteral(std::string_view text, ReadRules rules, Literal
 // that finds it true may read without it what the pattern admits).
 extern std::atomic<bool> builtInPatternReady;
 
-// The short reading of a text for the first way of the continued fraction,
-// where it decides as admitLiteral would: admitted, refused (admitLiteral
-// gives invalid) or declined (admitLiteral, and the method on the Literal,
-// decide). The strict syntax takes it once its pattern is the built-in one,
-// compiled, under the default WHITE_SPACE; the python syntax takes only an
-// admission, as admitLiteral does.
+// Whether the short reading of the strict syntax decides as admitLiteral
+// would: once its pattern is the built-in one, compiled, under the default
+// WHITE_SPACE. The python syntax takes only its admissions, always.
+inline bool strictShortReadingHolds() {
+    return builtInPatternReady.load(std::memory_order_acquire) &&
+           WHITE_SPACE == DEFAULT_WHITE_SPACE;
+}
+
+// A short reading by `read` as it stands for admitLiteral's under `rules`:
+// admitted, refused (admitLiteral gives invalid) or declined (admitLiteral,
+// and the method on the Literal, decide).
+inline VectorReading shortReadingFor(VectorReading reading, ReadRules rules) {
+    return rules.syntax == Syntax::strict || reading == VectorReading::admitted
+               ? reading
+               : VectorReading::declined;
+}
+
+// The short reading of one text for the first way of a method.
 inline VectorReading admitShort(std::string_view text, ReadRules rules, ShortLiteral& literal) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (rules.syntax == Syntax::strict) {
-        if (!builtInPatternReady.load(std::memory_order_acquire) ||
-            WHITE_SPACE != DEFAULT_WHITE_SPACE) {
-            return VectorReading::declined;
-        }
-        return readShortShape(first, last, rules.separator, literal);
+    if (rules.syntax == Syntax::strict && !strictShortReadingHolds()) {
+        return VectorReading::declined;
     }
-    const VectorReading reading = readShortShape(first, last, rules.separator, literal);
-    return reading == VectorReading::admitted ? reading : VectorReading::declined;
+    const char* first = text.data();
+    return shortReadingFor(readShortShape(first, first + text.size(), rules.separator, literal),
+                           rules);
 }
 
 } // namespace fraclit::detail
