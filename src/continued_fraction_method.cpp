@@ -213,12 +213,20 @@ NumberStatus readWhole(std::string_view text, detail::ReadRules rules, detail::L
     return status;
 }
 
+// How translateBlock goes on with a literal once it is read.
+enum class BlockStep : uint8_t { done, brief, ratio, whole };
+
+// The convergents are kept as two arrays of words rather than of Fractions:
+// their halves are written one at a time (by the shortcut and by the
+// lanes), and a Fraction read back whole from two such stores would wait for
+// both to reach the cache.
 std::size_t translateBlock(const std::string_view* literals, std::size_t count,
                            detail::ReadRules rules, Fraction* results, NumberStatus* statuses) {
     detail::ShortLiteral briefs[BATCH_BLOCK];
-    bool brief[BATCH_BLOCK];            // read short, its first way taken so far
-    detail::Literal parts[BATCH_BLOCK]; // the others, read whole
-    Fraction convergents[BATCH_BLOCK];
+    BlockStep steps[BATCH_BLOCK];
+    detail::Literal parts[BATCH_BLOCK]; // those read whole
+    int64_t convergentNumerators[BATCH_BLOCK];
+    uint64_t convergentDenominators[BATCH_BLOCK];
     NumberStatus expanded[BATCH_BLOCK];
     double pending[BATCH_BLOCK] = {};
     std::size_t pendingAt[BATCH_BLOCK];
@@ -237,22 +245,25 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
             reading = detail::shortReadingFor(
                 readShort(first, first + literals[i].size(), rules.separator, briefs[i]), rules);
         }
-        brief[i] = reading == detail::VectorReading::admitted &&
-                   shortMantissa(briefs[i], convergents[i], value);
+        Fraction convergent{0, 0};
         expanded[i] = NumberStatus::ok;
-        if (brief[i]) {
-            statuses[i] = NumberStatus::ok;
+        statuses[i] = NumberStatus::ok;
+        steps[i] = BlockStep::brief;
+        if (reading == detail::VectorReading::admitted &&
+            shortMantissa(briefs[i], convergent, value)) {
         } else if (reading == detail::VectorReading::refused) {
             statuses[i] = NumberStatus::invalid;
-            continue;
+            steps[i] = BlockStep::done;
         } else {
-            statuses[i] =
-                readWhole(literals[i], rules, parts[i], convergents[i], expanded[i], value);
-            if (statuses[i] != NumberStatus::ok || parts[i].ratio) {
-                continue;
-            }
+            statuses[i] = readWhole(literals[i], rules, parts[i], convergent, expanded[i], value);
+            steps[i] = statuses[i] != NumberStatus::ok ? BlockStep::done
+                       : parts[i].ratio                ? BlockStep::ratio
+                                                       : BlockStep::whole;
         }
-        if (expanded[i] == NumberStatus::ok && convergents[i].denominator == 0) {
+        convergentNumerators[i] = convergent.numerator;
+        convergentDenominators[i] = convergent.denominator;
+        if (steps[i] != BlockStep::done && steps[i] != BlockStep::ratio &&
+            expanded[i] == NumberStatus::ok && convergent.denominator == 0) {
             pending[pendingCount] = value;
             pendingAt[pendingCount++] = i;
         }
@@ -260,25 +271,33 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     detail::continuedFractionLanes(pending, numerators, denominators, pendingCount);
     for (std::size_t k = 0; k < pendingCount; ++k) {
         const std::size_t i = pendingAt[k];
-        convergents[i] = {numerators[k], denominators[k]};
+        convergentNumerators[i] = numerators[k];
+        convergentDenominators[i] = denominators[k];
         expanded[i] = denominators[k] == 0 ? NumberStatus::outOfRange : NumberStatus::ok;
     }
     std::size_t translated = 0;
     for (std::size_t i = 0; i < count; ++i) {
+        const Fraction convergent{convergentNumerators[i], convergentDenominators[i]};
         Fraction result{0, 0};
-        if (statuses[i] == NumberStatus::ok && brief[i]) {
+        switch (steps[i]) {
+        case BlockStep::done:
+            break;
+        case BlockStep::brief:
             if (expanded[i] != NumberStatus::ok ||
-                !shortFinish(briefs[i], convergents[i], result, statuses[i])) {
+                !shortFinish(briefs[i], convergent, result, statuses[i])) {
                 // Out of the first way's range: the Literal's fallback decides.
                 statuses[i] = detail::admitLiteral(literals[i], rules, parts[i]);
                 if (statuses[i] == NumberStatus::ok) {
                     statuses[i] = detail::continuedFractionOf(parts[i], result);
                 }
             }
-        } else if (statuses[i] == NumberStatus::ok && parts[i].ratio) {
-            result = convergents[i];
-        } else if (statuses[i] == NumberStatus::ok) {
-            statuses[i] = finishTranslation(parts[i], expanded[i], convergents[i], result);
+            break;
+        case BlockStep::ratio:
+            result = convergent;
+            break;
+        case BlockStep::whole:
+            statuses[i] = finishTranslation(parts[i], expanded[i], convergent, result);
+            break;
         }
         results[i] = statuses[i] == NumberStatus::ok ? result : Fraction{0, 0};
         translated += statuses[i] == NumberStatus::ok ? 1 : 0;
