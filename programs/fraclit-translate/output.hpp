@@ -89,6 +89,11 @@ const char* statusWord(NumberStatus status) noexcept;
 // nothing for a missing value.
 void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexcept;
 
+// The plain format's lines of `count` ok fractions, each ended by
+// `terminator`.
+void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
+                     char terminator) noexcept;
+
 // As writePlainValue, or an ok fraction as a mixed number ("5 3/16") in the
 // mixed format.
 void writeValue(Output& out, const Format& format, Fraction fraction, NumberStatus status) noexcept;
