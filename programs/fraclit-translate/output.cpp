@@ -116,7 +116,7 @@ char* putLeadingDigits(char* out, uint32_t value) {
 
 // At most twenty digits, in pieces of eight converted independently of each
 // other; up to seven bytes past the end are written over.
-char* putUnsigned(char* out, uint64_t value) {
+inline __attribute__((always_inline)) char* putUnsigned(char* out, uint64_t value) {
     if (value < TEN_TO_8) {
         return putLeadingDigits(out, static_cast<uint32_t>(value));
     }
@@ -295,8 +295,16 @@ void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexce
 
 void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
                      char terminator) noexcept {
-    for (std::size_t i = 0; i < count; ++i) {
-        out.commit(putPlainLine(out.reserve(), fractions[i], terminator));
+    std::size_t i = 0;
+    while (i < count) {
+        // As many lines as surely fit are written before the buffer is
+        // looked at again.
+        char* end = out.reserve();
+        const char* const last = end + out.room() - Output::SMALL;
+        for (; i < count && end <= last; ++i) {
+            end = putPlainLine(end, fractions[i], terminator);
+        }
+        out.commit(end);
     }
 }
 

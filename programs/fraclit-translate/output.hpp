@@ -52,6 +52,8 @@ public:
         return buffer_ + used_;
     }
     void commit(const char* end) noexcept { used_ = static_cast<std::size_t>(end - buffer_); }
+    // The bytes free at the end of the buffer.
+    std::size_t room() const noexcept { return capacity_ - used_; }
 
     // Writes out what is buffered; false on a write error (and from then on).
     bool flush() noexcept;

@@ -114,12 +114,29 @@ public:
     }
 
     // A line of the input, from `start` to `stop` (its terminator, or the end
-    // of the input): the carriage return of a CRLF line ending is left out,
-    // also from a last line without a line ending.
+    // of the input).
     [[nodiscard]] bool addInput(const char* start, const char* stop) {
-        const bool carriageReturn = newlines_ && stop > start && stop[-1] == '\r';
-        const auto length = static_cast<std::size_t>(stop - start) - (carriageReturn ? 1 : 0);
-        return add({std::string_view(start, length), carriageReturn});
+        const bool carriageReturn = endsInCarriageReturn(start, stop);
+        return add({text(start, stop, carriageReturn), carriageReturn});
+    }
+
+    // The carriage return of a CRLF line ending is left out, also from a last
+    // line without a line ending.
+    bool endsInCarriageReturn(const char* start, const char* stop) const {
+        return newlines_ && stop > start && stop[-1] == '\r';
+    }
+    static std::string_view text(const char* start, const char* stop, bool carriageReturn) {
+        return {start, static_cast<std::size_t>(stop - start) - (carriageReturn ? 1 : 0)};
+    }
+
+    // Whole lines past the headers can be written straight into the batch:
+    // the free part of it is from freeSlots() to slotsEnd(), and filledTo()
+    // tells where the lines written there end.
+    bool takesLinesDirectly() const { return !fieldMode_ && nextLine_ > options_.headerLines; }
+    std::string_view* freeSlots() { return literals_.data() + literals_.size(); }
+    std::string_view* slotsEnd() { return literals_.data() + BATCH; }
+    void filledTo(const std::string_view* end) {
+        literals_.holdFirst(static_cast<std::size_t>(end - literals_.data()));
     }
 
     // Lines are collected here until process() takes them.
@@ -491,11 +508,12 @@ bool Run::diagnose(std::size_t number, std::size_t field, std::string_view text,
 // "CSV UTF-8" file; like Python's utf-8-sig, the input skips it there.
 constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
 
-// Hands the run each line that ends in data[scan, end), `start` being where
-// the first of them starts; leaves `start` after the last line end. False
-// when the run stops.
-bool splitLines(Run& run, const char* data, std::size_t& start, std::size_t scan, std::size_t end,
-                char terminator) {
+// Calls addLine(start, stop) for each line that ends in data[scan, end),
+// from `start` to its terminator; leaves `start` after the last line end.
+// False when addLine stops.
+template <typename AddLine>
+bool forEachLine(const char* data, std::size_t& start, std::size_t scan, std::size_t end,
+                 char terminator, AddLine& addLine) {
 #if defined(__SSE2__)
     // 64 bytes at a time, the line ends found as the bits of one mask: a few
     // instructions for each line instead of a call.
@@ -510,7 +528,7 @@ bool splitLines(Run& run, const char* data, std::size_t& start, std::size_t scan
                         maskOf(scan + 48) << 48;
         while (ends != 0) {
             const std::size_t stop = scan + static_cast<std::size_t>(__builtin_ctzll(ends));
-            if (!run.addInput(data + start, data + stop)) {
+            if (!addLine(data + start, data + stop)) {
                 return false;
             }
             start = stop + 1;
@@ -524,12 +542,57 @@ bool splitLines(Run& run, const char* data, std::size_t& start, std::size_t scan
             return true;
         }
         const auto stop = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-        if (!run.addInput(data + start, data + stop)) {
+        if (!addLine(data + start, data + stop)) {
             return false;
         }
         start = stop + 1;
         scan = stop + 1;
     }
+}
+
+// Each line handed to the run as it is, header lines and fields included.
+struct AddEachLine {
+    Run& run;
+    bool operator()(const char* start, const char* stop) { return run.addInput(start, stop); }
+};
+
+// Whole lines written into the run's batch, which is translated whenever it
+// is full; done() tells the run where they end.
+struct AddToBatch {
+    explicit AddToBatch(Run& into) : run(into), slot(into.freeSlots()), slotsEnd(into.slotsEnd()) {}
+
+    bool operator()(const char* start, const char* stop) {
+        if (slot == slotsEnd) {
+            run.filledTo(slot);
+            const bool going = run.process();
+            slot = run.freeSlots();
+            if (!going) {
+                return false;
+            }
+        }
+        *slot++ = Run::text(start, stop, run.endsInCarriageReturn(start, stop));
+        return true;
+    }
+    void done() const { run.filledTo(slot); }
+
+    Run& run;
+    std::string_view* slot;
+    std::string_view* slotsEnd;
+};
+
+// Hands the run each line that ends in data[scan, end), `start` being where
+// the first of them starts; leaves `start` after the last line end. False
+// when the run stops.
+bool splitLines(Run& run, const char* data, std::size_t& start, std::size_t scan, std::size_t end,
+                char terminator) {
+    if (!run.takesLinesDirectly()) {
+        AddEachLine each{run};
+        return forEachLine(data, start, scan, end, terminator, each);
+    }
+    AddToBatch batch(run);
+    const bool going = forEachLine(data, start, scan, end, terminator, batch);
+    batch.done();
+    return going;
 }
 
 // Reads `in` in blocks and hands each line to the run (a byte-order mark at
