@@ -293,6 +293,13 @@ void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexce
     out.commit(end);
 }
 
+void writeFraction(Output& out, Fraction fraction) noexcept {
+    char* end = out.reserve();
+    end = putSigned(end, fraction.numerator);
+    *end++ = '/';
+    out.commit(putUnsigned(end, fraction.denominator));
+}
+
 void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
                      char terminator) noexcept {
     std::size_t i = 0;

@@ -91,6 +91,9 @@ const char* statusWord(NumberStatus status) noexcept;
 // nothing for a missing value.
 void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexcept;
 
+// "numerator/denominator" of an ok fraction.
+void writeFraction(Output& out, Fraction fraction) noexcept;
+
 // The plain format's lines of `count` ok fractions, each ended by
 // `terminator`.
 void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,

@@ -308,15 +308,39 @@ bool Run::passHeader(const Line& line) {
 }
 
 // The fields of `line` that are asked for, into fields_ and literals_.
+// Where the field that starts at `start` ends: at the next run of blanks,
+// or at the next delimiter; a delimiter inside double quotes doesn't end the
+// field, unless the delimiter is the double quote itself.
+std::size_t fieldEnd(std::string_view text, std::size_t start, bool blankSeparated,
+                     char delimiter) {
+    if (blankSeparated) {
+        std::size_t end = start;
+        while (end < text.size() && !isBlank(text[end])) {
+            ++end;
+        }
+        return end;
+    }
+    const std::size_t unquoted = delimiter == '"' ? start : skipQuoted(text, start);
+    const void* found = std::memchr(text.data() + unquoted, delimiter, text.size() - unquoted);
+    return found != nullptr
+               ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+               : text.size();
+}
+
 bool Run::collectFields(const Line& line) {
     const std::string_view text = line.text;
+    // The options in locals: the stores below could otherwise change them,
+    // for all the compiler knows.
+    const bool blankSeparated = options_.blankSeparated;
+    const char delimiter = options_.delimiter;
+    const Array<FieldRange>& fields = options_.fields;
+    const std::size_t lastAsked = fields[fields.size() - 1].last;
     std::size_t next = 0;
     std::size_t number = 0;
     std::size_t at = 0;
-    const std::size_t lastAsked = options_.fields[options_.fields.size() - 1].last;
     while (number < lastAsked) {
         std::size_t start = at;
-        if (options_.blankSeparated) {
+        if (blankSeparated) {
             while (start < text.size() && isBlank(text[start])) {
                 ++start;
             }
@@ -326,24 +350,9 @@ bool Run::collectFields(const Line& line) {
         } else if (start > text.size()) {
             break;
         }
-        std::size_t end = start;
-        if (options_.blankSeparated) {
-            while (end < text.size() && !isBlank(text[end])) {
-                ++end;
-            }
-        } else {
-            // A delimiter inside double quotes doesn't end the field, unless
-            // the delimiter is the double quote itself.
-            const std::size_t unquoted =
-                options_.delimiter == '"' ? start : skipQuoted(text, start);
-            const void* found =
-                std::memchr(text.data() + unquoted, options_.delimiter, text.size() - unquoted);
-            end = found != nullptr
-                      ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
-                      : text.size();
-        }
+        const std::size_t end = fieldEnd(text, start, blankSeparated, delimiter);
         ++number;
-        if (chosen(options_.fields, next, number)) {
+        if (chosen(fields, next, number)) {
             const Field field = makeField(number, start, text.substr(start, end - start));
             if (!fields_.push(field) || !literals_.push(text.substr(field.offset, field.length))) {
                 return false;
@@ -409,12 +418,17 @@ bool Run::writeFieldLine(const Line& line, std::size_t number, std::size_t from,
         }
     }
     const std::string_view text = line.text;
+    const bool plain = options_.output.format == OutputFormat::plain;
     std::size_t at = 0;
     for (std::size_t k = from; k < to; ++k) {
         if (statuses_[k] == NumberStatus::ok) {
             const Field& field = fields_[k];
             out_.put(text.data() + at, field.offset - at);
-            writeValue(out_, options_.output, results_[k], NumberStatus::ok);
+            if (plain) {
+                writeFraction(out_, results_[k]);
+            } else {
+                writeValue(out_, options_.output, results_[k], NumberStatus::ok);
+            }
             at = field.offset + field.length;
         }
     }
