@@ -37,7 +37,14 @@ std::string plainValues(const std::vector<Fraction>& fractions) {
     return written;
 }
 
-TEST(OutputNumbers, EveryLengthAndEdge) {
+// Fractions of every digit count and the pieces' edges, and their plain
+// values, one per line.
+struct Edges {
+    std::vector<Fraction> fractions;
+    std::string expected;
+};
+
+Edges edgeFractions() {
     std::vector<Fraction> fractions;
     std::string expected;
     uint64_t power = 1;
@@ -58,7 +65,64 @@ TEST(OutputNumbers, EveryLengthAndEdge) {
         fractions.push_back({numerator, 1});
         expected += std::to_string(numerator) + "/1\n";
     }
-    EXPECT_EQ(plainValues(fractions), expected);
+    return {fractions, expected};
+}
+
+TEST(OutputNumbers, EveryLengthAndEdge) {
+    const Edges edges = edgeFractions();
+    EXPECT_EQ(plainValues(edges.fractions), edges.expected);
+}
+
+// What `write` puts into an Output of `capacity` bytes.
+template <typename Write> std::string written(std::size_t capacity, Write write) {
+    std::FILE* const file = std::tmpfile();
+    EXPECT_NE(file, nullptr);
+    {
+        Output out;
+        EXPECT_TRUE(out.open(fileno(file), capacity));
+        write(out);
+        EXPECT_TRUE(out.flush());
+    }
+    std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        text.push_back(static_cast<char>(c));
+    }
+    std::fclose(file);
+    return text;
+}
+
+// The plain format's runs of ok lines, and a fraction alone, write what
+// writePlainValue does: with either terminator, and in a buffer that fills
+// many times over (at every offset, the lines being of many lengths).
+TEST(OutputNumbers, RunsOfLinesAsOneByOne) {
+    const Edges edges = edgeFractions();
+    std::vector<Fraction> many;
+    std::string expected;
+    for (int copy = 0; copy < 300; ++copy) {
+        many.insert(many.end(), edges.fractions.begin(), edges.fractions.end());
+        expected += edges.expected;
+    }
+    for (const char terminator : {'\n', '\0'}) {
+        std::string withTerminator = expected;
+        for (char& c : withTerminator) {
+            c = c == '\n' ? terminator : c;
+        }
+        EXPECT_EQ(written(4096,
+                          [&](Output& out) {
+                              writePlainLines(out, many.data(), many.size(), terminator);
+                          }),
+                  withTerminator);
+        EXPECT_EQ(written(4096,
+                          [&](Output& out) {
+                              for (const Fraction& fraction : many) {
+                                  writeFraction(out, fraction);
+                                  out.put(terminator);
+                              }
+                          }),
+                  withTerminator);
+    }
+    EXPECT_EQ(written(4096, [&](Output& out) { writePlainLines(out, many.data(), 0, '\n'); }), "");
 }
 
 } // namespace

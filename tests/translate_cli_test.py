@@ -182,6 +182,11 @@ ILL_FORMED = [b"\xe2\x82", b"\xff\xfe", b"\xed\xa0\x80", b"\xf0\x9f\x98", b"a\xc
 
 BIG = b"1" * 70
 
+# Lines of 0 to 150 bytes: blanks before a 1, the empty line a missing value.
+LINES_OF_EVERY_LENGTH = b"".join(b" " * (length - 1) + b"1\n" if length else b"\n"
+                                 for length in range(151))
+LINES_OF_EVERY_LENGTH_OUT = b"\n" + b"1/1\n" * 150
+
 # (name, arguments, standard input, standard output, standard error, status[, how])
 # Standard output may be a function giving None when the output is right, else
 # what is wrong.
@@ -627,6 +632,30 @@ CASES = [
      b"x\n2\n", b"5/1\ninvalid\n2/1\n", b"", 1),
     ("many lines, many blocks", [], b"".join(b"%d\n" % i for i in range(300_000)),
      b"".join(b"%d/1\n" % i for i in range(300_000)), b"", 0),
+    # Line ends at every offset of the input's 64-byte pieces, whole or read
+    # in pieces that split lines, CRLF line endings and a last line without
+    # its line end.
+    ("lines of every length", [], LINES_OF_EVERY_LENGTH, LINES_OF_EVERY_LENGTH_OUT, b"", 0),
+    ("lines of every length, read in pieces", [], LINES_OF_EVERY_LENGTH,
+     LINES_OF_EVERY_LENGTH_OUT, b"", 0,
+     lambda arguments, stdin: run_in_pieces(arguments, stdin, 389)),
+    ("CRLF lines split between reads", [], b"1.5\r\n-2\r\n\r\n3\r", b"3/2\n-2/1\n\n3/1\n",
+     b"", 0, lambda arguments, stdin: run_in_pieces(arguments, stdin, 4)),
+    ("-z, lines split between reads", ["-z"], b"1.5\x00\x002\x00x", b"3/2\x00\x002/1\x00invalid\x00",
+     P + b"line 4: 'x': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1,
+     lambda arguments, stdin: run_in_pieces(arguments, stdin, 3)),
+    # More lines than one batch: after header lines, and with failures and
+    # missing values among ok lines.
+    ("--header, then many lines", ["--header"], b"price\r\n" + b"2.5\r\n" * 10_000,
+     b"price\r\n" + b"5/2\n" * 10_000, b"", 0),
+    ("--header=2, then many lines, in pieces", ["--header=2"], b"a\nb\n" + b"0.5\n" * 3_000,
+     b"a\nb\n" + b"1/2\n" * 3_000, b"", 0,
+     lambda arguments, stdin: run_in_pieces(arguments, stdin, 4_000)),
+    ("failures and missing values among many ok lines", ["-q"], b"1\nx\n\n 2 \n" * 5_000,
+     b"1/1\ninvalid\n\n2/1\n" * 5_000, b"", 1),
+    ("--invalid=abort past a batch", ["--invalid=abort"], b"1\n" * 5_000 + b"x\n2\n",
+     b"1/1\n" * 5_000, P + b"line 5001: 'x': " + NOT +
+     b": a literal starts with a digit, '-' or '.'\n", 1),
 ]
 
 for case in CASES:

@@ -48,6 +48,9 @@ public:
     }
 
     void clear() noexcept { size_ = 0; }
+    // Takes the first `size` items as held (no more than the capacity): for
+    // items written in place through data().
+    void holdFirst(std::size_t size) noexcept { size_ = size < capacity_ ? size : capacity_; }
     // Keeps the first `size` items (no more than there are).
     void truncate(std::size_t size) noexcept { size_ = size < size_ ? size : size_; }
     std::size_t size() const noexcept { return size_; }

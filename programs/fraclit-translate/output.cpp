@@ -3,6 +3,7 @@
 
 #include <fraclit/mixed.hpp>
 
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -61,90 +62,96 @@ void Output::putLarge(const char* bytes, std::size_t count) noexcept {
 
 namespace {
 
-// Decimal digits two at a time, written from the end: the one formatting a
-// line can't do without, so it is kept short.
-constexpr char DIGIT_PAIRS[] = "00010203040506070809101112131415161718192021222324"
-                               "25262728293031323334353637383940414243444546474849"
-                               "50515253545556575859606162636465666768697071727374"
-                               "75767778798081828384858687888990919293949596979899";
-
-unsigned digitCount(uint64_t value) {
-    static constexpr uint64_t POWERS[] = {1ULL,
-                                          10ULL,
-                                          100ULL,
-                                          1000ULL,
-                                          10000ULL,
-                                          100000ULL,
-                                          1000000ULL,
-                                          10000000ULL,
-                                          100000000ULL,
-                                          1000000000ULL,
-                                          10000000000ULL,
-                                          100000000000ULL,
-                                          1000000000000ULL,
-                                          10000000000000ULL,
-                                          100000000000000ULL,
-                                          1000000000000000ULL,
-                                          10000000000000000ULL,
-                                          100000000000000000ULL,
-                                          1000000000000000000ULL,
-                                          10000000000000000000ULL};
-    // log10 from the bit length (1233 / 4096 is just above log10(2)), then
-    // one comparison to correct it.
-    const auto bits = static_cast<unsigned>(64 - __builtin_clzll(value | 1));
-    const unsigned estimate = (bits * 1233) >> 12;
-    return estimate + (value >= POWERS[estimate] ? 1 : 0);
-}
-
-// The four digits of `value` (below 10^4), leading zeros included.
-void putFourDigits(char* out, uint32_t value) {
-    const uint32_t high = value / 100;
-    const uint32_t low = value - high * 100;
-    std::memcpy(out, DIGIT_PAIRS + high * 2, 2);
-    std::memcpy(out + 2, DIGIT_PAIRS + low * 2, 2);
-}
-
-// The eight digits of `value` (below 10^8), leading zeros included: two
-// halves and four pairs, each found from `value` in at most two divisions,
-// rather than one chain of a division per pair.
-void putEightDigits(char* out, uint32_t value) {
-    const uint32_t high = value / 10000;
-    putFourDigits(out, high);
-    putFourDigits(out + 4, value - high * 10000);
-}
-
 constexpr uint64_t TEN_TO_8 = 100'000'000;
+constexpr uint64_t TEN_TO_16 = TEN_TO_8 * TEN_TO_8;
 
-// The digits go right-aligned into 20 bytes, in pieces of eight converted
-// independently of each other; then the significant ones are copied out in
-// one fixed-size move (the bytes past them are overwritten by what follows,
-// or lie past the end of what is committed).
-char* putUnsigned(char* out, uint64_t value) {
-    if (value < 10) {
-        *out = static_cast<char>('0' + value);
-        return out + 1;
+// The eight decimal digits of `value` (below 10^8), leading zeros included,
+// as the bytes of a 64-bit word in memory order, each 0 to 9. The halves,
+// the pairs and the digits are split in all lanes at once, by a multiply and
+// a shift that divide exactly in the lanes' range (by 100 below 10^4, by 10
+// below 100): a chain of a few multiplies rather than a division per digit.
+uint64_t eightDigits(uint32_t value) {
+    const uint64_t high = value / 10000;
+    uint64_t lanes = high | ((value - high * 10000) << 32);
+    const uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007f0000007fULL;
+    lanes = hundreds | ((lanes - hundreds * 100) << 16);
+    const uint64_t tens = ((lanes * 103) >> 10) & 0x000f000f000f000fULL;
+    lanes = tens | ((lanes - tens * 10) << 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        lanes = __builtin_bswap64(lanes);
     }
-    const unsigned count = digitCount(value);
-    char digits[40] = {};
-    if (value < TEN_TO_8) {
-        putEightDigits(digits + 12, static_cast<uint32_t>(value));
+    return lanes;
+}
+
+constexpr uint64_t ASCII_ZEROS = 0x3030303030303030ULL;
+
+// Writes the eight digits of `value` (below 10^8), leading zeros included.
+char* putEightDigits(char* out, uint32_t value) {
+    const uint64_t text = eightDigits(value) | ASCII_ZEROS;
+    std::memcpy(out, &text, 8);
+    return out + 8;
+}
+
+// Writes the digits of `value` (below 10^8) without leading zeros, "0" for
+// 0, in one store of eight bytes: the bytes past the digits are overwritten
+// by what follows, or lie past the end of what is committed.
+char* putLeadingDigits(char* out, uint32_t value) {
+    uint64_t digits = eightDigits(value);
+    // Leading zero digits are the low zero bytes (in memory order); the last
+    // digit always counts, so 0 is one digit.
+    uint64_t lowest = digits;
+    if constexpr (std::endian::native == std::endian::big) {
+        lowest = __builtin_bswap64(lowest);
+    }
+    const auto zeros = static_cast<unsigned>(__builtin_ctzll(lowest | (1ULL << 56)) >> 3);
+    if constexpr (std::endian::native == std::endian::big) {
+        digits <<= zeros * 8;
     } else {
-        const uint64_t high = value / TEN_TO_8;
-        putEightDigits(digits + 12, static_cast<uint32_t>(value - high * TEN_TO_8));
-        const uint64_t top = high / TEN_TO_8; // below 1845
-        putEightDigits(digits + 4, static_cast<uint32_t>(high - top * TEN_TO_8));
-        putFourDigits(digits, static_cast<uint32_t>(top));
+        digits >>= zeros * 8;
     }
-    std::memcpy(out, digits + 20 - count, 20);
-    return out + count;
+    const uint64_t text = digits | ASCII_ZEROS;
+    std::memcpy(out, &text, 8);
+    return out + 8 - zeros;
+}
+
+// At most twenty digits, in pieces of eight converted independently of each
+// other; up to seven bytes past the end are written over.
+inline __attribute__((always_inline)) char* putUnsigned(char* out, uint64_t value) {
+    if (value < TEN_TO_8) {
+        return putLeadingDigits(out, static_cast<uint32_t>(value));
+    }
+    if (value < TEN_TO_16) {
+        const uint64_t high = value / TEN_TO_8;
+        const uint64_t low = value - high * TEN_TO_8;
+        out = putLeadingDigits(out, static_cast<uint32_t>(high));
+        return putEightDigits(out, static_cast<uint32_t>(low));
+    }
+    const uint64_t top = value / TEN_TO_16; // below 1845
+    const uint64_t rest = value - top * TEN_TO_16;
+    const uint64_t middle = rest / TEN_TO_8;
+    const uint64_t low = rest - middle * TEN_TO_8;
+    out = putLeadingDigits(out, static_cast<uint32_t>(top));
+    out = putEightDigits(out, static_cast<uint32_t>(middle));
+    return putEightDigits(out, static_cast<uint32_t>(low));
 }
 
 char* putSigned(char* out, int64_t value) {
-    if (value < 0) {
-        *out++ = '-';
-        return putUnsigned(out, 0 - static_cast<uint64_t>(value));
-    }
-    return putUnsigned(out, static_cast<uint64_t>(value));
+    // The sign is written either way and kept only for a negative value.
+    *out = '-';
+    out += value < 0 ? 1 : 0;
+    const uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    return putUnsigned(out, magnitude);
+}
+
+// One ok fraction as the plain format writes it, and the line's end. At most
+// 42 bytes, and 7 more written over.
+char* putPlainLine(char* out, Fraction fraction, char terminator) {
+    out = putSigned(out, fraction.numerator);
+    *out++ = '/';
+    out = putUnsigned(out, fraction.denominator);
+    *out++ = terminator;
+    return out;
 }
 
 void putInteger(Output& out, int64_t value) {
@@ -284,6 +291,28 @@ void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexce
     *end++ = '/';
     end = putUnsigned(end, fraction.denominator);
     out.commit(end);
+}
+
+void writeFraction(Output& out, Fraction fraction) noexcept {
+    char* end = out.reserve();
+    end = putSigned(end, fraction.numerator);
+    *end++ = '/';
+    out.commit(putUnsigned(end, fraction.denominator));
+}
+
+void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
+                     char terminator) noexcept {
+    std::size_t i = 0;
+    while (i < count) {
+        // As many lines as surely fit are written before the buffer is
+        // looked at again.
+        char* end = out.reserve();
+        const char* const last = end + out.room() - Output::SMALL;
+        for (; i < count && end <= last; ++i) {
+            end = putPlainLine(end, fractions[i], terminator);
+        }
+        out.commit(end);
+    }
 }
 
 void writeValue(Output& out, const Format& format, Fraction fraction,

@@ -52,6 +52,8 @@ public:
         return buffer_ + used_;
     }
     void commit(const char* end) noexcept { used_ = static_cast<std::size_t>(end - buffer_); }
+    // The bytes free at the end of the buffer.
+    std::size_t room() const noexcept { return capacity_ - used_; }
 
     // Writes out what is buffered; false on a write error (and from then on).
     bool flush() noexcept;
@@ -88,6 +90,14 @@ const char* statusWord(NumberStatus status) noexcept;
 // "numerator/denominator" of an ok fraction, the status word of a failure,
 // nothing for a missing value.
 void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexcept;
+
+// "numerator/denominator" of an ok fraction.
+void writeFraction(Output& out, Fraction fraction) noexcept;
+
+// The plain format's lines of `count` ok fractions, each ended by
+// `terminator`.
+void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
+                     char terminator) noexcept;
 
 // As writePlainValue, or an ok fraction as a mixed number ("5 3/16") in the
 // mixed format.

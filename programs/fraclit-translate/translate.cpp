@@ -11,9 +11,14 @@
 #include <fraclit/version.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,31 +98,67 @@ bool chosen(const Array<FieldRange>& fields, std::size_t& next, std::size_t numb
 }
 
 // One run of the program over its lines: translation, output and
-// diagnostics, and what ended it.
+// diagnostics, and what ended it. Header lines are passed on as they come;
+// the other lines are collected and translated together, up to BATCH at a
+// time: in whole-line mode their texts are the batch's literals themselves,
+// in field mode the lines are kept and their chosen fields collected.
 class Run {
 public:
     Run(const Options& options, Output& out, std::FILE* err, const char* where)
-        : options_(options), out_(out), err_(err), where_(where) {}
+        : options_(options), out_(out), err_(err), where_(where), fieldMode_(options.fieldMode()),
+          newlines_(options.output.terminator == '\n') {}
 
     [[nodiscard]] bool allocate() {
-        return lines_.reserve(BATCH) && literals_.reserve(BATCH) && results_.reserve(BATCH) &&
-               statuses_.reserve(BATCH);
+        return (!fieldMode_ || lines_.reserve(BATCH)) && literals_.reserve(BATCH) &&
+               results_.reserve(BATCH) && statuses_.reserve(BATCH);
+    }
+
+    // A line of the input, from `start` to `stop` (its terminator, or the end
+    // of the input).
+    [[nodiscard]] bool addInput(const char* start, const char* stop) {
+        const bool carriageReturn = endsInCarriageReturn(start, stop);
+        return add({text(start, stop, carriageReturn), carriageReturn});
+    }
+
+    // The carriage return of a CRLF line ending is left out, also from a last
+    // line without a line ending.
+    bool endsInCarriageReturn(const char* start, const char* stop) const {
+        return newlines_ && stop > start && stop[-1] == '\r';
+    }
+    static std::string_view text(const char* start, const char* stop, bool carriageReturn) {
+        return {start, static_cast<std::size_t>(stop - start) - (carriageReturn ? 1 : 0)};
+    }
+
+    // Whole lines past the headers can be written straight into the batch:
+    // the free part of it is from freeSlots() to slotsEnd(), and filledTo()
+    // tells where the lines written there end.
+    bool takesLinesDirectly() const { return !fieldMode_ && nextLine_ > options_.headerLines; }
+    std::string_view* freeSlots() { return literals_.data() + literals_.size(); }
+    std::string_view* slotsEnd() { return literals_.data() + BATCH; }
+    void filledTo(const std::string_view* end) {
+        literals_.holdFirst(static_cast<std::size_t>(end - literals_.data()));
     }
 
     // Lines are collected here until process() takes them.
     [[nodiscard]] bool add(Line line) {
-        if (!lines_.push(line)) {
+        if (nextLine_ <= options_.headerLines) {
+            // Header lines come first: nothing is collected before them.
+            ++nextLine_;
+            return passHeader(line);
+        }
+        const bool held = fieldMode_ ? lines_.push(line) : literals_.push(line.text);
+        if (!held) {
             const std::size_t number = nextLine();
             if (process()) {
                 outOfMemory(number);
             }
             return false;
         }
-        return lines_.size() < BATCH || process();
+        return collected() < BATCH || process();
     }
 
     // Translates and writes the collected lines; false when the run stops.
-    [[nodiscard]] bool process();
+    [[nodiscard]] bool process() { return fieldMode_ ? processFields() : processWholeLines(); }
 
     // Says that line `number` couldn't be held, and stops.
     void outOfMemory(std::size_t number) {
@@ -129,19 +170,22 @@ public:
         resourceFailed_ = true;
     }
 
-    std::size_t nextLine() const { return nextLine_ + lines_.size(); }
+    std::size_t nextLine() const { return nextLine_ + collected(); }
     bool anyFailed() const { return anyFailed_; }
     bool resourceFailed() const { return resourceFailed_; }
 
 private:
-    // How many literals the first `translatedLines` lines after the headers
-    // hold, and how many the results have room for.
+    std::size_t collected() const { return fieldMode_ ? lines_.size() : literals_.size(); }
+    bool processWholeLines();
+    bool processFields();
+    // How many literals the first `translatedLines` lines hold, and how many
+    // the results have room for.
     std::size_t literalsBefore(std::size_t translatedLines) const;
     std::size_t translatable() const;
     bool passHeader(const Line& line);
     bool collectFields(const Line& line);
     void translateCollected();
-    bool writeWholeLine(const Line& line, std::size_t number, std::size_t index);
+    bool writeWholeLine(std::size_t number, std::size_t index);
     bool writeFieldLine(const Line& line, std::size_t number, std::size_t from, std::size_t to);
     bool endLine();
     bool diagnose(std::size_t number, std::size_t field, std::string_view text,
@@ -157,8 +201,10 @@ private:
     Output& out_;
     std::FILE* err_;
     const char* where_; // "line" or "argument"
+    const bool fieldMode_;
+    const bool newlines_; // lines end in '\n', so a CRLF line ending is known
     std::size_t nextLine_ = 1;
-    Array<Line> lines_;
+    Array<Line> lines_; // in field mode
     Array<std::string_view> literals_;
     Array<Fraction> results_;
     Array<NumberStatus> statuses_;
@@ -168,32 +214,55 @@ private:
     bool resourceFailed_ = false;
 };
 
-bool Run::process() {
+// Whole lines: the results of a batch are written in runs of ok ones, which
+// need no diagnostic, and one by one otherwise.
+bool Run::processWholeLines() {
+    const std::size_t count = literals_.size();
+    translateCollected();
+    const bool plainRuns = options_.output.format == OutputFormat::plain && !options_.lineBuffered;
+    bool going = true;
+    std::size_t i = 0;
+    while (i < count && going) {
+        std::size_t okEnd = i;
+        if (plainRuns) {
+            while (okEnd < count && statuses_[okEnd] == NumberStatus::ok) {
+                ++okEnd;
+            }
+        }
+        if (okEnd > i) {
+            writePlainLines(out_, results_.data() + i, okEnd - i, options_.output.terminator);
+            going = !out_.failed();
+            i = okEnd;
+        } else {
+            going = writeWholeLine(nextLine_ + i, i);
+            ++i;
+        }
+    }
+    nextLine_ += count;
+    literals_.clear();
+    return going;
+}
+
+bool Run::processFields() {
     const std::size_t count = lines_.size();
     const std::size_t first = nextLine_;
     literals_.clear();
     fields_.clear();
     fieldsEnd_.clear();
-    std::size_t headers = 0;
-    while (headers < count && first + headers <= options_.headerLines) {
-        ++headers;
-    }
     // The lines are held up to the first that can't be: those before it are
     // still written, and the run stops at it.
     std::size_t held = count;
-    for (std::size_t i = headers; i < count && held == count; ++i) {
-        const bool collected =
-            options_.fieldMode() ? collectFields(lines_[i]) : literals_.push(lines_[i].text);
-        if (!collected) {
+    for (std::size_t i = 0; i < count && held == count; ++i) {
+        if (!collectFields(lines_[i])) {
             held = i;
         }
     }
-    literals_.truncate(literalsBefore(held - headers));
+    literals_.truncate(literalsBefore(held));
     if (!results_.reserve(literals_.size()) || !statuses_.reserve(literals_.size())) {
-        while (held > headers && literalsBefore(held - headers) > translatable()) {
+        while (held > 0 && literalsBefore(held) > translatable()) {
             --held;
         }
-        literals_.truncate(literalsBefore(held - headers));
+        literals_.truncate(literalsBefore(held));
     }
     translateCollected();
     markMissing();
@@ -201,19 +270,13 @@ bool Run::process() {
     bool going = true;
     std::size_t fieldsFrom = 0;
     for (std::size_t i = 0; i < held && going; ++i) {
-        const std::size_t number = first + i;
-        if (i < headers) {
-            going = passHeader(lines_[i]);
-        } else if (options_.fieldMode()) {
-            const std::size_t fieldsTo = fieldsEnd_[i - headers];
-            going = writeFieldLine(lines_[i], number, fieldsFrom, fieldsTo);
-            fieldsFrom = fieldsTo;
-        } else {
-            going = writeWholeLine(lines_[i], number, i - headers);
-        }
+        const std::size_t fieldsTo = fieldsEnd_[i];
+        going = writeFieldLine(lines_[i], first + i, fieldsFrom, fieldsTo);
+        fieldsFrom = fieldsTo;
     }
     nextLine_ = first + count;
     lines_.clear();
+    literals_.clear();
     if (going && held < count) {
         outOfMemory(first + held);
         return false;
@@ -222,9 +285,6 @@ bool Run::process() {
 }
 
 std::size_t Run::literalsBefore(std::size_t translatedLines) const {
-    if (!options_.fieldMode()) {
-        return translatedLines;
-    }
     return translatedLines == 0 ? 0 : fieldsEnd_[translatedLines - 1];
 }
 
@@ -248,15 +308,39 @@ bool Run::passHeader(const Line& line) {
 }
 
 // The fields of `line` that are asked for, into fields_ and literals_.
+// Where the field that starts at `start` ends: at the next run of blanks,
+// or at the next delimiter; a delimiter inside double quotes doesn't end the
+// field, unless the delimiter is the double quote itself.
+std::size_t fieldEnd(std::string_view text, std::size_t start, bool blankSeparated,
+                     char delimiter) {
+    if (blankSeparated) {
+        std::size_t end = start;
+        while (end < text.size() && !isBlank(text[end])) {
+            ++end;
+        }
+        return end;
+    }
+    const std::size_t unquoted = delimiter == '"' ? start : skipQuoted(text, start);
+    const void* found = std::memchr(text.data() + unquoted, delimiter, text.size() - unquoted);
+    return found != nullptr
+               ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+               : text.size();
+}
+
 bool Run::collectFields(const Line& line) {
     const std::string_view text = line.text;
+    // The options in locals: the stores below could otherwise change them,
+    // for all the compiler knows.
+    const bool blankSeparated = options_.blankSeparated;
+    const char delimiter = options_.delimiter;
+    const Array<FieldRange>& fields = options_.fields;
+    const std::size_t lastAsked = fields[fields.size() - 1].last;
     std::size_t next = 0;
     std::size_t number = 0;
     std::size_t at = 0;
-    const std::size_t lastAsked = options_.fields[options_.fields.size() - 1].last;
     while (number < lastAsked) {
         std::size_t start = at;
-        if (options_.blankSeparated) {
+        if (blankSeparated) {
             while (start < text.size() && isBlank(text[start])) {
                 ++start;
             }
@@ -266,24 +350,9 @@ bool Run::collectFields(const Line& line) {
         } else if (start > text.size()) {
             break;
         }
-        std::size_t end = start;
-        if (options_.blankSeparated) {
-            while (end < text.size() && !isBlank(text[end])) {
-                ++end;
-            }
-        } else {
-            // A delimiter inside double quotes doesn't end the field, unless
-            // the delimiter is the double quote itself.
-            const std::size_t unquoted =
-                options_.delimiter == '"' ? start : skipQuoted(text, start);
-            const void* found =
-                std::memchr(text.data() + unquoted, options_.delimiter, text.size() - unquoted);
-            end = found != nullptr
-                      ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
-                      : text.size();
-        }
+        const std::size_t end = fieldEnd(text, start, blankSeparated, delimiter);
         ++number;
-        if (chosen(options_.fields, next, number)) {
+        if (chosen(fields, next, number)) {
             const Field field = makeField(number, start, text.substr(start, end - start));
             if (!fields_.push(field) || !literals_.push(text.substr(field.offset, field.length))) {
                 return false;
@@ -304,26 +373,33 @@ void Run::translateCollected() {
 
 // An empty or blank literal is a missing value (not with --missing=invalid):
 // the library gives such a text invalid, the data's absence of a value is
-// the command's to tell.
+// the command's to tell. Only a failure can be one.
+bool isMissing(const Options& options, std::string_view text, NumberStatus status) {
+    return status != NumberStatus::ok && !options.missingIsInvalid && isEmptyOrBlank(text);
+}
+
 void Run::markMissing() {
-    if (options_.missingIsInvalid) {
-        return;
-    }
     for (std::size_t i = 0; i < literals_.size(); ++i) {
-        if (isEmptyOrBlank(literals_[i])) {
+        if (isMissing(options_, literals_[i], statuses_[i])) {
             results_[i] = Fraction{0, 0};
             statuses_[i] = NumberStatus::missing;
         }
     }
 }
 
-bool Run::writeWholeLine(const Line& line, std::size_t number, std::size_t index) {
-    const NumberStatus status = statuses_[index];
+bool Run::writeWholeLine(std::size_t number, std::size_t index) {
+    const std::string_view text = literals_[index];
+    NumberStatus status = statuses_[index];
+    Fraction fraction = results_[index];
+    if (isMissing(options_, text, status)) {
+        status = NumberStatus::missing;
+        fraction = Fraction{0, 0};
+    }
     if (status != NumberStatus::ok && status != NumberStatus::missing &&
-        !diagnose(number, 0, line.text, status)) {
+        !diagnose(number, 0, text, status)) {
         return false;
     }
-    writeLine(out_, options_.output, line.text, results_[index], status);
+    writeLine(out_, options_.output, text, fraction, status);
     if (options_.lineBuffered) {
         out_.flush();
     }
@@ -342,12 +418,17 @@ bool Run::writeFieldLine(const Line& line, std::size_t number, std::size_t from,
         }
     }
     const std::string_view text = line.text;
+    const bool plain = options_.output.format == OutputFormat::plain;
     std::size_t at = 0;
     for (std::size_t k = from; k < to; ++k) {
         if (statuses_[k] == NumberStatus::ok) {
             const Field& field = fields_[k];
             out_.put(text.data() + at, field.offset - at);
-            writeValue(out_, options_.output, results_[k], NumberStatus::ok);
+            if (plain) {
+                writeFraction(out_, results_[k]);
+            } else {
+                writeValue(out_, options_.output, results_[k], NumberStatus::ok);
+            }
             at = field.offset + field.length;
         }
     }
@@ -437,17 +518,96 @@ bool Run::diagnose(std::size_t number, std::size_t field, std::string_view text,
     return options_.invalid != InvalidMode::abort;
 }
 
-// Strips the line ending's carriage return (a CRLF file), also from a last
-// line without a line ending.
-Line makeLine(const char* start, const char* end, bool newlineTerminated) {
-    const bool carriageReturn = newlineTerminated && end > start && end[-1] == '\r';
-    return {std::string_view(start, static_cast<std::size_t>(end - carriageReturn - start)),
-            carriageReturn};
-}
-
 // The UTF-8 byte-order mark that spreadsheets write at the start of a
 // "CSV UTF-8" file; like Python's utf-8-sig, the input skips it there.
 constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
+
+// Calls addLine(start, stop) for each line that ends in data[scan, end),
+// from `start` to its terminator; leaves `start` after the last line end.
+// False when addLine stops.
+template <typename AddLine>
+bool forEachLine(const char* data, std::size_t& start, std::size_t scan, std::size_t end,
+                 char terminator, AddLine& addLine) {
+#if defined(__SSE2__)
+    // 64 bytes at a time, the line ends found as the bits of one mask: a few
+    // instructions for each line instead of a call.
+    const __m128i wanted = _mm_set1_epi8(terminator);
+    const auto maskOf = [&](std::size_t at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        return static_cast<uint64_t>(
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))));
+    };
+    for (; end - scan >= 64; scan += 64) {
+        uint64_t ends = maskOf(scan) | maskOf(scan + 16) << 16 | maskOf(scan + 32) << 32 |
+                        maskOf(scan + 48) << 48;
+        while (ends != 0) {
+            const std::size_t stop = scan + static_cast<std::size_t>(__builtin_ctzll(ends));
+            if (!addLine(data + start, data + stop)) {
+                return false;
+            }
+            start = stop + 1;
+            ends &= ends - 1;
+        }
+    }
+#endif
+    for (;;) {
+        const void* found = std::memchr(data + scan, terminator, end - scan);
+        if (found == nullptr) {
+            return true;
+        }
+        const auto stop = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        if (!addLine(data + start, data + stop)) {
+            return false;
+        }
+        start = stop + 1;
+        scan = stop + 1;
+    }
+}
+
+// Each line handed to the run as it is, header lines and fields included.
+struct AddEachLine {
+    Run& run;
+    bool operator()(const char* start, const char* stop) { return run.addInput(start, stop); }
+};
+
+// Whole lines written into the run's batch, which is translated whenever it
+// is full; done() tells the run where they end.
+struct AddToBatch {
+    explicit AddToBatch(Run& into) : run(into), slot(into.freeSlots()), slotsEnd(into.slotsEnd()) {}
+
+    bool operator()(const char* start, const char* stop) {
+        if (slot == slotsEnd) {
+            run.filledTo(slot);
+            const bool going = run.process();
+            slot = run.freeSlots();
+            if (!going) {
+                return false;
+            }
+        }
+        *slot++ = Run::text(start, stop, run.endsInCarriageReturn(start, stop));
+        return true;
+    }
+    void done() const { run.filledTo(slot); }
+
+    Run& run;
+    std::string_view* slot;
+    std::string_view* slotsEnd;
+};
+
+// Hands the run each line that ends in data[scan, end), `start` being where
+// the first of them starts; leaves `start` after the last line end. False
+// when the run stops.
+bool splitLines(Run& run, const char* data, std::size_t& start, std::size_t scan, std::size_t end,
+                char terminator) {
+    if (!run.takesLinesDirectly()) {
+        AddEachLine each{run};
+        return forEachLine(data, start, scan, end, terminator, each);
+    }
+    AddToBatch batch(run);
+    const bool going = forEachLine(data, start, scan, end, terminator, batch);
+    batch.done();
+    return going;
+}
 
 // Reads `in` in blocks and hands each line to the run (a byte-order mark at
 // the very start left out). Gives the read error, or 0 at the end of input
@@ -459,29 +619,22 @@ int translateInput(Run& run, int in, char terminator) {
         run.outOfMemory(run.nextLine());
         return 0;
     }
-    const bool newlines = terminator == '\n';
     bool atStart = true;   // a byte-order mark there is skipped
     std::size_t start = 0; // of the line not yet ended
     std::size_t end = 0;   // of the bytes read
     int error = 0;
     for (;;) {
         if (end == capacity) {
-            if (start == 0) {
-                // One line fills the block: it grows to hold the line.
-                char* grown = capacity <= SIZE_MAX / 2
-                                  ? static_cast<char*>(std::realloc(data, capacity * 2))
-                                  : nullptr;
-                if (grown == nullptr) {
-                    run.outOfMemory(run.nextLine());
-                    break;
-                }
-                data = grown;
-                capacity *= 2;
-            } else {
-                std::memmove(data, data + start, end - start);
-                end -= start;
-                start = 0;
+            // One line fills the block: it grows to hold the line.
+            char* grown = capacity <= SIZE_MAX / 2
+                              ? static_cast<char*>(std::realloc(data, capacity * 2))
+                              : nullptr;
+            if (grown == nullptr) {
+                run.outOfMemory(run.nextLine());
+                break;
             }
+            data = grown;
+            capacity *= 2;
         }
         const ssize_t count = read(in, data + end, capacity - end);
         if (count < 0) {
@@ -492,13 +645,13 @@ int translateInput(Run& run, int in, char terminator) {
             break;
         }
         if (count == 0) {
-            if (start < end && !run.add(makeLine(data + start, data + end, newlines))) {
+            if (start < end && !run.addInput(data + start, data + end)) {
                 break;
             }
             (void)run.process();
             break;
         }
-        const char* scan = data + end;
+        const std::size_t scan = end;
         end += static_cast<std::size_t>(count);
         if (atStart) {
             // The mark can come in pieces: wait until its three bytes are in.
@@ -510,24 +663,16 @@ int translateInput(Run& run, int in, char terminator) {
                 start = BYTE_ORDER_MARK.size();
             }
         }
-        bool going = true;
-        while (going) {
-            const std::size_t scanned = static_cast<std::size_t>(scan - data);
-            const char* stop =
-                static_cast<const char*>(std::memchr(scan, terminator, end - scanned));
-            if (stop == nullptr) {
-                break;
-            }
-            going = run.add(makeLine(data + start, stop, newlines));
-            start = static_cast<std::size_t>(stop + 1 - data);
-            scan = stop + 1;
-        }
         // The lines point into the block: they are done before it moves.
-        if (!going || !run.process()) {
+        if (!splitLines(run, data, start, scan, end, terminator) || !run.process()) {
             break;
         }
-        if (start == end) {
-            start = end = 0;
+        // The line not yet ended moves to the front, so that the next read
+        // fills the rest of the block.
+        if (start > 0) {
+            std::memmove(data, data + start, end - start);
+            end -= start;
+            start = 0;
         }
     }
     std::free(data);
