@@ -571,46 +571,66 @@ std::size_t threadCount(std::size_t count, unsigned threads) {
     return std::min<std::size_t>(std::max(1u, threads), useful);
 }
 
-// The texts are shared out a chunk at a time, each thread claiming the next
-// when done with its last, so that every thread ends at about the same time
-// even where other work holds some of the cores; a chunk is large enough
-// that claiming it costs nothing.
+// The texts are shared out a chunk at a time. Each thread has a range of
+// chunks of its own, contiguous, and takes them in order; once its range is
+// done it takes the next unclaimed chunk of the other ranges, so that every
+// thread ends at about the same time even where other work holds some of the
+// cores. Contiguous ranges keep the threads apart in the result arrays: each
+// page of them is first touched (and cleared by the kernel, a huge page at
+// a time) by one thread, where threads taking chunks in turn from one counter
+// would fault on the same page at once, each clearing a page of its own only
+// for all but one to be thrown away. A chunk is large enough that claiming it
+// costs nothing.
 constexpr std::size_t chunkSize = 4 * blockSize;
 
-// The chunks of [0, count), claimed in turn by any number of threads.
+// The chunks of [0, count), in one range per thread.
 class Chunks {
 public:
-    explicit Chunks(std::size_t count) : count_(count) {}
+    Chunks(std::size_t count, std::size_t threads)
+        : count_(count), chunks_((count + chunkSize - 1) / chunkSize), ranges_(threads) {}
 
-    std::size_t count() const { return (count_ + chunkSize - 1) / chunkSize; }
+    std::size_t count() const { return chunks_; }
 
-    // The next unclaimed chunk's index and elements [begin, end); false once
-    // every chunk is claimed.
-    bool claim(std::size_t& index, std::size_t& begin, std::size_t& end) {
-        index = next_.fetch_add(1, std::memory_order_relaxed);
-        if (index >= count()) {
-            return false;
+    // The next unclaimed chunk for thread `thread` (its index and elements
+    // [begin, end)); false once every chunk is claimed.
+    bool claim(std::size_t thread, std::size_t& index, std::size_t& begin, std::size_t& end) {
+        const std::size_t threads = ranges_.size();
+        for (std::size_t k = 0; k < threads; ++k) {
+            const std::size_t range = (thread + k) % threads;
+            index = firstOf(range) + ranges_[range].taken.fetch_add(1, std::memory_order_relaxed);
+            if (index < firstOf(range + 1)) {
+                begin = index * chunkSize;
+                end = std::min(count_, begin + chunkSize);
+                return true;
+            }
         }
-        begin = index * chunkSize;
-        end = std::min(count_, begin + chunkSize);
-        return true;
+        return false;
     }
 
 private:
+    std::size_t firstOf(std::size_t range) const { return chunks_ * range / ranges_.size(); }
+
+    // A cache line each, so that threads claiming from their own ranges don't
+    // share one.
+    struct alignas(64) Range {
+        std::atomic<std::size_t> taken{0};
+    };
+
     const std::size_t count_;
-    std::atomic<std::size_t> next_{0};
+    const std::size_t chunks_;
+    std::vector<Range> ranges_;
 };
 
-// Runs work(caller) on `threads` threads, the calling thread one of them
-// (caller true). A thread that can't be started is left out: where the work
+// Runs work(thread) on `threads` threads numbered from 0, the calling
+// thread 0. A thread that can't be started is left out: where the work
 // is claimed in chunks, fewer threads only make it slower. Where work threw
 // std::bad_alloc (its thread's buffers couldn't be allocated), this throws
 // it again once every thread is done, and pybind11 raises MemoryError.
 template <typename Work> void runOnThreads(std::size_t threads, const Work& work) {
     std::atomic<bool> outOfMemory{false};
-    const auto run = [&](bool caller) {
+    const auto run = [&](std::size_t thread) {
         try {
-            work(caller);
+            work(thread);
         } catch (const std::bad_alloc&) {
             outOfMemory.store(true);
         }
@@ -619,11 +639,11 @@ template <typename Work> void runOnThreads(std::size_t threads, const Work& work
     try {
         workers.reserve(threads - 1);
         for (std::size_t started = 1; started < threads; ++started) {
-            workers.emplace_back(run, false);
+            workers.emplace_back(run, started);
         }
     } catch (const std::exception&) {
     }
-    run(true);
+    run(0);
     for (std::thread& worker : workers) {
         worker.join();
     }
@@ -639,15 +659,15 @@ template <typename Fill>
 void translateInChunks(std::size_t count, std::size_t threads,
                        const fraclit::TranslateOptions& options, Outputs out,
                        Interruption& interruption, const Fill& fill) {
-    Chunks chunks(count);
-    runOnThreads(threads, [&](bool caller) {
+    Chunks chunks(count, threads);
+    runOnThreads(threads, [&](std::size_t thread) {
         const std::unique_ptr<Block> block(new Block);
         std::size_t index = 0;
         std::size_t begin = 0;
         std::size_t end = 0;
-        while (chunks.claim(index, begin, end)) {
+        while (chunks.claim(thread, index, begin, end)) {
             for (std::size_t start = begin; start < end; start += blockSize) {
-                if (caller) {
+                if (thread == 0) {
                     interruption.check();
                 }
                 if (interruption.raised()) {
@@ -855,13 +875,13 @@ py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint
                            unsigned threads) {
     const py::object notAvailable = pandasMissing();
     const std::size_t used = threadCount(count, threads);
-    Chunks chunks(count);
+    Chunks chunks(count, used);
     std::vector<Gathered> gathered(chunks.count());
-    runOnThreads(used, [&](bool) {
+    runOnThreads(used, [&](std::size_t thread) {
         std::size_t index = 0;
         std::size_t begin = 0;
         std::size_t end = 0;
-        while (chunks.claim(index, begin, end)) {
+        while (chunks.claim(thread, index, begin, end)) {
             gathered[index].ends.reserve(end - begin);
             gatherObjects(items, mask, notAvailable.ptr(), nullptr, begin, begin, end,
                           gathered[index]);
