@@ -882,6 +882,8 @@ py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint
         std::size_t begin = 0;
         std::size_t end = 0;
         while (chunks.claim(thread, index, begin, end)) {
+            // Room for typical literals, so that the bytes are seldom moved.
+            gathered[index].data.reserve(16 * (end - begin));
             gathered[index].ends.reserve(end - begin);
             gatherObjects(items, mask, notAvailable.ptr(), nullptr, begin, begin, end,
                           gathered[index]);
