@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -28,24 +31,31 @@ namespace {
 
 // ---- Texts: a str as its UTF-8, bytes as they are.
 
-void appendUtf8(std::string& out, uint32_t code) {
-    // Lone surrogates are encoded as any other code point: no literal holds
-    // them, so they only have to reach the library as bytes it rejects.
+// Writes a code point's UTF-8 at `out` (room for 4 bytes) and returns the end.
+// Lone surrogates are encoded as any other code point: no literal holds them,
+// so they only have to reach the library as bytes it rejects.
+char* writeUtf8(char* out, uint32_t code) {
     if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
+        *out++ = static_cast<char>(code);
     } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xc0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+        *out++ = static_cast<char>(0xc0 | (code >> 6));
+        *out++ = static_cast<char>(0x80 | (code & 0x3f));
     } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xe0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3f)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+        *out++ = static_cast<char>(0xe0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        *out++ = static_cast<char>(0x80 | (code & 0x3f));
     } else {
-        out.push_back(static_cast<char>(0xf0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3f)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3f)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+        *out++ = static_cast<char>(0xf0 | (code >> 18));
+        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        *out++ = static_cast<char>(0x80 | (code & 0x3f));
     }
+    return out;
+}
+
+void appendUtf8(std::string& out, uint32_t code) {
+    char bytes[4];
+    out.append(bytes, static_cast<std::size_t>(writeUtf8(bytes, code) - bytes));
 }
 
 // Appends a str's text to `out` without asking Python for its UTF-8, which
@@ -431,9 +441,10 @@ py::str mixed(py::handle fraction, const std::string& separator) {
     return py::str(text);
 }
 
-// ---- Many texts: gathered into one buffer with offsets and a validity
-// bitmap (Arrow's layout), then translated by the C interface's column call
-// without the GIL, a block at a time.
+// ---- Many texts: a block at a time, views of the texts (straight into the
+// array's buffer where its texts are bytes already) translated by the
+// library's batch call without the GIL, each result written straight into
+// the result arrays by the thread that translated it.
 
 struct Outputs {
     int64_t* numerators;
@@ -441,38 +452,83 @@ struct Outputs {
     uint8_t* statuses;
 };
 
-// Gathered texts: their bytes and offsets, one text per element, and once an
-// element was missing (None, NaN, pandas.NA, a masked element: it then has an
-// empty text) the validity bit of each.
-struct Texts {
-    std::string data;
-    std::vector<int64_t> offsets{0};
-    std::vector<uint8_t> validity; // empty while every element is present
+// The arrays hold the C interface's statuses, which number as the batch's.
+static_assert(static_cast<int>(fraclit::NumberStatus::ok) == FRACLIT_OK &&
+              static_cast<int>(fraclit::NumberStatus::invalid) == FRACLIT_INVALID &&
+              static_cast<int>(fraclit::NumberStatus::outOfRange) == FRACLIT_OUT_OF_RANGE &&
+              static_cast<int>(fraclit::NumberStatus::outOfMemory) == FRACLIT_OUT_OF_MEMORY &&
+              static_cast<int>(fraclit::NumberStatus::missing) == FRACLIT_MISSING);
+static_assert(static_cast<int>(fraclit::Method::continuedFraction) ==
+                  FRACLIT_METHOD_CONTINUED_FRACTION &&
+              static_cast<int>(fraclit::Method::exact) == FRACLIT_METHOD_EXACT &&
+              static_cast<int>(fraclit::Method::bounded) == FRACLIT_METHOD_BOUNDED &&
+              static_cast<int>(fraclit::Method::grid) == FRACLIT_METHOD_GRID);
 
-    std::size_t count() const { return offsets.size() - 1; }
-    const uint8_t* validityAt(std::size_t element) const {
-        return validity.empty() ? nullptr : validity.data() + element / 8;
-    }
+constexpr std::size_t blockSize = 1024;
 
-    void close() { offsets.push_back(static_cast<int64_t>(data.size())); }
-
-    // Element count() is missing; `total` elements are to come in all.
-    void closeMissing(std::size_t total) {
-        if (validity.empty()) {
-            validity.assign((total + 7) / 8, 0xff);
-        }
-        const std::size_t element = count();
-        validity[element / 8] =
-            static_cast<uint8_t>(validity[element / 8] & ~(1u << (element % 8)));
-        close();
-    }
-
-    void restart() {
-        data.clear();
-        offsets.resize(1);
-        validity.clear();
-    }
+// One thread's buffers for a block of texts: their views, which of them are
+// missing (each an empty view meanwhile), the batch's results, and room for
+// texts that are converted first (a U array's code points as UTF-8).
+struct Block {
+    std::string_view texts[blockSize];
+    uint16_t missing[blockSize];
+    std::size_t missingCount = 0;
+    Fraction fractions[blockSize];
+    fraclit::NumberStatus statuses[blockSize];
+    std::size_t ends[blockSize]; // each converted text's end in `bytes`
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
 };
+static_assert(blockSize <= UINT16_MAX);
+
+void markMissing(Block& block, std::size_t index) {
+    block.texts[index] = std::string_view();
+    block.missing[block.missingCount++] = static_cast<uint16_t>(index);
+}
+
+// block.bytes with room for `size` bytes after its first `used`, which are
+// kept; throws std::bad_alloc.
+char* roomFor(Block& block, std::size_t used, std::size_t size) {
+    if (block.capacity - used < size) {
+        const std::size_t capacity = std::max(2 * block.capacity, used + size);
+        std::unique_ptr<char[]> bytes(new char[capacity]);
+        if (used > 0) {
+            std::memcpy(bytes.get(), block.bytes.get(), used);
+        }
+        block.bytes = std::move(bytes);
+        block.capacity = capacity;
+    }
+    return block.bytes.get() + used;
+}
+
+// Views of the `count` converted texts, once all are in block.bytes (which
+// may have moved while they were written).
+void viewConverted(Block& block, std::size_t count) {
+    const char* bytes = block.bytes.get();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        block.texts[i] = std::string_view(bytes + start, block.ends[i] - start);
+        start = block.ends[i];
+    }
+}
+
+// Translates the block's `count` texts into elements [first, first + count)
+// of the outputs. A missing text's empty view came back invalid as {0, 0}.
+void translateBlock(Block& block, std::size_t count, std::size_t first,
+                    const fraclit::TranslateOptions& options, Outputs out) {
+    fraclit::translate(block.texts, count, options, block.fractions, block.statuses);
+    int64_t* numerators = out.numerators + first;
+    uint64_t* denominators = out.denominators + first;
+    uint8_t* statuses = out.statuses + first;
+    for (std::size_t i = 0; i < count; ++i) {
+        numerators[i] = block.fractions[i].numerator;
+        denominators[i] = block.fractions[i].denominator;
+        statuses[i] = static_cast<uint8_t>(block.statuses[i]);
+    }
+    for (std::size_t k = 0; k < block.missingCount; ++k) {
+        statuses[block.missing[k]] = FRACLIT_MISSING;
+    }
+}
 
 // The thread Python runs signal handlers on, from the module's import.
 unsigned long mainThread = 0;
@@ -507,73 +563,87 @@ private:
     unsigned blocks_ = 0;
 };
 
-// A multiple of 8, so that a block starts at a byte of the validity bitmap.
-constexpr std::size_t blockSize = 1024;
-
-// Translates gathered texts [begin, end) (begin a multiple of blockSize), the
-// results of text i going to element `first` + i. False when interrupted.
-bool translateTexts(const Texts& texts, std::size_t begin, std::size_t end, std::size_t first,
-                    const fraclit_options& options, Outputs out, Interruption& interruption,
-                    bool caller) {
-    fraclit_fraction fractions[blockSize];
-    for (std::size_t start = begin; start < end; start += blockSize) {
-        if (caller) {
-            interruption.check();
-        }
-        if (interruption.raised()) {
-            return false;
-        }
-        const std::size_t count = std::min(blockSize, end - start);
-        const std::size_t element = first + start;
-        fraclit_translate_column(texts.data.data(), texts.offsets.data() + start,
-                                 texts.validityAt(start), count, &options, fractions,
-                                 out.statuses + element);
-        for (std::size_t i = 0; i < count; ++i) {
-            out.numerators[element + i] = fractions[i].numerator;
-            out.denominators[element + i] = fractions[i].denominator;
-        }
-    }
-    return true;
-}
-
-// How many parts [0, count) is split into for `threads` threads: a small
+// How many threads share `count` texts when `threads` are asked for: a small
 // count isn't worth starting them.
-std::size_t partCount(std::size_t count, unsigned threads) {
+std::size_t threadCount(std::size_t count, unsigned threads) {
     constexpr std::size_t leastPerThread = 16384;
     const std::size_t useful = std::max<std::size_t>(1, count / leastPerThread);
     return std::min<std::size_t>(std::max(1u, threads), useful);
 }
 
-// Runs part(index, begin, end, caller) over [0, count) split into `parts`
-// parts of a whole number of blocks, each on a thread of its own. The
-// calling thread takes the first part, and every part no thread could be
-// started for: fewer threads only make it slower. A part whose buffers
-// couldn't be allocated throws std::bad_alloc here, once every part is done
-// (pybind11 raises it as MemoryError).
-template <typename Part> void runInParts(std::size_t count, std::size_t parts, Part part) {
-    const std::size_t blocks = (count + blockSize - 1) / blockSize;
-    const std::size_t share = (blocks + parts - 1) / parts * blockSize;
+// The texts are shared out a chunk at a time. Each thread has a range of
+// chunks of its own, contiguous, and takes them in order; once its range is
+// done it takes the next unclaimed chunk of the other ranges, so that every
+// thread ends at about the same time even where other work holds some of the
+// cores. Contiguous ranges keep the threads apart in the result arrays: each
+// page of them is first touched (and cleared by the kernel, a huge page at
+// a time) by one thread, where threads taking chunks in turn from one counter
+// would fault on the same page at once, each clearing a page of its own only
+// for all but one to be thrown away. A chunk is large enough that claiming it
+// costs nothing.
+constexpr std::size_t chunkSize = 4 * blockSize;
+
+// The chunks of [0, count), in one range per thread.
+class Chunks {
+public:
+    Chunks(std::size_t count, std::size_t threads)
+        : count_(count), chunks_((count + chunkSize - 1) / chunkSize), ranges_(threads) {}
+
+    std::size_t count() const { return chunks_; }
+
+    // The next unclaimed chunk for thread `thread` (its index and elements
+    // [begin, end)); false once every chunk is claimed.
+    bool claim(std::size_t thread, std::size_t& index, std::size_t& begin, std::size_t& end) {
+        const std::size_t threads = ranges_.size();
+        for (std::size_t k = 0; k < threads; ++k) {
+            const std::size_t range = (thread + k) % threads;
+            index = firstOf(range) + ranges_[range].taken.fetch_add(1, std::memory_order_relaxed);
+            if (index < firstOf(range + 1)) {
+                begin = index * chunkSize;
+                end = std::min(count_, begin + chunkSize);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::size_t firstOf(std::size_t range) const { return chunks_ * range / ranges_.size(); }
+
+    // A cache line each, so that threads claiming from their own ranges don't
+    // share one.
+    struct alignas(64) Range {
+        std::atomic<std::size_t> taken{0};
+    };
+
+    const std::size_t count_;
+    const std::size_t chunks_;
+    std::vector<Range> ranges_;
+};
+
+// Runs work(thread) on `threads` threads numbered from 0, the calling
+// thread 0. A thread that can't be started is left out: where the work
+// is claimed in chunks, fewer threads only make it slower. Where work threw
+// std::bad_alloc (its thread's buffers couldn't be allocated), this throws
+// it again once every thread is done, and pybind11 raises MemoryError.
+template <typename Work> void runOnThreads(std::size_t threads, const Work& work) {
     std::atomic<bool> outOfMemory{false};
-    const auto runPart = [&](std::size_t index, bool caller) {
-        const std::size_t begin = std::min(count, index * share);
+    const auto run = [&](std::size_t thread) {
         try {
-            part(index, begin, std::min(count, begin + share), caller);
+            work(thread);
         } catch (const std::bad_alloc&) {
             outOfMemory.store(true);
         }
     };
     std::vector<std::thread> workers;
     try {
-        workers.reserve(parts - 1);
-        for (std::size_t index = 1; index < parts; ++index) {
-            workers.emplace_back(runPart, index, false);
+        workers.reserve(threads - 1);
+        for (std::size_t started = 1; started < threads; ++started) {
+            workers.emplace_back(run, started);
         }
     } catch (const std::exception&) {
     }
-    runPart(0, true);
-    for (std::size_t index = workers.size() + 1; index < parts; ++index) {
-        runPart(index, true);
-    }
+    run(0);
     for (std::thread& worker : workers) {
         worker.join();
     }
@@ -582,26 +652,61 @@ template <typename Part> void runInParts(std::size_t count, std::size_t parts, P
     }
 }
 
-// The options record of translate_array's arguments, as the package checked
-// them: method, bound, syntax and separator as the C interface numbers them.
-fraclit_options batchOptions(int32_t method, uint64_t maxDenominator, int32_t syntax,
-                             int32_t separator, const Shape& shape) {
+// Translates [0, count) on `threads` threads, each with a block of its own,
+// a block at a time: fill(block, begin, size) sets the block's views of
+// elements [begin, begin + size) (and which are missing).
+template <typename Fill>
+void translateInChunks(std::size_t count, std::size_t threads,
+                       const fraclit::TranslateOptions& options, Outputs out,
+                       Interruption& interruption, const Fill& fill) {
+    Chunks chunks(count, threads);
+    runOnThreads(threads, [&](std::size_t thread) {
+        const std::unique_ptr<Block> block(new Block);
+        std::size_t index = 0;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        while (chunks.claim(thread, index, begin, end)) {
+            for (std::size_t start = begin; start < end; start += blockSize) {
+                if (thread == 0) {
+                    interruption.check();
+                }
+                if (interruption.raised()) {
+                    return;
+                }
+                const std::size_t size = std::min(blockSize, end - start);
+                fill(*block, start, size);
+                translateBlock(*block, size, start, options, out);
+            }
+        }
+    });
+}
+
+// The options of translate_array's arguments, as the package checked them:
+// method, bound, syntax and separator as the C interface numbers them. A
+// syntax or separator it has no number for leaves every text invalid, as the
+// C interface's batch gives it.
+fraclit::TranslateOptions batchOptions(int32_t method, uint64_t maxDenominator, int32_t syntax,
+                                       int32_t separator, const Shape& shape) {
     if (method < FRACLIT_METHOD_CONTINUED_FRACTION || method > FRACLIT_METHOD_GRID) {
         throw py::value_error("method must be 0, 1, 2 or 3");
     }
-    fraclit_options options = FRACLIT_OPTIONS_INIT;
-    options.method = method;
-    options.max_denominator = maxDenominator;
-    options.syntax = syntax;
-    options.decimal_separator = separator;
+    const bool known = (syntax == FRACLIT_SYNTAX_STRICT || syntax == FRACLIT_SYNTAX_PYTHON) &&
+                       (separator == '.' || separator == ',');
+    fraclit::TranslateOptions options;
+    options.method = static_cast<fraclit::Method>(method);
+    options.maxDenominator = maxDenominator;
+    options.syntax =
+        syntax == FRACLIT_SYNTAX_PYTHON ? fraclit::Syntax::python : fraclit::Syntax::strict;
+    // No separator at all: options the library refuses.
+    options.decimalSeparator = known ? static_cast<char>(separator) : '\0';
     // Every pair in lowest terms, as the scalar calls' Fractions are; only the
     // continued fraction's may not be already.
-    options.reduce = method == FRACLIT_METHOD_CONTINUED_FRACTION;
-    options.max_numerator = optionalCountOf(shape.maxNumerator, "max_numerator");
-    options.fit = static_cast<int32_t>(fitOf(shape.fit));
+    options.reduce = options.method == fraclit::Method::continuedFraction;
+    options.maxNumerator = optionalCountOf(shape.maxNumerator, "max_numerator");
+    options.fit = fitOf(shape.fit);
     options.denominator = optionalCountOf(shape.denominator, "denominator");
-    options.rounding = static_cast<int32_t>(roundingOf(shape.rounding));
-    options.keep_denominator = shape.keepDenominator ? 1 : 0;
+    options.rounding = roundingOf(shape.rounding);
+    options.keepDenominator = shape.keepDenominator;
     return options;
 }
 
@@ -633,7 +738,9 @@ const uint8_t* missingMask(const py::object& mask, std::size_t count) {
     return array.data();
 }
 
-// ---- Python objects: read with the GIL held, then translated without it.
+// ---- Python objects: their texts copied with the GIL held, then translated
+// without it (once the GIL is let go, another thread may replace a list's
+// element and free the text a view would point into).
 
 // None, a float NaN (numpy's float64 is one) and whatever `isMissing` (the
 // package's test for pandas.NA and numpy's other NaNs) says is missing.
@@ -668,13 +775,15 @@ bool missingObject(PyObject* item, const py::handle& isMissing) {
     throw py::type_error(message);
 }
 
-// One thread's share of the objects [begin, end): their texts, and where it
-// stopped at an element it can't tell alone (neither a text nor None, a
-// float NaN or pandas.NA), for the calling thread to ask Python about.
-struct ObjectPart {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    Texts texts;
+// One chunk's texts, copied: their bytes one after another, each element's
+// end among them (a missing one's is its start), the missing elements (from
+// the chunk's start), and where the gathering stopped at an element it can't
+// tell alone (neither a text nor None, a float NaN or pandas.NA), for the
+// calling thread to ask Python about.
+struct Gathered {
+    std::string data;
+    std::vector<std::size_t> ends;
+    std::vector<std::size_t> missing;
     std::size_t stoppedAt = SIZE_MAX; // none
 };
 
@@ -699,32 +808,53 @@ ObjectKind appendObject(PyObject* item, PyObject* notAvailable, std::string& dat
     return ObjectKind::unknown;
 }
 
-// Gathers elements [from, part.end) of a part. A worker (isMissing nullptr)
-// stops at an element of unknown kind; the calling thread, with the GIL,
-// asks isMissing about it, and raises TypeError for one that isn't missing.
-// No signal handler may run meanwhile (one could change the objects), so
-// Ctrl-C is seen only once the translation starts.
-void gatherObjectPart(PyObject* const* items, const uint8_t* mask, PyObject* notAvailable,
-                      const py::handle* isMissing, std::size_t from, ObjectPart& part) {
-    const std::size_t total = part.end - part.begin;
-    for (std::size_t i = from; i < part.end; ++i) {
+// Gathers elements [from, end) of the chunk starting at `begin`. A worker
+// (isMissing nullptr) stops at an element of unknown kind; the calling
+// thread, with the GIL, asks isMissing about it, and raises TypeError for
+// one that isn't missing. No signal handler may run meanwhile (one could
+// change the objects), so Ctrl-C is seen only once the translation starts.
+void gatherObjects(PyObject* const* items, const uint8_t* mask, PyObject* notAvailable,
+                   const py::handle* isMissing, std::size_t begin, std::size_t from,
+                   std::size_t end, Gathered& gathered) {
+    for (std::size_t i = from; i < end; ++i) {
         PyObject* item = items[i];
-        if (mask != nullptr && mask[i] != 0) {
-            part.texts.closeMissing(total);
-            continue;
+        bool missing = mask != nullptr && mask[i] != 0;
+        if (!missing) {
+            const ObjectKind kind = appendObject(item, notAvailable, gathered.data);
+            if (kind == ObjectKind::unknown) {
+                if (isMissing == nullptr) {
+                    gathered.stoppedAt = i;
+                    return;
+                }
+                if (!missingObject(item, *isMissing)) {
+                    throwWrongElement(i, item);
+                }
+            }
+            missing = kind != ObjectKind::text;
         }
-        const ObjectKind kind = appendObject(item, notAvailable, part.texts.data);
-        if (kind == ObjectKind::text) {
-            part.texts.close();
-        } else if (kind == ObjectKind::missing ||
-                   (isMissing != nullptr && missingObject(item, *isMissing))) {
-            part.texts.closeMissing(total);
-        } else if (isMissing != nullptr) {
-            throwWrongElement(i, item);
-        } else {
-            part.stoppedAt = i;
-            return;
+        if (missing) {
+            gathered.missing.push_back(i - begin);
         }
+        gathered.ends.push_back(gathered.data.size());
+    }
+}
+
+// Views of elements [begin, begin + size) of a chunk's gathered texts, the
+// chunk starting at `first`.
+void viewGathered(const Gathered& gathered, std::size_t first, std::size_t begin, std::size_t size,
+                  Block& block) {
+    const std::size_t offset = begin - first;
+    const char* data = gathered.data.data();
+    std::size_t start = offset == 0 ? 0 : gathered.ends[offset - 1];
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::size_t end = gathered.ends[offset + i];
+        block.texts[i] = std::string_view(data + start, end - start);
+        start = end;
+    }
+    block.missingCount = 0;
+    const auto from = std::lower_bound(gathered.missing.begin(), gathered.missing.end(), offset);
+    for (auto at = from; at != gathered.missing.end() && *at < offset + size; ++at) {
+        block.missing[block.missingCount++] = static_cast<uint16_t>(*at - offset);
     }
 }
 
@@ -737,26 +867,35 @@ py::object pandasMissing() {
     return py::getattr(modules["pandas"], "NA", py::none());
 }
 
-// Each part's texts gathered on a thread of its own while the calling thread
-// holds the GIL (so the objects can't change, and other Python threads wait
-// for a moment only), then translated in parallel without it.
+// Each chunk's texts gathered by the threads while the calling thread holds
+// the GIL (so the objects can't change, and other Python threads wait for a
+// moment only), then translated in parallel without it.
 py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint8_t* mask,
-                           const py::handle& isMissing, const fraclit_options& options,
+                           const py::handle& isMissing, const fraclit::TranslateOptions& options,
                            unsigned threads) {
     const py::object notAvailable = pandasMissing();
-    std::vector<ObjectPart> parts(partCount(count, threads));
-    runInParts(count, parts.size(),
-               [&](std::size_t index, std::size_t begin, std::size_t end, bool) {
-                   ObjectPart& part = parts[index];
-                   part.begin = begin;
-                   part.end = end;
-                   part.texts.offsets.reserve(end - begin + 1);
-                   gatherObjectPart(items, mask, notAvailable.ptr(), nullptr, begin, part);
-               });
+    const std::size_t used = threadCount(count, threads);
+    Chunks chunks(count, used);
+    std::vector<Gathered> gathered(chunks.count());
+    runOnThreads(used, [&](std::size_t thread) {
+        std::size_t index = 0;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        while (chunks.claim(thread, index, begin, end)) {
+            // Room for typical literals, so that the bytes are seldom moved.
+            gathered[index].data.reserve(16 * (end - begin));
+            gathered[index].ends.reserve(end - begin);
+            gatherObjects(items, mask, notAvailable.ptr(), nullptr, begin, begin, end,
+                          gathered[index]);
+        }
+    });
     // In order, so that a TypeError names the first element of a wrong type.
-    for (ObjectPart& part : parts) {
-        if (part.stoppedAt != SIZE_MAX) {
-            gatherObjectPart(items, mask, notAvailable.ptr(), &isMissing, part.stoppedAt, part);
+    for (std::size_t index = 0; index < gathered.size(); ++index) {
+        if (gathered[index].stoppedAt != SIZE_MAX) {
+            const std::size_t begin = index * chunkSize;
+            gatherObjects(items, mask, notAvailable.ptr(), &isMissing, begin,
+                          gathered[index].stoppedAt, std::min(count, begin + chunkSize),
+                          gathered[index]);
         }
     }
     Results results(count);
@@ -764,12 +903,11 @@ py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint
     Interruption interruption;
     {
         py::gil_scoped_release unlocked;
-        runInParts(count, parts.size(),
-                   [&](std::size_t index, std::size_t, std::size_t, bool caller) {
-                       const ObjectPart& part = parts[index];
-                       translateTexts(part.texts, 0, part.texts.count(), part.begin, options, out,
-                                      interruption, caller);
-                   });
+        translateInChunks(count, used, options, out, interruption,
+                          [&](Block& block, std::size_t begin, std::size_t size) {
+                              const std::size_t index = begin / chunkSize;
+                              viewGathered(gathered[index], index * chunkSize, begin, size, block);
+                          });
     }
     if (interruption.raised()) {
         throw py::error_already_set();
@@ -784,81 +922,129 @@ py::tuple translateSequence(py::handle sequence, int32_t method, uint64_t maxDen
     if (!PyList_Check(sequence.ptr()) && !PyTuple_Check(sequence.ptr())) {
         throw py::type_error("texts must be a list or a tuple");
     }
-    const fraclit_options options = batchOptions(method, maxDenominator, syntax, separator, shape);
+    const fraclit::TranslateOptions options =
+        batchOptions(method, maxDenominator, syntax, separator, shape);
     // A list can't change size while the GIL is held, as it is here.
     return translateObjects(PySequence_Fast_ITEMS(sequence.ptr()),
                             static_cast<std::size_t>(PySequence_Fast_GET_SIZE(sequence.ptr())),
                             nullptr, isMissing, options, threads);
 }
 
-// ---- numpy's fixed-width texts: gathered and translated a block at a time by
-// each thread in its own part, without the GIL, as numpy's own loops read
-// them.
+// ---- numpy's fixed-width texts, read in place without the GIL, as numpy's
+// own loops read them: an S array's texts are views of its buffer, a U
+// array's are converted a block at a time.
 
 struct FixedTexts {
     const char* items;
     std::size_t count;
     std::size_t width; // in bytes
-    bool codePoints;   // dtype U (UCS-4) rather than S
     const uint8_t* mask;
 };
 
 // A fixed-width text ends at its first trailing NUL, as numpy reads it; a NUL
-// inside stays and makes the text invalid.
-template <typename Unit> std::size_t fixedLength(const Unit* item, std::size_t width) {
-    while (width > 0 && item[width - 1] == 0) {
-        --width;
+// inside stays and makes the text invalid. The end is found after the last
+// nonzero byte, eight at a time, with as many steps for every text of the
+// array and no branch on the bytes (whose lengths vary too much to be
+// predicted); the last word overlaps the one before it where the width isn't
+// a multiple of eight.
+std::size_t trimmedLength(const char* item, std::size_t width) {
+    std::size_t length = 0;
+    if (std::endian::native == std::endian::little && width >= 8) {
+        const auto lastIn = [&](std::size_t end) {
+            uint64_t word = 0;
+            std::memcpy(&word, item + end - 8, sizeof word);
+            // The last byte in memory is the word's highest. (word | 1 has
+            // the same leading zeros where word isn't 0, and lets the count
+            // go without a branch on 0; the choice is made by masks, which the
+            // compiler doesn't turn into a branch either.)
+            const std::size_t last = end - static_cast<std::size_t>(std::countl_zero(word | 1)) / 8;
+            const std::size_t keep = static_cast<std::size_t>(word != 0) - 1;
+            length = (length & keep) | (last & ~keep);
+        };
+        for (std::size_t end = 8; end <= width; end += 8) {
+            lastIn(end);
+        }
+        lastIn(width);
+        return length;
     }
-    return width;
+    for (std::size_t i = 0; i < width; ++i) {
+        length = item[i] != 0 ? i + 1 : length;
+    }
+    return length;
 }
 
-void appendCodePoints(std::string& out, const uint32_t* item, std::size_t length) {
-    // ASCII, as literals are, a byte per code point; the rest as UTF-8.
-    const std::size_t start = out.size();
-    out.resize(start + length);
-    char* bytes = out.data() + start;
+// The same for code points, a step per code point.
+std::size_t trimmedLength(const uint32_t* item, std::size_t units) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        length = item[i] != 0 ? i + 1 : length;
+    }
+    return length;
+}
+
+// Marks the block's masked elements missing.
+void markMasked(const uint8_t* mask, std::size_t begin, std::size_t size, Block& block) {
+    block.missingCount = 0;
+    if (mask == nullptr) {
+        return;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        if (mask[begin + i] != 0) {
+            markMissing(block, i);
+        }
+    }
+}
+
+void viewBytes(const FixedTexts& source, std::size_t begin, std::size_t size, Block& block) {
+    const char* item = source.items + begin * source.width;
+    for (std::size_t i = 0; i < size; ++i, item += source.width) {
+        block.texts[i] = std::string_view(item, trimmedLength(item, source.width));
+    }
+    markMasked(source.mask, begin, size, block);
+}
+
+// Code points as bytes at `out` (room for 4 each): ASCII, as literals are, a
+// byte each, the rest as UTF-8. Returns the end.
+char* writeCodePoints(char* out, const uint32_t* units, std::size_t length) {
     std::size_t j = 0;
-    for (; j < length && item[j] < 0x80; ++j) {
-        bytes[j] = static_cast<char>(item[j]);
+    for (; j < length && units[j] < 0x80; ++j) {
+        out[j] = static_cast<char>(units[j]);
     }
-    out.resize(start + j);
+    out += j;
     for (; j < length; ++j) {
-        appendUtf8(out, item[j]);
+        out = writeUtf8(out, units[j]);
     }
+    return out;
 }
 
-// Elements [begin, end) into `texts`, from its start.
-void gatherFixed(const FixedTexts& source, std::size_t begin, std::size_t end, Texts& texts) {
-    texts.restart();
-    for (std::size_t i = begin; i < end; ++i) {
-        if (source.mask != nullptr && source.mask[i] != 0) {
-            texts.closeMissing(end - begin);
-            continue;
+// Each text's code points narrowed to bytes whole (a step per code point,
+// for every text alike), as they are when all are ASCII, as literals are;
+// otherwise written again as UTF-8.
+void viewCodePoints(const FixedTexts& source, std::size_t begin, std::size_t size, Block& block) {
+    const std::size_t units = source.width / 4;
+    const auto* item = reinterpret_cast<const uint32_t*>(source.items) + begin * units;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < size; ++i, item += units) {
+        if (source.mask == nullptr || source.mask[begin + i] == 0) {
+            char* out = roomFor(block, used, units);
+            uint32_t seen = 0;
+            for (std::size_t j = 0; j < units; ++j) {
+                out[j] = static_cast<char>(item[j]);
+                seen |= item[j];
+            }
+            const std::size_t length = trimmedLength(item, units);
+            if (seen < 0x80) {
+                used += length;
+            } else {
+                out = roomFor(block, used, 4 * length);
+                used = static_cast<std::size_t>(writeCodePoints(out, item, length) -
+                                                block.bytes.get());
+            }
         }
-        const char* item = source.items + i * source.width;
-        if (source.codePoints) {
-            const auto* units = reinterpret_cast<const uint32_t*>(item);
-            appendCodePoints(texts.data, units, fixedLength(units, source.width / 4));
-        } else {
-            texts.data.append(item, fixedLength(item, source.width));
-        }
-        texts.close();
+        block.ends[i] = used;
     }
-}
-
-void translateFixedPart(const FixedTexts& source, std::size_t begin, std::size_t end,
-                        const fraclit_options& options, Outputs out, Interruption& interruption,
-                        bool caller) {
-    Texts texts;
-    texts.data.reserve(blockSize * source.width);
-    texts.offsets.reserve(blockSize + 1);
-    for (std::size_t start = begin; start < end; start += blockSize) {
-        const std::size_t stop = std::min(end, start + blockSize);
-        gatherFixed(source, start, stop, texts);
-        if (!translateTexts(texts, 0, stop - start, start, options, out, interruption, caller)) {
-            return;
-        }
-    }
+    viewConverted(block, size);
+    markMasked(source.mask, begin, size, block);
 }
 
 // A one-dimensional, contiguous numpy array of dtype S, U or object, with an
@@ -869,7 +1055,8 @@ py::tuple translateNumpy(const py::array& array, int32_t method, uint64_t maxDen
     if (array.ndim() != 1 || !(array.flags() & py::array::c_style)) {
         throw py::value_error("the array must be one-dimensional and contiguous");
     }
-    const fraclit_options options = batchOptions(method, maxDenominator, syntax, separator, shape);
+    const fraclit::TranslateOptions options =
+        batchOptions(method, maxDenominator, syntax, separator, shape);
     const std::size_t count = static_cast<std::size_t>(array.shape(0));
     const uint8_t* missing = missingMask(mask, count);
     const char kind = array.dtype().kind();
@@ -883,16 +1070,24 @@ py::tuple translateNumpy(const py::array& array, int32_t method, uint64_t maxDen
                              ": read the column as text, as pandas.read_csv(..., dtype=str) does");
     }
     const FixedTexts source{static_cast<const char*>(array.data()), count,
-                            static_cast<std::size_t>(array.itemsize()), kind == 'U', missing};
+                            static_cast<std::size_t>(array.itemsize()), missing};
     Results results(count);
     const Outputs out = results.outputs();
     Interruption interruption;
     {
         py::gil_scoped_release unlocked;
-        runInParts(count, partCount(count, threads),
-                   [&](std::size_t, std::size_t begin, std::size_t end, bool caller) {
-                       translateFixedPart(source, begin, end, options, out, interruption, caller);
-                   });
+        const std::size_t used = threadCount(count, threads);
+        if (kind == 'S') {
+            translateInChunks(count, used, options, out, interruption,
+                              [&](Block& block, std::size_t begin, std::size_t size) {
+                                  viewBytes(source, begin, size, block);
+                              });
+        } else {
+            translateInChunks(count, used, options, out, interruption,
+                              [&](Block& block, std::size_t begin, std::size_t size) {
+                                  viewCodePoints(source, begin, size, block);
+                              });
+        }
     }
     if (interruption.raised()) {
         throw py::error_already_set();

@@ -137,3 +137,44 @@ def test_numpy_fixed_width_texts_end_at_trailing_nuls_only():
     assert fraclit.translate_array(padded)[2].tolist() == [fraclit.OK, fraclit.OK]
     assert fraclit.translate_array(inner)[2].tolist() == [fraclit.INVALID]
     assert fraclit.translate_array(np.array(["\u00bd", "1\u20032"]))[2].tolist() == [fraclit.INVALID] * 2
+
+
+def fixed_width_cases(width):
+    """Texts that fill a width of `width` bytes to every length, some with a NUL
+    inside or NULs before the end, as numpy holds them."""
+    cases = []
+    for length in range(1, width + 1):
+        digits = "".join(str((length + i) % 10) for i in range(length))
+        cases.append(digits)
+        cases.append("-." + digits[: length - 2] if length > 2 else digits)
+        cases.append(digits[: length - 1] + "\x00" if length > 1 else "")
+        for inner in range(1, length - 1, 7):
+            cases.append(digits[:inner] + "\x00" + digits[inner + 1:])
+    return cases
+
+
+@pytest.mark.parametrize("width", [1, 2, 7, 8, 9, 15, 16, 17, 21, 24, 31, 33, 64, 70])
+def test_fixed_width_texts_of_every_length_are_read_as_numpy_reads_them(width):
+    texts = fixed_width_cases(width)
+    for dtype, encode in ((f"S{width}", str.encode), (f"U{width}", str)):
+        array = np.array([encode(text) for text in texts], dtype=dtype)
+        # numpy's own element, trailing NULs cut, as the scalar call takes it.
+        expected = [outcome(fraclit.exact, array[i]) for i in range(len(array))]
+        numerators, denominators, statuses = fraclit.translate_array(array, "exact")
+        assert list(zip(numerators.tolist(), denominators.tolist(), statuses.tolist())) == expected, dtype
+
+
+def test_u_arrays_beyond_ascii_in_many_blocks_equal_their_lists():
+    # Texts past ASCII, a few long ones among them, in blocks mixed with
+    # literals and masked elements: each block's converted texts outgrow the
+    # room a block of ASCII texts needs.
+    texts = [("\u00bd" * (i % 40) if i % 3 == 0 else f"{i}.{i % 97}e-{i % 5}") for i in range(40_000)]
+    texts[5] = "\U0001d7d9" * 60
+    array = np.array(texts, dtype="U")
+    mask = np.zeros(len(texts), dtype=bool)
+    mask[::11] = True
+    masked = np.ma.MaskedArray(array, mask=mask)
+    expected = fraclit.translate_array([None if m else t for t, m in zip(texts, mask)], threads=1)
+    for threads in (1, 3):
+        for got, want in zip(fraclit.translate_array(masked, threads=threads), expected):
+            assert np.array_equal(got, want)
