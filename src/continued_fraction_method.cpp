@@ -233,18 +233,15 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     int64_t numerators[BATCH_BLOCK];
     uint64_t denominators[BATCH_BLOCK];
     std::size_t pendingCount = 0;
-    const detail::ShortReader readShort =
-        rules.syntax != Syntax::strict || detail::strictShortReadingHolds()
-            ? detail::activeShortReader()
-            : nullptr;
+    detail::VectorReading readings[BATCH_BLOCK];
+    if (rules.syntax != Syntax::strict || detail::strictShortReadingHolds()) {
+        detail::readShortShapes(literals, count, rules.separator, briefs, readings);
+    } else {
+        std::fill_n(readings, count, detail::VectorReading::declined);
+    }
     for (std::size_t i = 0; i < count; ++i) {
         double value = 0.0;
-        detail::VectorReading reading = detail::VectorReading::declined;
-        if (readShort != nullptr) {
-            const char* first = literals[i].data();
-            reading = detail::shortReadingFor(
-                readShort(first, first + literals[i].size(), rules.separator, briefs[i]), rules);
-        }
+        const detail::VectorReading reading = detail::shortReadingFor(readings[i], rules);
         Fraction convergent{0, 0};
         expanded[i] = NumberStatus::ok;
         statuses[i] = NumberStatus::ok;

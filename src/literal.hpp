@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace fraclit::detail {
 
@@ -165,7 +166,10 @@ VectorReading readShortShape(const char* first, const char* last, char separator
                              ShortLiteral& literal);
 VectorReading readShortSse41(const char* first, const char* last, char separator,
                              ShortLiteral& literal);
-// The clone readShortShape calls, for a caller that reads many texts.
+// readShortShape of each of `count` texts, into literals[i] and readings[i].
+void readShortShapes(const std::string_view* texts, std::size_t count, char separator,
+                     ShortLiteral* literals, VectorReading* readings);
+// The clone readShortShape calls.
 using ShortReader = VectorReading (*)(const char*, const char*, char, ShortLiteral&);
 ShortReader activeShortReader();
 VectorReading readShortAvx2(const char* first, const char* last, char separator,

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string_view>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -482,6 +483,27 @@ readVector(const char* first, const char* last, char separator, Parts& literal) 
     return readVector(first, last, separator, literal);
 }
 
+// The short reading of many texts in one loop, the reading inlined into each
+// clone.
+[[gnu::target("sse4.1")]] void shortEachSse41(const std::string_view* texts, std::size_t count,
+                                              char separator, ShortLiteral* literals,
+                                              VectorReading* readings) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* first = texts[i].data();
+        readings[i] = readVector(first, first + texts[i].size(), separator, literals[i]);
+    }
+}
+
+[[gnu::target("avx2,bmi,bmi2")]] void shortEachAvx2(const std::string_view* texts,
+                                                    std::size_t count, char separator,
+                                                    ShortLiteral* literals,
+                                                    VectorReading* readings) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* first = texts[i].data();
+        readings[i] = readVector(first, first + texts[i].size(), separator, literals[i]);
+    }
+}
+
 [[gnu::target("avx2,bmi,bmi2")]] bool readAvx2(const Pattern& pattern, const char* first,
                                                const char* last, char separator, Literal& literal) {
     if (WHITE_SPACE == DEFAULT_WHITE_SPACE) [[likely]] {
@@ -659,6 +681,25 @@ VectorReading chooseAndReadShort(const char* first, const char* last, char separ
 VectorReading readShortShape(const char* first, const char* last, char separator,
                              ShortLiteral& literal) {
     return chosenShortReader.load(std::memory_order_relaxed)(first, last, separator, literal);
+}
+
+void readShortShapes(const std::string_view* texts, std::size_t count, char separator,
+                     ShortLiteral* literals, VectorReading* readings) {
+#if defined(__x86_64__)
+    switch (readerIsa()) {
+    case Isa::avx2:
+        shortEachAvx2(texts, count, separator, literals, readings);
+        return;
+    case Isa::sse41:
+        shortEachSse41(texts, count, separator, literals, readings);
+        return;
+    case Isa::baseline:
+        break;
+    }
+#endif
+    for (std::size_t i = 0; i < count; ++i) {
+        readings[i] = VectorReading::declined;
+    }
 }
 
 ShortReader activeShortReader() {
