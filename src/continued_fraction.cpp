@@ -108,48 +108,6 @@ Expansion activeExpansion() {
 
 namespace detail {
 
-namespace {
-
-// x × inverse(d) mod 2^64, for an odd d: it is x / d when d divides x, which is
-// exactly when it comes to at most (2^64 - 1) / d.
-struct DivisionByPowerOfFive {
-    uint64_t inverse;
-    uint64_t largestQuotient;
-    int64_t power;
-};
-
-constexpr uint64_t inverseOf(uint64_t odd) {
-    uint64_t inverse = odd; // right to 3 bits; each step doubles them
-    for (int step = 0; step < 5; ++step) {
-        inverse *= 2 - odd * inverse;
-    }
-    return inverse;
-}
-
-constexpr DivisionByPowerOfFive byFiveToThe(int64_t power) {
-    const uint64_t divisor = POWERS_OF_FIVE[static_cast<std::size_t>(power)];
-    return {inverseOf(divisor), UINT64_MAX / divisor, power};
-}
-
-constexpr DivisionByPowerOfFive FIVES_DESCENDING[] = {
-    byFiveToThe(16), byFiveToThe(8), byFiveToThe(4), byFiveToThe(2), byFiveToThe(1)};
-
-// Divides min(f, limit) factors of five out of `value`, f the number it has
-// (limit < 32), and gives how many: the powers 16, 8, 4, 2 and 1 each taken
-// when it divides what is left and stays within the limit, with no branch.
-int64_t divideOutFives(uint64_t& value, int64_t limit) {
-    int64_t taken = 0;
-    for (const DivisionByPowerOfFive& step : FIVES_DESCENDING) {
-        const uint64_t quotient = value * step.inverse;
-        const bool divides = quotient <= step.largestQuotient && taken + step.power <= limit;
-        value = divides ? quotient : value;
-        taken += divides ? step.power : 0;
-    }
-    return taken;
-}
-
-} // namespace
-
 // digits is not a multiple of 10, so its greatest common divisor with
 // 10^decimals is a power of two or a power of five, never both: an even
 // digits has no factor five left to find.

@@ -70,6 +70,59 @@ inline uint64_t magnitudeOf(int64_t value) {
     return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
 }
 
+// Division by a power of five without a division: x × inverse(5^k) mod 2^64
+// is x / 5^k when 5^k divides x, which is exactly when it comes to at most
+// (2^64 - 1) / 5^k.
+struct DivisionByPowerOfFive {
+    uint64_t inverse;
+    uint64_t largestQuotient;
+    int64_t power;
+};
+
+constexpr uint64_t inverseOf(uint64_t odd) {
+    uint64_t inverse = odd; // right to 3 bits; each step doubles them
+    for (int step = 0; step < 5; ++step) {
+        inverse *= 2 - odd * inverse;
+    }
+    return inverse;
+}
+
+constexpr DivisionByPowerOfFive byFiveToThe(int64_t power) {
+    const uint64_t divisor = POWERS_OF_FIVE[static_cast<std::size_t>(power)];
+    return {inverseOf(divisor), UINT64_MAX / divisor, power};
+}
+
+// 5^16 down to 5: any count of fives below 32 (a word holds at most 27) is
+// taken as the sum of those that divide what is left.
+inline constexpr DivisionByPowerOfFive FIVES_DESCENDING[] = {
+    byFiveToThe(16), byFiveToThe(8), byFiveToThe(4), byFiveToThe(2), byFiveToThe(1)};
+
+// Divides min(f, limit) factors of five out of `value`, f the number it has,
+// and gives how many, with no branch.
+inline int64_t divideOutFives(uint64_t& value, int64_t limit) {
+    int64_t taken = 0;
+    for (const DivisionByPowerOfFive& step : FIVES_DESCENDING) {
+        const uint64_t quotient = value * step.inverse;
+        const bool divides = quotient <= step.largestQuotient && taken + step.power <= limit;
+        value = divides ? quotient : value;
+        taken += divides ? step.power : 0;
+    }
+    return taken;
+}
+
+// Divides the fives common to `first` and `second` out of both, with no
+// branch.
+inline void divideOutCommonFives(uint64_t& first, uint64_t& second) {
+    for (const DivisionByPowerOfFive& step : FIVES_DESCENDING) {
+        const uint64_t firstQuotient = first * step.inverse;
+        const uint64_t secondQuotient = second * step.inverse;
+        const bool divides =
+            firstQuotient <= step.largestQuotient && secondQuotient <= step.largestQuotient;
+        first = divides ? firstQuotient : first;
+        second = divides ? secondQuotient : second;
+    }
+}
+
 } // namespace fraclit::detail
 
 #endif

@@ -48,10 +48,7 @@ void reduceTranslations(Fraction* fractions, std::size_t count) noexcept {
         const int twos = std::min(std::countr_zero(magnitude), std::countr_zero(denominator));
         magnitude >>= twos;
         denominator >>= twos;
-        while (magnitude % 5 == 0 && denominator % 5 == 0) {
-            magnitude /= 5;
-            denominator /= 5;
-        }
+        divideOutCommonFives(magnitude, denominator);
         if (std::max(magnitudeOf(fraction.numerator), fraction.denominator) > TWO_TO_53) {
             const uint64_t rest = std::gcd(magnitude, denominator);
             magnitude /= rest;

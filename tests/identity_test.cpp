@@ -188,6 +188,26 @@ TEST(Identity, ShortcutReducesAsTheGreatestCommonDivisor) {
     EXPECT_EQ(wrong, 0u);
 }
 
+// The reducing batch on pairs sharing every count of twos and fives a word
+// can hold, against reduceFraction.
+TEST(Identity, ReducingBatchTakesEveryCommonFive) {
+    std::vector<Fraction> fractions;
+    // 3 x 5^a over 7 x 5^b, and twice the one over eight times the other:
+    // nothing else in common, as in a translation.
+    for (uint64_t top = 3; top <= UINT64_MAX / 10; top *= 5) {
+        for (uint64_t bottom = 7; bottom <= UINT64_MAX / 40; bottom *= 5) {
+            fractions.push_back({-static_cast<int64_t>(top), bottom});
+            fractions.push_back({static_cast<int64_t>(top * 2), bottom * 8});
+        }
+    }
+    std::vector<Fraction> reduced = fractions;
+    detail::reduceTranslations(reduced.data(), reduced.size());
+    for (std::size_t i = 0; i < fractions.size(); ++i) {
+        EXPECT_EQ(reduced[i], reduceFraction(fractions[i]))
+            << fractions[i].numerator << '/' << fractions[i].denominator;
+    }
+}
+
 // The batch's AVX2 lanes (or, without them, the clone FRACLIT_ISA chose)
 // against translateNumber one by one.
 TEST(Identity, BatchInLanesMatchesOneByOne) {
