@@ -457,6 +457,21 @@ void checkVectorReaders(const std::string& input) {
             FUZZ_CHECK(read.exponent == walked.exponent && read.leading == walked.leading &&
                        read.more == walked.more);
         }
+        // The short readings: the walk's verdict, and its value in fewer parts.
+        for (const auto clone : {fraclit::detail::readShortSse41, fraclit::detail::readShortAvx2}) {
+            fraclit::detail::ShortLiteral read{};
+            const VectorReading reading = clone(first, last, separator, read);
+            if (reading == VectorReading::declined) {
+                continue;
+            }
+            FUZZ_CHECK((reading == VectorReading::admitted) == admitted);
+            if (!admitted) {
+                continue;
+            }
+            const int64_t scale = walked.significant == 0 ? 0 : walked.mantissaScale();
+            FUZZ_CHECK(!walked.more && read.leading == walked.leading && read.scale == scale &&
+                       read.exponent == walked.exponent && read.negative == walked.negative);
+        }
         if (input.size() <= 32 && (!admitted || walked.last - walked.mantissaLast <= 17)) {
             // Short enough that the first clone this processor has must read it.
             Literal read{};
