@@ -460,12 +460,20 @@ void checkVectorReaders(const std::string& input) {
         // The short readings: the walk's verdict, and its value in fewer parts.
         for (const auto clone : {fraclit::detail::readShortSse41, fraclit::detail::readShortAvx2}) {
             fraclit::detail::ShortLiteral read{};
-            const VectorReading reading = clone(first, last, separator, read);
+            Literal whole{};
+            const VectorReading reading = clone(first, last, separator, read, whole);
             if (reading == VectorReading::declined) {
                 continue;
             }
-            FUZZ_CHECK((reading == VectorReading::admitted) == admitted);
+            FUZZ_CHECK((reading != VectorReading::refused) == admitted);
             if (!admitted) {
+                continue;
+            }
+            if (reading == VectorReading::whole) {
+                FUZZ_CHECK(walked.more && whole.first == walked.first &&
+                           whole.last == walked.last && whole.leading == walked.leading &&
+                           whole.significant == walked.significant &&
+                           whole.exponent == walked.exponent);
                 continue;
             }
             const int64_t scale = walked.significant == 0 ? 0 : walked.mantissaScale();

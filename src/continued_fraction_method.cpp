@@ -235,7 +235,7 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     std::size_t pendingCount = 0;
     detail::VectorReading readings[BATCH_BLOCK];
     if (rules.syntax != Syntax::strict || detail::strictShortReadingHolds()) {
-        detail::readShortShapes(literals, count, rules.separator, briefs, readings);
+        detail::readShortShapes(literals, count, rules.separator, briefs, parts, readings);
     } else {
         std::fill_n(readings, count, detail::VectorReading::declined);
     }
@@ -251,6 +251,9 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
         } else if (reading == detail::VectorReading::refused) {
             statuses[i] = NumberStatus::invalid;
             steps[i] = BlockStep::done;
+        } else if (reading == detail::VectorReading::whole) {
+            steps[i] = BlockStep::whole;
+            expanded[i] = detail::mantissaValue(parts[i], convergent, value);
         } else {
             statuses[i] = readWhole(literals[i], rules, parts[i], convergent, expanded[i], value);
             steps[i] = statuses[i] != NumberStatus::ok ? BlockStep::done
@@ -308,7 +311,8 @@ namespace detail {
 
 NumberStatus continuedFractionOfText(std::string_view text, ReadRules rules, Fraction& result) {
     ShortLiteral brief;
-    const VectorReading reading = admitShort(text, rules, brief);
+    Literal literal; // filled by the front end where the short reading leaves it
+    const VectorReading reading = admitShort(text, rules, brief, literal);
     if (reading == VectorReading::admitted) {
         Fraction convergent{};
         double value = 0.0;
@@ -318,10 +322,11 @@ NumberStatus continuedFractionOfText(std::string_view text, ReadRules rules, Fra
             shortFinish(brief, convergent, result, status)) {
             return status;
         }
+    } else if (reading == VectorReading::whole) {
+        return continuedFractionOf(literal, result);
     } else if (reading == VectorReading::refused) {
         return NumberStatus::invalid;
     }
-    Literal literal; // filled by the front end
     const NumberStatus admitted = admitLiteral(text, rules, literal);
     return admitted == NumberStatus::ok ? continuedFractionOf(literal, result) : admitted;
 }

@@ -205,15 +205,18 @@ namespace detail {
 // accumulator; both give the same answers.
 NumberStatus exactValueOfText(std::string_view text, ReadRules rules, Fraction& result) {
     ShortLiteral brief;
-    const VectorReading reading = admitShort(text, rules, brief);
+    Literal literal; // filled by the front end where the short reading leaves it
+    const VectorReading reading = admitShort(text, rules, brief, literal);
     if (reading == VectorReading::admitted) {
         return exactFractionOfWord(brief.leading, brief.exponent + brief.scale, brief.negative,
                                    result);
     }
+    if (reading == VectorReading::whole) {
+        return exactValueOf(literal, result);
+    }
     if (reading == VectorReading::refused) {
         return NumberStatus::invalid;
     }
-    Literal literal; // filled by the front end
     const NumberStatus admitted = admitLiteral(text, rules, literal);
     return admitted == NumberStatus::ok ? exactValueOf(literal, result) : admitted;
 }

@@ -121,8 +121,10 @@ bool readLiteral(const Pattern& pattern, const char* first, const char* last, ch
 // What a vector clone made of a text: admitted (`literal` filled in as
 // readLiteral fills it), refused (readLiteral would refuse it too), or
 // declined, for a text it doesn't read (longer than 32 bytes, or an exponent
-// of more than 16 digits), which readLiteral reads instead.
-enum class VectorReading : uint8_t { admitted, refused, declined };
+// of more than 16 digits), which readLiteral reads instead. The short reading
+// (below) also gives whole: admitted, with more than 19 significant digits,
+// into the whole Literal.
+enum class VectorReading : uint8_t { admitted, refused, declined, whole };
 
 // readLiteral of the built-in literal pattern under the default WHITE_SPACE,
 // by the SSE4.1 clone or the AVX2 one (with BMI2); each declines every text
@@ -159,21 +161,19 @@ struct ShortLiteral {
 
 // The vector clone's reading of the strict syntax's shape (as
 // readStrictShape, whatever WHITE_SPACE is) into a ShortLiteral: admitted,
-// refused where readStrictShape refuses, declined where it declines and for
-// more than 19 significant digits. Every clone declines every text where the
-// processor can't run it; readShortShape is the active instruction set's.
+// refused where readStrictShape refuses, declined where it declines; a
+// literal of more than 19 significant digits is read into `whole` instead, as
+// readStrictShape reads it (whole). Every clone declines every text where the
+// processor can't run it; readShortShape is the active instruction set's, and
+// readShortShapes gives it for each of `count` texts.
 VectorReading readShortShape(const char* first, const char* last, char separator,
-                             ShortLiteral& literal);
-VectorReading readShortSse41(const char* first, const char* last, char separator,
-                             ShortLiteral& literal);
-// readShortShape of each of `count` texts, into literals[i] and readings[i].
+                             ShortLiteral& literal, Literal& whole);
 void readShortShapes(const std::string_view* texts, std::size_t count, char separator,
-                     ShortLiteral* literals, VectorReading* readings);
-// The clone readShortShape calls.
-using ShortReader = VectorReading (*)(const char*, const char*, char, ShortLiteral&);
-ShortReader activeShortReader();
+                     ShortLiteral* literals, Literal* wholes, VectorReading* readings);
+VectorReading readShortSse41(const char* first, const char* last, char separator,
+                             ShortLiteral& literal, Literal& whole);
 VectorReading readShortAvx2(const char* first, const char* last, char separator,
-                            ShortLiteral& literal);
+                            ShortLiteral& literal, Literal& whole);
 
 // Reads the bytes [first, last) as the python syntax: exactly the ASCII texts
 // Python's fractions.Fraction(str) takes, with `separator` ('.' or ',') for

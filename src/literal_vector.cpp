@@ -362,17 +362,10 @@ leadingOf(const DigitValues& values, bool wide, const Shape& shape, const Signif
     return leading;
 }
 
-// The parts of the text in `text` (its high half zeros unless `wide`): the
-// trimmed text's structure from the masks, then its digits.
+// The Literal of a formed shape: its parts from the shape, then its digits.
 [[gnu::target("sse4.1")]] [[gnu::always_inline]] inline VectorReading
-readParts(const char* first, std::size_t length, const TextBytes& text, bool wide, char separator,
-          Literal& literal) {
-    DigitValues values{};
-    const ByteClasses classes = classify(text, wide, separator, values);
-    const Shape shape = shapeOf(classes, length);
-    if (!shape.formed) {
-        return VectorReading::refused;
-    }
+literalOfShape(const char* first, const Shape& shape, const ByteClasses& classes,
+               const DigitValues& values, bool wide, Literal& literal) {
     literal.first = first + shape.lead;
     literal.mantissaFirst = first + shape.mantissaFirst;
     literal.mantissaLast = first + shape.mantissaLast;
@@ -403,11 +396,33 @@ readParts(const char* first, std::size_t length, const TextBytes& text, bool wid
     return VectorReading::admitted;
 }
 
-// The same reading for a ShortLiteral: only what the first way of the
-// continued fraction needs, and declined past 19 significant digits.
+// The parts of the text in `text` (its high half zeros unless `wide`): the
+// trimmed text's structure from the masks, then its digits.
 [[gnu::target("sse4.1")]] [[gnu::always_inline]] inline VectorReading
-readParts(const char*, std::size_t length, const TextBytes& text, bool wide, char separator,
-          ShortLiteral& literal) {
+readParts(const char* first, std::size_t length, const TextBytes& text, bool wide, char separator,
+          Literal& literal) {
+    DigitValues values{};
+    const ByteClasses classes = classify(text, wide, separator, values);
+    const Shape shape = shapeOf(classes, length);
+    if (!shape.formed) {
+        return VectorReading::refused;
+    }
+    return literalOfShape(first, shape, classes, values, wide, literal);
+}
+
+// The short reading's two places: the short parts, and the whole Literal for
+// a literal of more than 19 significant digits.
+struct ShortOrWhole {
+    ShortLiteral& brief;
+    Literal& whole;
+};
+
+// The same reading for a ShortLiteral: only what the first way of the
+// continued fraction needs; past 19 significant digits, the whole Literal.
+[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline VectorReading
+readParts(const char* first, std::size_t length, const TextBytes& text, bool wide, char separator,
+          ShortOrWhole& parts) {
+    ShortLiteral& literal = parts.brief;
     DigitValues values{};
     const ByteClasses classes = classify(text, wide, separator, values);
     const Shape shape = shapeOf(classes, length);
@@ -425,8 +440,9 @@ readParts(const char*, std::size_t length, const TextBytes& text, bool wide, cha
         return VectorReading::admitted;
     }
     const Significant digits = significantOf(nonzero, shape);
-    if (digits.count > LEADING_DIGITS) {
-        return VectorReading::declined;
+    if (digits.count > LEADING_DIGITS) [[unlikely]] {
+        literalOfShape(first, shape, classes, values, wide, parts.whole);
+        return VectorReading::whole; // its exponent was read above
     }
     literal.scale = shape.beforePoint - 1 - digits.lastNonzero;
     literal.leading = leadingOf(values, wide, shape, digits);
@@ -474,33 +490,39 @@ readVector(const char* first, const char* last, char separator, Parts& literal) 
 }
 
 [[gnu::target("sse4.1")]] VectorReading shortSse41(const char* first, const char* last,
-                                                   char separator, ShortLiteral& literal) {
-    return readVector(first, last, separator, literal);
+                                                   char separator, ShortLiteral& literal,
+                                                   Literal& whole) {
+    ShortOrWhole parts{literal, whole};
+    return readVector(first, last, separator, parts);
 }
 
 [[gnu::target("avx2,bmi,bmi2")]] VectorReading shortAvx2(const char* first, const char* last,
-                                                         char separator, ShortLiteral& literal) {
-    return readVector(first, last, separator, literal);
+                                                         char separator, ShortLiteral& literal,
+                                                         Literal& whole) {
+    ShortOrWhole parts{literal, whole};
+    return readVector(first, last, separator, parts);
 }
 
 // The short reading of many texts in one loop, the reading inlined into each
 // clone.
 [[gnu::target("sse4.1")]] void shortEachSse41(const std::string_view* texts, std::size_t count,
                                               char separator, ShortLiteral* literals,
-                                              VectorReading* readings) {
+                                              Literal* wholes, VectorReading* readings) {
     for (std::size_t i = 0; i < count; ++i) {
         const char* first = texts[i].data();
-        readings[i] = readVector(first, first + texts[i].size(), separator, literals[i]);
+        ShortOrWhole parts{literals[i], wholes[i]};
+        readings[i] = readVector(first, first + texts[i].size(), separator, parts);
     }
 }
 
 [[gnu::target("avx2,bmi,bmi2")]] void shortEachAvx2(const std::string_view* texts,
                                                     std::size_t count, char separator,
-                                                    ShortLiteral* literals,
+                                                    ShortLiteral* literals, Literal* wholes,
                                                     VectorReading* readings) {
     for (std::size_t i = 0; i < count; ++i) {
         const char* first = texts[i].data();
-        readings[i] = readVector(first, first + texts[i].size(), separator, literals[i]);
+        ShortOrWhole parts{literals[i], wholes[i]};
+        readings[i] = readVector(first, first + texts[i].size(), separator, parts);
     }
 }
 
@@ -643,9 +665,9 @@ VectorReading readStrictShape(const char* first, const char* last, char separato
 
 namespace {
 
-using ShortReader = VectorReading (*)(const char*, const char*, char, ShortLiteral&);
+using ShortReader = VectorReading (*)(const char*, const char*, char, ShortLiteral&, Literal&);
 
-VectorReading declineEveryShort(const char*, const char*, char, ShortLiteral&) {
+VectorReading declineEveryShort(const char*, const char*, char, ShortLiteral&, Literal&) {
     return VectorReading::declined;
 }
 
@@ -664,34 +686,35 @@ ShortReader chooseShortReader() {
 }
 
 VectorReading chooseAndReadShort(const char* first, const char* last, char separator,
-                                 ShortLiteral& literal);
+                                 ShortLiteral& literal, Literal& whole);
 
 // As chosenReader, for the short readings.
 std::atomic<ShortReader> chosenShortReader{chooseAndReadShort};
 
 VectorReading chooseAndReadShort(const char* first, const char* last, char separator,
-                                 ShortLiteral& literal) {
+                                 ShortLiteral& literal, Literal& whole) {
     const ShortReader chosen = chooseShortReader();
     chosenShortReader.store(chosen, std::memory_order_relaxed);
-    return chosen(first, last, separator, literal);
+    return chosen(first, last, separator, literal, whole);
 }
 
 } // namespace
 
 VectorReading readShortShape(const char* first, const char* last, char separator,
-                             ShortLiteral& literal) {
-    return chosenShortReader.load(std::memory_order_relaxed)(first, last, separator, literal);
+                             ShortLiteral& literal, Literal& whole) {
+    return chosenShortReader.load(std::memory_order_relaxed)(first, last, separator, literal,
+                                                             whole);
 }
 
 void readShortShapes(const std::string_view* texts, std::size_t count, char separator,
-                     ShortLiteral* literals, VectorReading* readings) {
+                     ShortLiteral* literals, Literal* wholes, VectorReading* readings) {
 #if defined(__x86_64__)
     switch (readerIsa()) {
     case Isa::avx2:
-        shortEachAvx2(texts, count, separator, literals, readings);
+        shortEachAvx2(texts, count, separator, literals, wholes, readings);
         return;
     case Isa::sse41:
-        shortEachSse41(texts, count, separator, literals, readings);
+        shortEachSse41(texts, count, separator, literals, wholes, readings);
         return;
     case Isa::baseline:
         break;
@@ -702,19 +725,10 @@ void readShortShapes(const std::string_view* texts, std::size_t count, char sepa
     }
 }
 
-ShortReader activeShortReader() {
-    ShortReader chosen = chosenShortReader.load(std::memory_order_relaxed);
-    if (chosen == chooseAndReadShort) {
-        chosen = chooseShortReader();
-        chosenShortReader.store(chosen, std::memory_order_relaxed);
-    }
-    return chosen;
-}
-
 VectorReading readShortSse41(const char* first, const char* last, char separator,
-                             ShortLiteral& literal) {
+                             ShortLiteral& literal, Literal& whole) {
 #if defined(__x86_64__)
-    return processorHas(Isa::sse41) ? shortSse41(first, last, separator, literal)
+    return processorHas(Isa::sse41) ? shortSse41(first, last, separator, literal, whole)
                                     : VectorReading::declined;
 #else
     return VectorReading::declined;
@@ -722,9 +736,10 @@ VectorReading readShortSse41(const char* first, const char* last, char separator
 }
 
 VectorReading readShortAvx2(const char* first, const char* last, char separator,
-                            ShortLiteral& literal) {
+                            ShortLiteral& literal, Literal& whole) {
 #if defined(__x86_64__)
-    return avx2ReaderRuns() ? shortAvx2(first, last, separator, literal) : VectorReading::declined;
+    return avx2ReaderRuns() ? shortAvx2(first, last, separator, literal, whole)
+                            : VectorReading::declined;
 #else
     return VectorReading::declined;
 #endif

@@ -80,23 +80,26 @@ inline bool strictShortReadingHolds() {
            WHITE_SPACE == DEFAULT_WHITE_SPACE;
 }
 
-// A short reading by `read` as it stands for admitLiteral's under `rules`:
-// admitted, refused (admitLiteral gives invalid) or declined (admitLiteral,
-// and the method on the Literal, decide).
+// A short reading as it stands for admitLiteral's under `rules`: admitted or
+// whole (the Literal filled: admitLiteral gives ok), refused (admitLiteral
+// gives invalid) or declined (admitLiteral, and the method on the Literal,
+// decide). The python syntax takes only the admissions.
 inline VectorReading shortReadingFor(VectorReading reading, ReadRules rules) {
-    return rules.syntax == Syntax::strict || reading == VectorReading::admitted
+    return rules.syntax == Syntax::strict || reading == VectorReading::admitted ||
+                   reading == VectorReading::whole
                ? reading
                : VectorReading::declined;
 }
 
 // The short reading of one text for the first way of a method.
-inline VectorReading admitShort(std::string_view text, ReadRules rules, ShortLiteral& literal) {
+inline VectorReading admitShort(std::string_view text, ReadRules rules, ShortLiteral& literal,
+                                Literal& whole) {
     if (rules.syntax == Syntax::strict && !strictShortReadingHolds()) {
         return VectorReading::declined;
     }
     const char* first = text.data();
-    return shortReadingFor(readShortShape(first, first + text.size(), rules.separator, literal),
-                           rules);
+    return shortReadingFor(
+        readShortShape(first, first + text.size(), rules.separator, literal, whole), rules);
 }
 
 } // namespace fraclit::detail

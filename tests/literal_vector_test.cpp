@@ -38,7 +38,8 @@ struct NamedClone {
 const NamedClone CLONES[] = {{"sse41", detail::readLiteralSse41},
                              {"avx2", detail::readLiteralAvx2}};
 
-using ShortClone = VectorReading (*)(const char*, const char*, char, detail::ShortLiteral&);
+using ShortClone = VectorReading (*)(const char*, const char*, char, detail::ShortLiteral&,
+                                     Literal&);
 
 struct NamedShortClone {
     const char* name;
@@ -49,16 +50,15 @@ const NamedShortClone SHORT_CLONES[] = {{"sse41", detail::readShortSse41},
                                         {"avx2", detail::readShortAvx2}};
 
 // Whether the clone runs here: it reads "1" unless the processor lacks it.
-template <typename Parts, typename Read> bool runs(Read clone) {
-    Parts literal{};
-    const char one[] = "1";
-    return clone(one, one + 1, '.', literal) != VectorReading::declined;
-}
+const char ONE[] = "1";
 bool runs(Clone clone) {
-    return runs<Literal>(clone);
+    Literal literal{};
+    return clone(ONE, ONE + 1, '.', literal) != VectorReading::declined;
 }
 bool runs(ShortClone clone) {
-    return runs<detail::ShortLiteral>(clone);
+    detail::ShortLiteral literal{};
+    Literal whole{};
+    return clone(ONE, ONE + 1, '.', literal, whole) != VectorReading::declined;
 }
 
 class BuiltInPattern {
@@ -137,14 +137,17 @@ bool sameShortReading(const char* first, const char* last, char separator, bool 
             continue;
         }
         detail::ShortLiteral read{};
-        const VectorReading reading = SHORT_CLONES[k].read(first, last, separator, read);
+        Literal whole{};
+        const VectorReading reading = SHORT_CLONES[k].read(first, last, separator, read, whole);
         bool agrees = false;
         if (reading == VectorReading::declined) {
-            agrees = mayDecline(length, admitted, walked) || (admitted && walked.more);
+            agrees = mayDecline(length, admitted, walked);
         } else if (reading == VectorReading::refused) {
             agrees = !admitted;
+        } else if (reading == VectorReading::whole) {
+            agrees = admitted && walked.more && sameParts(whole, walked);
         } else {
-            agrees = admitted && sameValue(read, walked);
+            agrees = admitted && !walked.more && sameValue(read, walked);
         }
         EXPECT_TRUE(agrees) << "short " << SHORT_CLONES[k].name << " [" << text << "] separator "
                             << separator << ": reading " << static_cast<int>(reading)
