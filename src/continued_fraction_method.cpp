@@ -245,16 +245,15 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
         Fraction convergent{0, 0};
         expanded[i] = NumberStatus::ok;
         statuses[i] = NumberStatus::ok;
-        steps[i] = BlockStep::brief;
-        if (reading == detail::VectorReading::admitted &&
-            shortMantissa(briefs[i], convergent, value)) {
-        } else if (reading == detail::VectorReading::refused) {
+        steps[i] = BlockStep::brief; // unless the short reading's first way can't take it
+        if (reading == detail::VectorReading::refused) {
             statuses[i] = NumberStatus::invalid;
             steps[i] = BlockStep::done;
         } else if (reading == detail::VectorReading::whole) {
             steps[i] = BlockStep::whole;
             expanded[i] = detail::mantissaValue(parts[i], convergent, value);
-        } else {
+        } else if (reading != detail::VectorReading::admitted ||
+                   !shortMantissa(briefs[i], convergent, value)) {
             statuses[i] = readWhole(literals[i], rules, parts[i], convergent, expanded[i], value);
             steps[i] = statuses[i] != NumberStatus::ok ? BlockStep::done
                        : parts[i].ratio                ? BlockStep::ratio
