@@ -293,11 +293,14 @@ void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexce
     out.commit(end);
 }
 
+char* putFraction(char* at, Fraction fraction) noexcept {
+    at = putSigned(at, fraction.numerator);
+    *at++ = '/';
+    return putUnsigned(at, fraction.denominator);
+}
+
 void writeFraction(Output& out, Fraction fraction) noexcept {
-    char* end = out.reserve();
-    end = putSigned(end, fraction.numerator);
-    *end++ = '/';
-    out.commit(putUnsigned(end, fraction.denominator));
+    out.commit(putFraction(out.reserve(), fraction));
 }
 
 void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,

@@ -94,6 +94,13 @@ void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexce
 // "numerator/denominator" of an ok fraction.
 void writeFraction(Output& out, Fraction fraction) noexcept;
 
+// The most bytes putFraction() writes: 42 of the fraction and 7 past them.
+inline constexpr std::size_t FRACTION_EXTENT = 49;
+
+// Writes "numerator/denominator" of an ok fraction at `at` and gives its end;
+// up to seven bytes past the end are written over.
+char* putFraction(char* at, Fraction fraction) noexcept;
+
 // The plain format's lines of `count` ok fractions, each ended by
 // `terminator`.
 void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
