@@ -125,5 +125,23 @@ TEST(OutputNumbers, RunsOfLinesAsOneByOne) {
     EXPECT_EQ(written(4096, [&](Output& out) { writePlainLines(out, many.data(), 0, '\n'); }), "");
 }
 
+// putFraction writes the plain value and gives its end, writing nothing past
+// FRACTION_EXTENT bytes: the field lines' writer reserves no more for it.
+TEST(OutputNumbers, FractionWithinItsExtent) {
+    const Edges edges = edgeFractions();
+    std::string expected = edges.expected;
+    std::size_t line = 0;
+    for (const Fraction& fraction : edges.fractions) {
+        const std::size_t lineEnd = expected.find('\n', line);
+        const std::string value = expected.substr(line, lineEnd - line);
+        line = lineEnd + 1;
+        std::string buffer(FRACTION_EXTENT + 16, '#');
+        char* const end = putFraction(buffer.data() + 8, fraction);
+        EXPECT_EQ(std::string(buffer.data() + 8, end), value);
+        EXPECT_EQ(buffer.substr(0, 8), std::string(8, '#'));
+        EXPECT_EQ(buffer.substr(8 + FRACTION_EXTENT), std::string(8, '#')) << value;
+    }
+}
+
 } // namespace
 } // namespace fraclit
