@@ -671,6 +671,15 @@ CASES = [
     ("--invalid=abort past a batch", ["--invalid=abort"], b"1\n" * 5_000 + b"x\n2\n",
      b"1/1\n" * 5_000, P + b"line 5001: 'x': " + NOT +
      b": a literal starts with a digit, '-' or '.'\n", 1),
+    # tsv: runs of ok lines written together, a literal with a byte to escape
+    # the general way; more output than the buffer holds.
+    ("tsv, escaped literals among many ok lines", ["-f", "tsv", "--no-header"],
+     b"1.5\n\t8\n8\\\n 2 \n" * 60_000,
+     b"1.5\t3\t2\tok\n\\t8\t8\t1\tok\n8\\\\\t\t\tinvalid\n 2 \t2\t1\tok\n" * 60_000, None, 1),
+    ("tsv, -z keeps a carriage return, escaped", ["-f", "tsv", "-z", "--no-header"],
+     b"2.5\r\x001.5\x00", b"2.5\\r\t5\t2\tok\x001.5\t3\t2\tok\x00", b"", 0),
+    ("tsv of arguments", ["-f", "tsv", "--no-header", "1.5", "\t2", "-3"], b"",
+     b"1.5\t3\t2\tok\n\\t2\t2\t1\tok\n-3\t-3\t1\tok\n", b"", 0),
     # One field and a delimiter: the field is found as the lines are split,
     # and a line with a quote anywhere is split the general way.
     ("one field at every offset", ["--field=2", "-d,"], FIELDS_AT_EVERY_OFFSET,

@@ -379,6 +379,84 @@ void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
     }
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Whether `text` holds a byte the tsv format escapes, looked at 16 bytes at a
+// time (the bytes read past its end don't count).
+bool needsTsvEscape(std::string_view text) {
+    const auto bytes = [](char c) { return _mm_set1_epi8(c); };
+    for (std::size_t at = 0; at < text.size(); at += 16) {
+        const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i escaped = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(piece, bytes('\t')), _mm_cmpeq_epi8(piece, bytes('\n'))),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(piece, bytes('\r')),
+                                      _mm_cmpeq_epi8(piece, bytes('\\'))),
+                         _mm_cmpeq_epi8(piece, _mm_setzero_si128())));
+        auto found = static_cast<uint32_t>(_mm_movemask_epi8(escaped));
+        const std::size_t left = text.size() - at;
+        if (left < 16) {
+            found &= (uint32_t{1} << left) - 1;
+        }
+        if (found != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+#endif
+
+std::size_t writeTsvLines(Output& out, const std::string_view* texts, const Fraction* fractions,
+                          std::size_t count, char terminator) noexcept {
+#if defined(__SSE2__)
+    std::size_t i = 0;
+    char* end = nullptr;
+    char* limit = nullptr;
+    for (; i < count; ++i) {
+        const std::string_view text = texts[i];
+        // The text's copy and the numbers write a little past their ends.
+        const std::size_t most = text.size() + 16 + 2 * (20 + 8) + 8;
+        if (needsTsvEscape(text)) {
+            break;
+        }
+        if (end == nullptr) {
+            end = out.freeBytes();
+            limit = end + out.room();
+        }
+        if (static_cast<std::size_t>(limit - end) < most) {
+            break; // written the general way, which flushes the buffer
+        }
+        std::size_t at = 0;
+        do {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(end + at),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)));
+            at += 16;
+        } while (at < text.size());
+        end += text.size();
+        *end++ = '\t';
+        end = putSigned(end, fractions[i].numerator);
+        *end++ = '\t';
+        end = putUnsigned(end, fractions[i].denominator);
+        std::memcpy(end, "\tok", 3);
+        end[3] = terminator;
+        end += 4;
+    }
+    if (end != nullptr) {
+        out.commit(end);
+    }
+    return i;
+#else
+    (void)out;
+    (void)texts;
+    (void)fractions;
+    (void)count;
+    (void)terminator;
+    return 0;
+#endif
+}
+
 void writeValue(Output& out, const Format& format, Fraction fraction,
                 NumberStatus status) noexcept {
     if (format.format != OutputFormat::mixed || status != NumberStatus::ok) {

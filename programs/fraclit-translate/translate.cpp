@@ -285,19 +285,30 @@ bool Run::processWholeLines() {
     const std::size_t count = literals_.size();
     translateCollected();
     const bool plainRuns = options_.output.format == OutputFormat::plain && !options_.lineBuffered;
+    // The tsv runs copy the literals 16 bytes at a time: those of the input
+    // are in its block, which may be read past them.
+    const bool tsvRuns = options_.output.format == OutputFormat::tsv && !options_.lineBuffered &&
+                         std::strcmp(where_, "line") == 0;
     bool going = true;
     std::size_t i = 0;
     while (i < count && going) {
         std::size_t okEnd = i;
-        if (plainRuns) {
+        if (plainRuns || tsvRuns) {
             while (okEnd < count && statuses_[okEnd] == NumberStatus::ok) {
                 ++okEnd;
             }
         }
-        if (okEnd > i) {
-            writePlainLines(out_, results_.data() + i, okEnd - i, options_.output.terminator);
+        const std::size_t runEnd =
+            okEnd == i || plainRuns
+                ? okEnd
+                : i + writeTsvLines(out_, literals_.data() + i, results_.data() + i, okEnd - i,
+                                    options_.output.terminator);
+        if (runEnd > i) {
+            if (plainRuns) {
+                writePlainLines(out_, results_.data() + i, okEnd - i, options_.output.terminator);
+            }
             going = !out_.failed();
-            i = okEnd;
+            i = runEnd;
         } else {
             going = writeWholeLine(nextLine_ + i, i);
             ++i;
@@ -581,11 +592,12 @@ inline void copyPieces(char* to, const char* from, std::size_t count) {
 // The lines from `line` on whose one field is a found one and ok, written
 // straight into the output's buffer: the bytes before the field, its
 // fraction, the bytes after it (a carriage return among them) and the line's
-// end. Gives the line it stopped at; `field` follows the lines.
+// end, as long as they surely fit the buffer (so that it is flushed where
+// writeFieldLine() would flush it). Gives the line it stopped at; `field`
+// follows the lines.
 std::size_t Run::writeOkFieldLines(std::size_t line, std::size_t held, std::size_t& field) {
     const char terminator = options_.output.terminator;
-    // The buffer is taken at the first line that is written here, and looked
-    // at again only when the next might not fit.
+    // The buffer is taken at the first line that is written here.
     char* end = nullptr;
     char* limit = nullptr;
     for (; line < held; ++line, ++field) {
@@ -598,18 +610,12 @@ std::size_t Run::writeOkFieldLines(std::size_t line, std::size_t held, std::size
         const std::size_t size = current.text.size() + (current.carriageReturn ? 1 : 0);
         // The pieces' copies and the fraction write a little past their ends.
         const std::size_t most = size + FRACTION_EXTENT + 17;
-        if (static_cast<std::size_t>(limit - end) < most) {
-            if (end != nullptr) {
-                out_.commit(end);
-            }
-            if (out_.room() < most) {
-                out_.flush();
-            }
-            end = out_.reserve();
+        if (end == nullptr) {
+            end = out_.freeBytes();
             limit = end + out_.room();
-            if (static_cast<std::size_t>(limit - end) < most) {
-                break; // a line longer than the buffer is written the general way
-            }
+        }
+        if (static_cast<std::size_t>(limit - end) < most) {
+            break; // written the general way, which flushes the buffer
         }
         const std::size_t before = current.fieldOffset;
         const std::size_t after = before + current.fieldLength;
