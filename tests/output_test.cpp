@@ -125,5 +125,55 @@ TEST(OutputNumbers, RunsOfLinesAsOneByOne) {
     EXPECT_EQ(written(4096, [&](Output& out) { writePlainLines(out, many.data(), 0, '\n'); }), "");
 }
 
+// Both parts below 10^8 are written together: every pair of digit counts,
+// each part's digits all different, both signs, and the edges around 10^8.
+TEST(OutputNumbers, ShortPartsTogether) {
+    std::vector<Fraction> fractions;
+    std::string expected;
+    const auto add = [&](int64_t numerator, uint64_t denominator) {
+        fractions.push_back({numerator, denominator});
+        expected += std::to_string(numerator) + "/" + std::to_string(denominator) + "\n";
+    };
+    uint64_t numerator = 1;
+    for (int numeratorDigits = 1; numeratorDigits <= 9; ++numeratorDigits) {
+        uint64_t denominator = 7;
+        for (int denominatorDigits = 1; denominatorDigits <= 9; ++denominatorDigits) {
+            add(static_cast<int64_t>(numerator), denominator);
+            add(-static_cast<int64_t>(numerator), denominator);
+            denominator = denominator * 10 + static_cast<uint64_t>(denominatorDigits % 10);
+        }
+        numerator = numerator * 10 + static_cast<uint64_t>((numeratorDigits + 3) % 10);
+    }
+    for (const uint64_t edge : {uint64_t{99999999}, uint64_t{100000000}, uint64_t{67108863},
+                                uint64_t{67108864}, uint64_t{10000000}, uint64_t{0}}) {
+        add(static_cast<int64_t>(edge), edge == 0 ? 1 : edge);
+        add(-static_cast<int64_t>(edge), 99999999);
+        add(99999999, edge == 0 ? 1 : edge);
+    }
+    EXPECT_EQ(written(4096,
+                      [&](Output& out) {
+                          writePlainLines(out, fractions.data(), fractions.size(), '\n');
+                      }),
+              expected);
+}
+
+// putFraction writes the plain value and gives its end, writing nothing past
+// FRACTION_EXTENT bytes: the field lines' writer reserves no more for it.
+TEST(OutputNumbers, FractionWithinItsExtent) {
+    const Edges edges = edgeFractions();
+    std::string expected = edges.expected;
+    std::size_t line = 0;
+    for (const Fraction& fraction : edges.fractions) {
+        const std::size_t lineEnd = expected.find('\n', line);
+        const std::string value = expected.substr(line, lineEnd - line);
+        line = lineEnd + 1;
+        std::string buffer(FRACTION_EXTENT + 16, '#');
+        char* const end = putFraction(buffer.data() + 8, fraction);
+        EXPECT_EQ(std::string(buffer.data() + 8, end), value);
+        EXPECT_EQ(buffer.substr(0, 8), std::string(8, '#'));
+        EXPECT_EQ(buffer.substr(8 + FRACTION_EXTENT), std::string(8, '#')) << value;
+    }
+}
+
 } // namespace
 } // namespace fraclit

@@ -187,6 +187,21 @@ LINES_OF_EVERY_LENGTH = b"".join(b" " * (length - 1) + b"1\n" if length else b"\
                                  for length in range(151))
 LINES_OF_EVERY_LENGTH_OUT = b"\n" + b"1/1\n" * 150
 
+# One chosen field at every offset of the input's 64-byte pieces, its
+# delimiters on both sides of each piece's edge; beside a plain field, a
+# quoted one, a quote in the field before it, one right after it, one in a
+# later field, and the field last before a CRLF line ending.
+def fields_at_every_offset(before, field, after):
+    return b"".join(b"x" * length + before + field + after + b"\n" for length in range(131))
+
+
+FIELD_SHAPES = [(b",", b"1.5", b",y"), (b",", b'"1.5"', b",y"), (b'"",', b"1.5", b","),
+                (b",", b"1.5", b',"'), (b",", b"1.5", b',y,"z"'), (b",", b"1.5", b"\r")]
+FIELDS_AT_EVERY_OFFSET = b"".join(fields_at_every_offset(*shape) for shape in FIELD_SHAPES)
+FIELDS_AT_EVERY_OFFSET_OUT = b"".join(
+    fields_at_every_offset(before, field.replace(b"1.5", b"3/2"), after)
+    for before, field, after in FIELD_SHAPES)
+
 # (name, arguments, standard input, standard output, standard error, status[, how])
 # Standard output may be a function giving None when the output is right, else
 # what is wrong.
@@ -656,6 +671,56 @@ CASES = [
     ("--invalid=abort past a batch", ["--invalid=abort"], b"1\n" * 5_000 + b"x\n2\n",
      b"1/1\n" * 5_000, P + b"line 5001: 'x': " + NOT +
      b": a literal starts with a digit, '-' or '.'\n", 1),
+    # tsv: runs of ok lines written together, a literal with a byte to escape
+    # the general way; more output than the buffer holds.
+    ("tsv, escaped literals among many ok lines", ["-f", "tsv", "--no-header"],
+     b"1.5\n\t8\n8\\\n 2 \n" * 60_000,
+     b"1.5\t3\t2\tok\n\\t8\t8\t1\tok\n8\\\\\t\t\tinvalid\n 2 \t2\t1\tok\n" * 60_000, None, 1),
+    ("tsv, -z keeps a carriage return, escaped", ["-f", "tsv", "-z", "--no-header"],
+     b"2.5\r\x001.5\x00", b"2.5\\r\t5\t2\tok\x001.5\t3\t2\tok\x00", b"", 0),
+    ("tsv of arguments", ["-f", "tsv", "--no-header", "1.5", "\t2", "-3"], b"",
+     b"1.5\t3\t2\tok\n\\t2\t2\t1\tok\n-3\t-3\t1\tok\n", b"", 0),
+    # One field and a delimiter: the field is found as the lines are split,
+    # and a line with a quote anywhere is split the general way.
+    ("one field at every offset", ["--field=2", "-d,"], FIELDS_AT_EVERY_OFFSET,
+     FIELDS_AT_EVERY_OFFSET_OUT, b"", 0),
+    ("one field at every offset, read in pieces", ["--field=2", "-d,", "-q"],
+     fields_at_every_offset(b",", b"1.5", b",y") + fields_at_every_offset(b'"",', b"1.5", b","),
+     fields_at_every_offset(b",", b"3/2", b",y") + fields_at_every_offset(b'"",', b"3/2", b","),
+     b"", 0, lambda arguments, stdin: run_in_pieces(arguments, stdin, 1_021)),
+    ("one field split between reads", ["--field=2", "-d,"],
+     b'a,1.5,b\r\nc,,d\r\n,2.5\r\ne,"3",f\r\n"g,h",4\r\ni,5', b'a,3/2,b\r\nc,,d\r\n,5/2\r\n'
+     b'e,"3/1",f\r\n"g,h",4/1\r\ni,5/1\n', b"", 0,
+     lambda arguments, stdin: run_in_pieces(arguments, stdin, 3)),
+    ("one field: empty fields and a delimiter at the line's end", ["--field=3", "-d,"],
+     b"a,b,\n,,\na,b,1.5,\n,,,\na,b\n,\n\n", b"a,b,\n,,\na,b,3/2,\n,,,\na,b\n,\n\n", b"", 0),
+    ("one field, the first", ["--field=1", "-d,"], b",1\n1.5\n1.5,\n\n 2 ,x\n",
+     b",1\n3/2\n3/2,\n\n2/1,x\n", b"", 0),
+    ("one field, the ninth", ["--field=9", "-d;"], b"1;2;3;4;5;6;7;8;9.5\n1;2;3\n;;;;;;;;\n",
+     b"1;2;3;4;5;6;7;8;19/2\n1;2;3\n;;;;;;;;\n", b"", 0),
+    ("one field, CRLF lines", ["--field=2", "-d,"], b"a,1.5\r\nb,\r\nc,2.5,\r\n\r\nd\r\n,\r\r\n",
+     b"a,3/2\r\nb,\r\nc,5/2,\r\n\r\nd\r\n,\r\r\n", b"", 0),
+    ("one field, -z", ["--field=2", "-d,", "-z"], b"a,1.5\x00b,2\r\x00c,,\x00d\n,1\x00",
+     b"a,3/2\x00b,2/1\x00c,,\x00d\n,1/1\x00", b"", 0),
+    ("one field, -z with a newline as the delimiter", ["--field=2", "-d\n", "-z"],
+     b"a\n1.5\x00b\n\x00", b"a\n3/2\x00b\n\x00", b"", 0),
+    ("one field, a carriage return as the delimiter", ["--field=2", "-d\r"], b"a\r1.5\r\nb\r2\n",
+     b"a\r3/2\r\nb\r2/1\n", b"", 0),
+    ("one field, a tab as the delimiter", ["--field=2", "-d\t"], b"a\t1.5\tb\n\t\t\n",
+     b"a\t3/2\tb\n\t\t\n", b"", 0),
+    ("one field, with --format=mixed", ["--field=2", "-d,", "--denominator=4", "--format=mixed"],
+     b"a,5.25,b\n", b"a,5 1/4,b\n", b"", 0),
+    ("one field in long lines", ["--field=2", "-d,"], b"x" * 2_000_000 + b",1.5,y\na,0." +
+     b"0" * 3_000_000 + b"5e3000001,b\nc,2.5," + b"z" * 1_500_000 + b"\n",
+     b"x" * 2_000_000 + b",3/2,y\na,5/1,b\nc,5/2," + b"z" * 1_500_000 + b"\n", b"", 0),
+    ("one field: failures and missing values among many ok lines", ["--field=2", "-d,", "-q"],
+     b'a,1\nb,x\nc,\nd\ne,"2"\n' * 3_000, b'a,1/1\nb,x\nc,\nd\ne,"2/1"\n' * 3_000, b"", 1),
+    ("one field, --invalid=abort past a batch", ["--invalid=abort", "--field=2", "-d,"],
+     b"a,1\n" * 5_000 + b"b,x\nc,2\n", b"a,1/1\n" * 5_000, P + b"line 5001, field 2: 'x': " +
+     NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
+    ("one field after a header, in pieces", ["--header", "--field=2", "-d,"],
+     b"name,price\r\n" + b"a,2.5\r\n" * 500, b"name,price\r\n" + b"a,5/2\r\n" * 500, b"", 0,
+     lambda arguments, stdin: run_in_pieces(arguments, stdin, 1_000)),
 ]
 
 for case in CASES:

@@ -105,26 +105,44 @@ def expected_line(line, delimiter, fields):
     return out + line[at:]
 
 
-runs = 0
-for _ in range(60):
-    delimiter = random.choice([None, b",", b";", b"\t", b"|", b":"])
-    fields = field_list()
-    lines = [make_line(delimiter) for _ in range(200)]
+def check_run(delimiter, fields, lines):
     arguments = [f"--field={fields}", "--exact", "--invalid=ignore"]
     if delimiter is not None:
         arguments.append(b"--delimiter=" + delimiter)
     result = subprocess.run([PROGRAM, *arguments], input=b"\n".join(lines) + b"\n",
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
     got = result.stdout.split(b"\n")[:-1]
-    runs += 1
     if result.returncode != 0 or len(got) != len(lines):
         failures.append(f"{arguments}: status {result.returncode}, {len(got)} lines, "
                         f"{result.stderr[:200]!r}")
-        continue
+        return
     for line, out in zip(lines, got):
         want = expected_line(line, delimiter, fields)
         if out != want:
             failures.append(f"{arguments}: {line!r} gave {out!r}, expected {want!r}")
+
+
+runs = 0
+for _ in range(60):
+    delimiter = random.choice([None, b",", b";", b"\t", b"|", b":"])
+    check_run(delimiter, field_list(), [make_line(delimiter) for _ in range(200)])
+    runs += 1
+
+# One field and a delimiter, the lines padded to lengths that cross the
+# input's 64-byte pieces: the field is found as the lines are split, but for
+# the lines with a quote.
+def padded_line(delimiter):
+    line = make_line(delimiter)
+    if random.randrange(2):
+        padding = b"x" * random.randint(0, 80)
+        line = random.choice([padding + delimiter + line, line + delimiter + padding])
+    return line
+
+
+for _ in range(40):
+    delimiter = random.choice([b",", b";", b"\t", b"|"])
+    check_run(delimiter, str(random.randint(1, 6)), [padded_line(delimiter) for _ in range(400)])
+    runs += 1
 
 for failure in failures[:20]:
     print(failure)

@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <unistd.h>
 
 namespace fraclit {
@@ -144,12 +148,71 @@ char* putSigned(char* out, int64_t value) {
     return putUnsigned(out, magnitude);
 }
 
-// One ok fraction as the plain format writes it, and the line's end. At most
-// 42 bytes, and 7 more written over.
-char* putPlainLine(char* out, Fraction fraction, char terminator) {
+#if defined(__SSE2__)
+// "numerator/denominator" of two parts below 10^8, the sign written when
+// `negative`: both parts' digits made at once, as eightDigits() makes one's,
+// in the two halves of a vector (the multiplies by inverses are exact in
+// these ranges). Up to seven bytes past the end are written over.
+inline __attribute__((always_inline)) char*
+putShortFraction(char* out, bool negative, uint32_t magnitude, uint32_t denominator) {
+    __m128i lanes = _mm_set_epi64x(denominator, magnitude);
+    // Each half's top four digits and bottom four, in 32-bit lanes.
+    const __m128i high = _mm_srli_epi64(_mm_mul_epu32(lanes, _mm_set1_epi32(-776530087)), 45);
+    const __m128i low = _mm_sub_epi32(lanes, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+    lanes = _mm_or_si128(high, _mm_slli_epi64(low, 32));
+    // Pairs of digits in 16-bit lanes: by 100 as x * 5243 >> 19.
+    const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(lanes, _mm_set1_epi32(5243)), 3);
+    lanes = _mm_or_si128(
+        hundreds,
+        _mm_slli_epi32(_mm_sub_epi16(lanes, _mm_mullo_epi16(hundreds, _mm_set1_epi32(100))), 16));
+    // Digits in bytes: by 10 as x * 6554 >> 16.
+    const __m128i tens = _mm_mulhi_epu16(lanes, _mm_set1_epi16(6554));
+    lanes = _mm_or_si128(
+        tens, _mm_slli_epi16(_mm_sub_epi16(lanes, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
+    // Leading zero digits are the low zero bytes of each half; its last
+    // digit always counts.
+    const auto zeroBytes =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lanes, _mm_setzero_si128())));
+    const auto zeros = static_cast<unsigned>(__builtin_ctz(~zeroBytes | 0x80));
+    const auto denominatorZeros = static_cast<unsigned>(__builtin_ctz((~zeroBytes >> 8) | 0x80));
+    lanes = _mm_or_si128(lanes, _mm_set1_epi8('0'));
+    const auto first = static_cast<uint64_t>(_mm_cvtsi128_si64(lanes));
+    const auto second = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
+    *out = '-';
+    out += negative ? 1 : 0;
+    const uint64_t numeratorText = first >> (zeros * 8);
+    std::memcpy(out, &numeratorText, 8);
+    out += 8 - zeros;
+    *out++ = '/';
+    const uint64_t denominatorText = second >> (denominatorZeros * 8);
+    std::memcpy(out, &denominatorText, 8);
+    return out + 8 - denominatorZeros;
+}
+#endif
+
+// "numerator/denominator" of an ok fraction: at most 42 bytes, and 7 more
+// written over.
+inline __attribute__((always_inline)) char* putFractionText(char* out, Fraction fraction) {
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little) {
+        const bool negative = fraction.numerator < 0;
+        const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(fraction.numerator)
+                                            : static_cast<uint64_t>(fraction.numerator);
+        if ((magnitude | fraction.denominator) < TEN_TO_8) {
+            return putShortFraction(out, negative, static_cast<uint32_t>(magnitude),
+                                    static_cast<uint32_t>(fraction.denominator));
+        }
+    }
+#endif
     out = putSigned(out, fraction.numerator);
     *out++ = '/';
-    out = putUnsigned(out, fraction.denominator);
+    return putUnsigned(out, fraction.denominator);
+}
+
+// One ok fraction as the plain format writes it, and the line's end. At most
+// 43 bytes, and 7 more written over.
+char* putPlainLine(char* out, Fraction fraction, char terminator) {
+    out = putFractionText(out, fraction);
     *out++ = terminator;
     return out;
 }
@@ -293,11 +356,12 @@ void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexce
     out.commit(end);
 }
 
+char* putFraction(char* at, Fraction fraction) noexcept {
+    return putFractionText(at, fraction);
+}
+
 void writeFraction(Output& out, Fraction fraction) noexcept {
-    char* end = out.reserve();
-    end = putSigned(end, fraction.numerator);
-    *end++ = '/';
-    out.commit(putUnsigned(end, fraction.denominator));
+    out.commit(putFraction(out.reserve(), fraction));
 }
 
 void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
@@ -313,6 +377,84 @@ void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
         }
         out.commit(end);
     }
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// Whether `text` holds a byte the tsv format escapes, looked at 16 bytes at a
+// time (the bytes read past its end don't count).
+bool needsTsvEscape(std::string_view text) {
+    const auto bytes = [](char c) { return _mm_set1_epi8(c); };
+    for (std::size_t at = 0; at < text.size(); at += 16) {
+        const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i escaped = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(piece, bytes('\t')), _mm_cmpeq_epi8(piece, bytes('\n'))),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(piece, bytes('\r')),
+                                      _mm_cmpeq_epi8(piece, bytes('\\'))),
+                         _mm_cmpeq_epi8(piece, _mm_setzero_si128())));
+        auto found = static_cast<uint32_t>(_mm_movemask_epi8(escaped));
+        const std::size_t left = text.size() - at;
+        if (left < 16) {
+            found &= (uint32_t{1} << left) - 1;
+        }
+        if (found != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+#endif
+
+std::size_t writeTsvLines(Output& out, const std::string_view* texts, const Fraction* fractions,
+                          std::size_t count, char terminator) noexcept {
+#if defined(__SSE2__)
+    std::size_t i = 0;
+    char* end = nullptr;
+    char* limit = nullptr;
+    for (; i < count; ++i) {
+        const std::string_view text = texts[i];
+        // The text's copy and the numbers write a little past their ends.
+        const std::size_t most = text.size() + 16 + 2 * (20 + 8) + 8;
+        if (needsTsvEscape(text)) {
+            break;
+        }
+        if (end == nullptr) {
+            end = out.freeBytes();
+            limit = end + out.room();
+        }
+        if (static_cast<std::size_t>(limit - end) < most) {
+            break; // written the general way, which flushes the buffer
+        }
+        std::size_t at = 0;
+        do {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(end + at),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)));
+            at += 16;
+        } while (at < text.size());
+        end += text.size();
+        *end++ = '\t';
+        end = putSigned(end, fractions[i].numerator);
+        *end++ = '\t';
+        end = putUnsigned(end, fractions[i].denominator);
+        std::memcpy(end, "\tok", 3);
+        end[3] = terminator;
+        end += 4;
+    }
+    if (end != nullptr) {
+        out.commit(end);
+    }
+    return i;
+#else
+    (void)out;
+    (void)texts;
+    (void)fractions;
+    (void)count;
+    (void)terminator;
+    return 0;
+#endif
 }
 
 void writeValue(Output& out, const Format& format, Fraction fraction,

@@ -52,8 +52,10 @@ public:
         return buffer_ + used_;
     }
     void commit(const char* end) noexcept { used_ = static_cast<std::size_t>(end - buffer_); }
-    // The bytes free at the end of the buffer.
+    // The bytes free at the end of the buffer, and where they start (to be
+    // given back with commit(), as reserve() without flushing).
     std::size_t room() const noexcept { return capacity_ - used_; }
+    char* freeBytes() noexcept { return buffer_ + used_; }
 
     // Writes out what is buffered; false on a write error (and from then on).
     bool flush() noexcept;
@@ -94,10 +96,24 @@ void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexce
 // "numerator/denominator" of an ok fraction.
 void writeFraction(Output& out, Fraction fraction) noexcept;
 
+// The most bytes putFraction() writes: 42 of the fraction and 7 past them.
+inline constexpr std::size_t FRACTION_EXTENT = 49;
+
+// Writes "numerator/denominator" of an ok fraction at `at` and gives its end;
+// up to seven bytes past the end are written over.
+char* putFraction(char* at, Fraction fraction) noexcept;
+
 // The plain format's lines of `count` ok fractions, each ended by
 // `terminator`.
 void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
                      char terminator) noexcept;
+
+// The tsv format's lines of ok fractions, from the first on, as long as their
+// literals need no escape and they surely fit the buffer (the buffer is
+// flushed where writeLine() would flush it): each text must be readable 16
+// bytes past its end. Gives how many were written.
+std::size_t writeTsvLines(Output& out, const std::string_view* texts, const Fraction* fractions,
+                          std::size_t count, char terminator) noexcept;
 
 // As writePlainValue, or an ok fraction as a mixed number ("5 3/16") in the
 // mixed format.

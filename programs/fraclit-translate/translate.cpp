@@ -36,10 +36,32 @@ constexpr std::size_t BATCH = 4096;
 
 // One line of input, its line ending (and a carriage return before it) left
 // out; `carriageReturn` says whether there was one, for field mode to keep it.
+// A line the field scan found plain (no quotes, its one chosen field there)
+// carries that field's place, so that it isn't split again; such a line is
+// in the input's block, which has room to be read a little past any line.
 struct Line {
     std::string_view text;
     bool carriageReturn;
+    bool fieldFound = false;
+    uint32_t fieldOffset = 0;
+    uint32_t fieldLength = 0;
 };
+
+// What the field scan knows of the line not yet ended, as offsets from its
+// start, so that it still holds when the block moves: how far it has looked,
+// the delimiters seen there (counted up to the chosen field's number), where
+// the field starts and, once its delimiter is seen, where it stops.
+struct FieldScan {
+    std::size_t scanned = 0;
+    std::size_t delimiters = 0;
+    std::size_t fieldStart = 0;
+    std::size_t fieldStop = 0;
+    bool quoted = false; // a double quote among the bytes looked at
+};
+
+// Bytes past the input's block that may be read (never used): the field
+// lines' pieces are copied 16 bytes at a time.
+constexpr std::size_t BLOCK_SLACK = 64;
 
 // A chosen field of a line: where its literal stands in the line (inside the
 // quotes of a quoted field, which stay in the output as they are).
@@ -106,7 +128,19 @@ class Run {
 public:
     Run(const Options& options, Output& out, std::FILE* err, const char* where)
         : options_(options), out_(out), err_(err), where_(where), fieldMode_(options.fieldMode()),
-          newlines_(options.output.terminator == '\n') {}
+          newlines_(options.output.terminator == '\n'), scansFields_(scansFields(options)),
+          fieldNumber_(fieldMode_ ? options.fields[0].first : 0),
+          writesFieldRuns_(options.output.format == OutputFormat::plain && !options.lineBuffered) {}
+
+    // One chosen field, delimited by a byte that is neither a quote nor part
+    // of a line ending: the input's lines can be scanned for it as they are
+    // split (a line with a quote is still split the general way).
+    static bool scansFields(const Options& options) {
+        const char delimiter = options.delimiter;
+        return options.fieldMode() && !options.blankSeparated && options.fields.size() == 1 &&
+               options.fields[0].first == options.fields[0].last && delimiter != '"' &&
+               delimiter != '\r' && delimiter != options.output.terminator;
+    }
 
     [[nodiscard]] bool allocate() {
         return (!fieldMode_ || lines_.reserve(BATCH)) && literals_.reserve(BATCH) &&
@@ -133,6 +167,31 @@ public:
     // the free part of it is from freeSlots() to slotsEnd(), and filledTo()
     // tells where the lines written there end.
     bool takesLinesDirectly() const { return !fieldMode_ && nextLine_ > options_.headerLines; }
+    // Lines past the headers can be written straight into the collected
+    // lines with what the field scan found in them (scannedLine()), the
+    // field's number being fieldNumber(): the free part is from
+    // freeLineSlots() to lineSlotsEnd(), and linesFilledTo() tells where the
+    // lines written there end.
+    bool takesScannedLines() const { return scansFields_ && nextLine_ > options_.headerLines; }
+    std::size_t fieldNumber() const { return fieldNumber_; }
+    Line scannedLine(const char* start, const char* stop, const FieldScan& scan) const {
+        const bool carriageReturn = endsInCarriageReturn(start, stop);
+        Line line{text(start, stop, carriageReturn), carriageReturn};
+        const std::size_t size = line.text.size();
+        // A line with a quote, or too few fields, is split the general way.
+        if (!scan.quoted && scan.delimiters + 1 >= fieldNumber_ && size <= UINT32_MAX) {
+            const std::size_t stopAt = scan.delimiters >= fieldNumber_ ? scan.fieldStop : size;
+            line.fieldFound = true;
+            line.fieldOffset = static_cast<uint32_t>(scan.fieldStart);
+            line.fieldLength = static_cast<uint32_t>(stopAt - scan.fieldStart);
+        }
+        return line;
+    }
+    Line* freeLineSlots() { return lines_.data() + lines_.size(); }
+    Line* lineSlotsEnd() { return lines_.data() + BATCH; }
+    void linesFilledTo(const Line* end) {
+        lines_.holdFirst(static_cast<std::size_t>(end - lines_.data()));
+    }
     std::string_view* freeSlots() { return literals_.data() + literals_.size(); }
     std::string_view* slotsEnd() { return literals_.data() + BATCH; }
     void filledTo(const std::string_view* end) {
@@ -184,6 +243,9 @@ private:
     std::size_t translatable() const;
     bool passHeader(const Line& line);
     bool collectFields(const Line& line);
+    bool collectFoundField(const Line& line);
+    bool collectScanned(std::size_t& held);
+    std::size_t writeOkFieldLines(std::size_t line, std::size_t held, std::size_t& field);
     void translateCollected();
     bool writeWholeLine(std::size_t number, std::size_t index);
     bool writeFieldLine(const Line& line, std::size_t number, std::size_t from, std::size_t to);
@@ -203,6 +265,9 @@ private:
     const char* where_; // "line" or "argument"
     const bool fieldMode_;
     const bool newlines_; // lines end in '\n', so a CRLF line ending is known
+    const bool scansFields_;
+    const std::size_t fieldNumber_; // the first chosen field
+    const bool writesFieldRuns_;    // ok field lines written by writeOkFieldLines()
     std::size_t nextLine_ = 1;
     Array<Line> lines_; // in field mode
     Array<std::string_view> literals_;
@@ -220,19 +285,30 @@ bool Run::processWholeLines() {
     const std::size_t count = literals_.size();
     translateCollected();
     const bool plainRuns = options_.output.format == OutputFormat::plain && !options_.lineBuffered;
+    // The tsv runs copy the literals 16 bytes at a time: those of the input
+    // are in its block, which may be read past them.
+    const bool tsvRuns = options_.output.format == OutputFormat::tsv && !options_.lineBuffered &&
+                         std::strcmp(where_, "line") == 0;
     bool going = true;
     std::size_t i = 0;
     while (i < count && going) {
         std::size_t okEnd = i;
-        if (plainRuns) {
+        if (plainRuns || tsvRuns) {
             while (okEnd < count && statuses_[okEnd] == NumberStatus::ok) {
                 ++okEnd;
             }
         }
-        if (okEnd > i) {
-            writePlainLines(out_, results_.data() + i, okEnd - i, options_.output.terminator);
+        const std::size_t runEnd =
+            okEnd == i || plainRuns
+                ? okEnd
+                : i + writeTsvLines(out_, literals_.data() + i, results_.data() + i, okEnd - i,
+                                    options_.output.terminator);
+        if (runEnd > i) {
+            if (plainRuns) {
+                writePlainLines(out_, results_.data() + i, okEnd - i, options_.output.terminator);
+            }
             going = !out_.failed();
-            i = okEnd;
+            i = runEnd;
         } else {
             going = writeWholeLine(nextLine_ + i, i);
             ++i;
@@ -252,9 +328,12 @@ bool Run::processFields() {
     // The lines are held up to the first that can't be: those before it are
     // still written, and the run stops at it.
     std::size_t held = count;
-    for (std::size_t i = 0; i < count && held == count; ++i) {
-        if (!collectFields(lines_[i])) {
-            held = i;
+    if (!scansFields_ || !collectScanned(held)) {
+        for (std::size_t i = 0; i < count && held == count; ++i) {
+            const Line& line = lines_[i];
+            if (!(line.fieldFound ? collectFoundField(line) : collectFields(line))) {
+                held = i;
+            }
         }
     }
     literals_.truncate(literalsBefore(held));
@@ -269,10 +348,20 @@ bool Run::processFields() {
 
     bool going = true;
     std::size_t fieldsFrom = 0;
-    for (std::size_t i = 0; i < held && going; ++i) {
+    std::size_t i = 0;
+    while (i < held && going) {
+        if (writesFieldRuns_) {
+            const std::size_t runEnd = writeOkFieldLines(i, held, fieldsFrom);
+            if (runEnd > i) {
+                i = runEnd;
+                going = !out_.failed();
+                continue;
+            }
+        }
         const std::size_t fieldsTo = fieldsEnd_[i];
         going = writeFieldLine(lines_[i], first + i, fieldsFrom, fieldsTo);
         fieldsFrom = fieldsTo;
+        ++i;
     }
     nextLine_ = first + count;
     lines_.clear();
@@ -363,6 +452,51 @@ bool Run::collectFields(const Line& line) {
     return fieldsEnd_.push(fields_.size());
 }
 
+// A line whose field the scan found: that field, as collectFields() would
+// have found it.
+bool Run::collectFoundField(const Line& line) {
+    const Field field{fieldNumber_, line.fieldOffset, line.fieldLength};
+    return fields_.push(field) && literals_.push(line.text.substr(field.offset, field.length)) &&
+           fieldsEnd_.push(fields_.size());
+}
+
+// The fields of scanned lines, one at most in each, stored without a check
+// each once there is room for one per line; false (and nothing collected)
+// when there isn't. `held` becomes the lines held up to the first that can't
+// be.
+bool Run::collectScanned(std::size_t& held) {
+    const std::size_t count = lines_.size();
+    if (!fields_.reserve(count) || !literals_.reserve(count) || !fieldsEnd_.reserve(count)) {
+        return false;
+    }
+    Field* const fields = fields_.data();
+    std::string_view* const literals = literals_.data();
+    std::size_t* const fieldsEnd = fieldsEnd_.data();
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Line& line = lines_[i];
+        if (line.fieldFound) {
+            fields[found] = Field{fieldNumber_, line.fieldOffset, line.fieldLength};
+            literals[found] =
+                std::string_view(line.text.data() + line.fieldOffset, line.fieldLength);
+            fieldsEnd[i] = ++found;
+            continue;
+        }
+        fields_.holdFirst(found);
+        literals_.holdFirst(found);
+        fieldsEnd_.holdFirst(i);
+        if (!collectFields(line)) {
+            held = i;
+            return true;
+        }
+        found = fields_.size();
+    }
+    fields_.holdFirst(found);
+    literals_.holdFirst(found);
+    fieldsEnd_.holdFirst(count);
+    return true;
+}
+
 void Run::translateCollected() {
     const std::size_t count = literals_.size();
     const std::string_view* literals = literals_.data();
@@ -437,6 +571,64 @@ bool Run::writeFieldLine(const Line& line, std::size_t number, std::size_t from,
         out_.put('\r');
     }
     return endLine();
+}
+
+// Copies `count` bytes 16 at a time: up to 16 bytes past them are read and
+// written over.
+inline void copyPieces(char* to, const char* from, std::size_t count) {
+#if defined(__SSE2__)
+    // The first piece is copied even for no bytes: one branch fewer.
+    std::size_t at = 0;
+    do {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+        at += 16;
+    } while (at < count);
+#else
+    std::memcpy(to, from, count);
+#endif
+}
+
+// The lines from `line` on whose one field is a found one and ok, written
+// straight into the output's buffer: the bytes before the field, its
+// fraction, the bytes after it (a carriage return among them) and the line's
+// end, as long as they surely fit the buffer (so that it is flushed where
+// writeFieldLine() would flush it). Gives the line it stopped at; `field`
+// follows the lines.
+std::size_t Run::writeOkFieldLines(std::size_t line, std::size_t held, std::size_t& field) {
+    const char terminator = options_.output.terminator;
+    // The buffer is taken at the first line that is written here.
+    char* end = nullptr;
+    char* limit = nullptr;
+    for (; line < held; ++line, ++field) {
+        const Line& current = lines_[line];
+        if (!current.fieldFound || fieldsEnd_[line] != field + 1 ||
+            statuses_[field] != NumberStatus::ok) {
+            break;
+        }
+        const char* text = current.text.data();
+        const std::size_t size = current.text.size() + (current.carriageReturn ? 1 : 0);
+        // The pieces' copies and the fraction write a little past their ends.
+        const std::size_t most = size + FRACTION_EXTENT + 17;
+        if (end == nullptr) {
+            end = out_.freeBytes();
+            limit = end + out_.room();
+        }
+        if (static_cast<std::size_t>(limit - end) < most) {
+            break; // written the general way, which flushes the buffer
+        }
+        const std::size_t before = current.fieldOffset;
+        const std::size_t after = before + current.fieldLength;
+        copyPieces(end, text, before);
+        end = putFraction(end + before, results_[field]);
+        copyPieces(end, text + after, size - after);
+        end += size - after;
+        *end++ = terminator;
+    }
+    if (end != nullptr) {
+        out_.commit(end);
+    }
+    return line;
 }
 
 bool Run::endLine() {
@@ -564,6 +756,147 @@ bool forEachLine(const char* data, std::size_t& start, std::size_t scan, std::si
     }
 }
 
+// Which of 64 bytes are line ends, delimiters and double quotes, as the bits
+// of three masks (the first byte the lowest bit).
+struct ByteMasks {
+    uint64_t ends;
+    uint64_t delimiters;
+    uint64_t quotes;
+};
+
+ByteMasks masksOf(const char* bytes, char terminator, char delimiter) {
+#if defined(__SSE2__)
+    const __m128i ends = _mm_set1_epi8(terminator);
+    const __m128i delimiters = _mm_set1_epi8(delimiter);
+    const __m128i quotes = _mm_set1_epi8('"');
+    ByteMasks masks{0, 0, 0};
+    for (unsigned piece = 0; piece < 4; ++piece) {
+        const __m128i loaded =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * piece));
+        const auto bitsOf = [&](__m128i wanted) {
+            return static_cast<uint64_t>(
+                       static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(loaded, wanted))))
+                   << (16 * piece);
+        };
+        masks.ends |= bitsOf(ends);
+        masks.delimiters |= bitsOf(delimiters);
+        masks.quotes |= bitsOf(quotes);
+    }
+    return masks;
+#else
+    ByteMasks masks{0, 0, 0};
+    for (unsigned i = 0; i < 64; ++i) {
+        masks.ends |= static_cast<uint64_t>(bytes[i] == terminator) << i;
+        masks.delimiters |= static_cast<uint64_t>(bytes[i] == delimiter) << i;
+        masks.quotes |= static_cast<uint64_t>(bytes[i] == '"') << i;
+    }
+    return masks;
+#endif
+}
+
+// Adds to `scan` what the bits of `delimiters` and `quotes` tell of the line
+// that starts at `start`, the bits standing for the bytes from `at` on. Of
+// the delimiters before the chosen field's (number `number`) all but the last
+// are only counted; those past it don't matter.
+inline void scanPiece(FieldScan& scan, uint64_t delimiters, uint64_t quotes, std::size_t at,
+                      std::size_t start, std::size_t number) {
+    scan.quoted = scan.quoted || quotes != 0;
+    while (delimiters != 0 && scan.delimiters + 2 < number) {
+        delimiters &= delimiters - 1;
+        ++scan.delimiters;
+    }
+    if (delimiters == 0 || scan.delimiters >= number) {
+        return;
+    }
+    const auto offsetOf = [&](uint64_t bits) {
+        return at + static_cast<std::size_t>(__builtin_ctzll(bits)) - start;
+    };
+    if (scan.delimiters + 2 == number) { // the delimiter before the field
+        scan.fieldStart = offsetOf(delimiters) + 1;
+        ++scan.delimiters;
+        delimiters &= delimiters - 1;
+        if (delimiters == 0) {
+            return;
+        }
+    }
+    scan.fieldStop = offsetOf(delimiters); // the one after it
+    ++scan.delimiters;
+}
+
+// As forEachLine, for one chosen field (number `number`) ended by
+// `delimiter`: each line found in data[start + carried.scanned, end) is
+// handed over with what the scan found in it, addLine(start, stop, scan),
+// from the same masks as its line end. `carried` holds what the scan knows of
+// the line not yet ended, before and after.
+template <typename AddLine>
+bool forEachScannedLine(const char* data, std::size_t& start, std::size_t end, char terminator,
+                        char delimiter, std::size_t number, FieldScan& carried, AddLine& addLine) {
+    FieldScan scan = carried;
+    std::size_t at = start + scan.scanned;
+    while (at < end) {
+        const std::size_t left = end - at;
+        ByteMasks masks{};
+        if (left >= 64) {
+            masks = masksOf(data + at, terminator, delimiter);
+        } else {
+            // The last bytes are copied out, so that nothing past them is read.
+            char tail[64] = {};
+            std::memcpy(tail, data + at, left);
+            masks = masksOf(tail, terminator, delimiter);
+            const uint64_t inside = (uint64_t{1} << left) - 1;
+            masks.ends &= inside;
+            masks.delimiters &= inside;
+            masks.quotes &= inside;
+        }
+        uint64_t live = ~uint64_t{0}; // the bits of the line not yet ended
+        while (masks.ends != 0) {
+            const uint64_t bit = masks.ends & (0 - masks.ends);
+            const uint64_t before = live & (bit - 1);
+            scanPiece(scan, masks.delimiters & before, masks.quotes & before, at, start, number);
+            const std::size_t stop = at + static_cast<std::size_t>(__builtin_ctzll(bit));
+            if (!addLine(data + start, data + stop, scan)) {
+                carried = FieldScan{};
+                return false;
+            }
+            start = stop + 1;
+            scan = FieldScan{};
+            live = ~(bit | (bit - 1));
+            masks.ends ^= bit;
+        }
+        scanPiece(scan, masks.delimiters & live, masks.quotes & live, at, start, number);
+        at += left < 64 ? left : 64;
+    }
+    scan.scanned = end - start;
+    carried = scan;
+    return true;
+}
+
+// Lines written into the run's collected lines with what the field scan
+// found in them, translated whenever they are a batch; done() tells the run
+// where they end.
+struct AddScanned {
+    explicit AddScanned(Run& into)
+        : run(into), slot(into.freeLineSlots()), slotsEnd(into.lineSlotsEnd()) {}
+
+    bool operator()(const char* start, const char* stop, const FieldScan& scan) {
+        if (slot == slotsEnd) {
+            run.linesFilledTo(slot);
+            const bool going = run.process();
+            slot = run.freeLineSlots();
+            if (!going) {
+                return false;
+            }
+        }
+        *slot++ = run.scannedLine(start, stop, scan);
+        return true;
+    }
+    void done() const { run.linesFilledTo(slot); }
+
+    Run& run;
+    Line* slot;
+    Line* slotsEnd;
+};
+
 // Each line handed to the run as it is, header lines and fields included.
 struct AddEachLine {
     Run& run;
@@ -596,9 +929,18 @@ struct AddToBatch {
 
 // Hands the run each line that ends in data[scan, end), `start` being where
 // the first of them starts; leaves `start` after the last line end. False
-// when the run stops.
+// when the run stops. `fieldScan` is what the field scan knows of the line
+// not yet ended (nothing when the lines were split another way).
 bool splitLines(Run& run, const char* data, std::size_t& start, std::size_t scan, std::size_t end,
-                char terminator) {
+                char terminator, char delimiter, FieldScan& fieldScan) {
+    if (run.takesScannedLines()) {
+        AddScanned scanned(run);
+        const bool going = forEachScannedLine(data, start, end, terminator, delimiter,
+                                              run.fieldNumber(), fieldScan, scanned);
+        scanned.done();
+        return going;
+    }
+    fieldScan = FieldScan{};
     if (!run.takesLinesDirectly()) {
         AddEachLine each{run};
         return forEachLine(data, start, scan, end, terminator, each);
@@ -612,9 +954,9 @@ bool splitLines(Run& run, const char* data, std::size_t& start, std::size_t scan
 // Reads `in` in blocks and hands each line to the run (a byte-order mark at
 // the very start left out). Gives the read error, or 0 at the end of input
 // and when the run stopped.
-int translateInput(Run& run, int in, char terminator) {
+int translateInput(Run& run, int in, char terminator, char delimiter) {
     std::size_t capacity = BLOCK;
-    char* data = static_cast<char*>(std::malloc(capacity));
+    char* data = static_cast<char*>(std::malloc(capacity + BLOCK_SLACK));
     if (data == nullptr) {
         run.outOfMemory(run.nextLine());
         return 0;
@@ -623,11 +965,12 @@ int translateInput(Run& run, int in, char terminator) {
     std::size_t start = 0; // of the line not yet ended
     std::size_t end = 0;   // of the bytes read
     int error = 0;
+    FieldScan fieldScan;
     for (;;) {
         if (end == capacity) {
             // One line fills the block: it grows to hold the line.
-            char* grown = capacity <= SIZE_MAX / 2
-                              ? static_cast<char*>(std::realloc(data, capacity * 2))
+            char* grown = capacity <= (SIZE_MAX - BLOCK_SLACK) / 2
+                              ? static_cast<char*>(std::realloc(data, capacity * 2 + BLOCK_SLACK))
                               : nullptr;
             if (grown == nullptr) {
                 run.outOfMemory(run.nextLine());
@@ -664,7 +1007,8 @@ int translateInput(Run& run, int in, char terminator) {
             }
         }
         // The lines point into the block: they are done before it moves.
-        if (!splitLines(run, data, start, scan, end, terminator) || !run.process()) {
+        if (!splitLines(run, data, start, scan, end, terminator, delimiter, fieldScan) ||
+            !run.process()) {
             break;
         }
         // The line not yet ended moves to the front, so that the next read
@@ -751,8 +1095,9 @@ int runTranslate(int argc, char** argv, int in, int out, std::FILE* err) noexcep
             output.flush(); // a co-process may read it before writing anything
         }
     }
-    const int readError = literals.size() > 0 ? (translateArguments(run, literals), 0)
-                                              : translateInput(run, in, options.output.terminator);
+    const int readError =
+        literals.size() > 0 ? (translateArguments(run, literals), 0)
+                            : translateInput(run, in, options.output.terminator, options.delimiter);
     // Whatever is still buffered must reach its destination too.
     if (!output.flush()) {
         // A closed pipe means the reader has all it wants: nothing to report.
