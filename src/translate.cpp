@@ -119,13 +119,6 @@ translateRead(std::string_view text, detail::ReadRules rules, const TranslateOpt
     return {delivered(result, status, options), status};
 }
 
-// The bounded method in the strict syntax with a full stop: apart, so that
-// the calls above keep a small frame.
-[[gnu::noinline]] Translation translateStrict(std::string_view text,
-                                              const TranslateOptions& options) {
-    return translateRead(text, detail::STRICT_RULES, options);
-}
-
 // Any other syntax or separator: through the rules.
 [[gnu::noinline]] Translation translateOtherwise(std::string_view text,
                                                  const TranslateOptions& options) {
@@ -138,11 +131,9 @@ translateRead(std::string_view text, detail::ReadRules rules, const TranslateOpt
 } // namespace
 
 // The strict syntax with a full stop is what the per-method calls read: it
-// goes through the per-method call itself where there is one (the
-// continued fraction, the exact value), else the same reading and method,
-// with no check more than the options need, so that they cost nothing more.
-// The grid, a numerator bound, a fit and any value out of its range go
-// through the rules.
+// goes through the per-method call itself, with no check more than the
+// options need, so that it costs nothing more. The grid, a numerator bound, a
+// fit and any value out of its range go through the rules.
 Translation translate(std::string_view text, const TranslateOptions& options) noexcept {
     const bool plain =
         options.syntax == Syntax::strict && options.decimalSeparator == '.' &&
@@ -161,7 +152,8 @@ Translation translate(std::string_view text, const TranslateOptions& options) no
         // Already in lowest terms: reducing changes nothing.
         return {translateExact(text, status), status};
     }
-    return translateStrict(text, options);
+    const Fraction closest = approximateNumber(text, options.maxDenominator, status);
+    return {options.reduce ? reduceFraction(closest) : closest, status};
 }
 
 std::size_t translate(const std::string_view* texts, std::size_t count,
