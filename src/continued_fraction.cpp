@@ -108,31 +108,6 @@ Expansion activeExpansion() {
 
 namespace detail {
 
-// digits is not a multiple of 10, so its greatest common divisor with
-// 10^decimals is a power of two or a power of five, never both: an even
-// digits has no factor five left to find.
-bool shortcutFraction(uint64_t digits, int64_t decimals, bool negative, int64_t* numerator,
-                      uint64_t* denominator) noexcept {
-    if (decimals > LARGEST_POWER_OF_TEN) {
-        return false; // rare; the expansion decides
-    }
-    const int64_t zeros = std::countr_zero(digits);
-    const int64_t twosTaken = std::min(zeros, decimals);
-    uint64_t reduced = digits >> twosTaken;
-    const int64_t twos = decimals - twosTaken;
-    const int64_t fives = decimals - divideOutFives(reduced, decimals);
-    // At most 5^19 x 2^19 = 10^19.
-    const uint64_t reducedDenominator = POWERS_OF_FIVE[static_cast<std::size_t>(fives)] << twos;
-    uint64_t product = 0;
-    if (__builtin_mul_overflow(reduced, reducedDenominator, &product) ||
-        product >= SHORTCUT_BOUND) {
-        return false;
-    }
-    *numerator = fromMagnitude(reduced, negative);
-    *denominator = reducedDenominator;
-    return true;
-}
-
 void continuedFractionBaseline(double input, int64_t* numerator, uint64_t* denominator) noexcept {
     expand(input, numerator, denominator);
 }

@@ -11,6 +11,10 @@
 #ifndef FRACLIT_CONTINUED_FRACTION_HPP
 #define FRACLIT_CONTINUED_FRACTION_HPP
 
+#include "magnitude.hpp"
+
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -47,9 +51,30 @@ inline constexpr uint64_t SHORTCUT_BOUND = 9'900'000'000;
 // doubleToFraction of the double nearest to ±digits / 10^decimals without the
 // expansion, where the reduced pair p/q has p x q < SHORTCUT_BOUND: gives true
 // with that pair (signed) set, else false and leaves both alone. `digits` is
-// at most 2^53 and not a multiple of 10; `decimals` is 1 to 22.
-bool shortcutFraction(uint64_t digits, int64_t decimals, bool negative, int64_t* numerator,
-                      uint64_t* denominator) noexcept;
+// at most 2^53 and not a multiple of 10; `decimals` is 1 to 22. Inline: it
+// stands between the reading and the expansion of every literal with
+// decimals, and a call costs a tenth of it.
+inline bool shortcutFraction(uint64_t digits, int64_t decimals, bool negative, int64_t* numerator,
+                             uint64_t* denominator) noexcept {
+    if (decimals > LARGEST_POWER_OF_TEN) {
+        return false; // rare; the expansion decides
+    }
+    const int64_t zeros = std::countr_zero(digits);
+    const int64_t twosTaken = std::min(zeros, decimals);
+    uint64_t reduced = digits >> twosTaken;
+    const int64_t twos = decimals - twosTaken;
+    const int64_t fives = decimals - divideOutFives(reduced, decimals);
+    // At most 5^19 x 2^19 = 10^19.
+    const uint64_t reducedDenominator = POWERS_OF_FIVE[static_cast<std::size_t>(fives)] << twos;
+    uint64_t product = 0;
+    if (__builtin_mul_overflow(reduced, reducedDenominator, &product) ||
+        product >= SHORTCUT_BOUND) {
+        return false;
+    }
+    *numerator = fromMagnitude(reduced, negative);
+    *denominator = reducedDenominator;
+    return true;
+}
 
 } // namespace fraclit::detail
 

@@ -7,6 +7,7 @@
 #include "checked.hpp"
 #include "continued_fraction.hpp"
 #include "literal.hpp"
+#include "literal_vector.hpp"
 #include "magnitude.hpp"
 #include "methods.hpp"
 #include "number_internal.hpp"
@@ -191,6 +192,91 @@ NumberStatus finishTranslation(const detail::Literal& literal, NumberStatus expa
     return status != NumberStatus::outOfRange;
 }
 
+// continuedFractionOfText after its short reading: the first way where the
+// short reading took the text, else the Literal's.
+[[gnu::always_inline]] inline NumberStatus
+continuedFractionAfter(detail::VectorReading reading, std::string_view text,
+                       detail::ReadRules rules, const detail::ShortLiteral& brief,
+                       detail::Literal& literal, Fraction& result) {
+    if (reading == detail::VectorReading::admitted) {
+        Fraction convergent{};
+        double value = 0.0;
+        NumberStatus status{};
+        if (shortMantissa(brief, convergent, value) &&
+            (convergent.denominator != 0 || toFraction(value, convergent) == NumberStatus::ok) &&
+            shortFinish(brief, convergent, result, status)) {
+            return status;
+        }
+    } else if (reading == detail::VectorReading::whole) {
+        return detail::continuedFractionOf(literal, result);
+    } else if (reading == detail::VectorReading::refused) {
+        return NumberStatus::invalid;
+    }
+    const NumberStatus admitted = detail::admitLiteral(text, rules, literal);
+    return admitted == NumberStatus::ok ? detail::continuedFractionOf(literal, result) : admitted;
+}
+
+// translateNumber's continued fraction, the short reading inlined: one clone
+// per instruction set of the vector reader, so that the reading, the
+// shortcut and the scaling run in one function with the literal's parts in
+// registers, and a call costs one load of the chosen clone more than a
+// direct one.
+using StrictTranslation = NumberStatus (*)(std::string_view, Fraction&);
+
+NumberStatus strictByWalk(std::string_view text, Fraction& result) {
+    return detail::continuedFractionOfText(text, detail::STRICT_RULES, result);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline NumberStatus
+strictInVectors(std::string_view text, Fraction& result) {
+    detail::ShortLiteral brief;
+    detail::Literal literal; // filled by the front end where the short reading leaves it
+    detail::VectorReading reading = detail::VectorReading::declined;
+    if (detail::strictShortReadingHolds()) [[likely]] {
+        detail::vector_reading::ShortOrWhole parts{brief, literal};
+        const char* first = text.data();
+        reading = detail::vector_reading::readVector(first, first + text.size(),
+                                                     detail::STRICT_RULES.separator, parts);
+    }
+    return continuedFractionAfter(reading, text, detail::STRICT_RULES, brief, literal, result);
+}
+
+[[gnu::target("sse4.1")]] NumberStatus strictSse41(std::string_view text, Fraction& result) {
+    return strictInVectors(text, result);
+}
+
+[[gnu::target("avx2,bmi,bmi2")]] NumberStatus strictAvx2(std::string_view text, Fraction& result) {
+    return strictInVectors(text, result);
+}
+#endif
+
+StrictTranslation chooseStrict() {
+#if defined(__x86_64__)
+    switch (detail::vectorReaderIsa()) {
+    case detail::Isa::avx2:
+        return strictAvx2;
+    case detail::Isa::sse41:
+        return strictSse41;
+    case detail::Isa::baseline:
+        break;
+    }
+#endif
+    return strictByWalk;
+}
+
+NumberStatus chooseAndTranslate(std::string_view text, Fraction& result);
+
+// As the reader's choice: every thread that finds it unchosen stores the same
+// clone, so a relaxed pointer is enough.
+std::atomic<StrictTranslation> chosenStrict{chooseAndTranslate};
+
+NumberStatus chooseAndTranslate(std::string_view text, Fraction& result) {
+    const StrictTranslation chosen = chooseStrict();
+    chosenStrict.store(chosen, std::memory_order_relaxed);
+    return chosen(text, result);
+}
+
 // translateNumbers a block at a time: each block's literals are read, the
 // mantissas that need a continued fraction are expanded four at a time in
 // vector lanes, and each translation is then finished as translateNumber
@@ -312,22 +398,7 @@ NumberStatus continuedFractionOfText(std::string_view text, ReadRules rules, Fra
     ShortLiteral brief;
     Literal literal; // filled by the front end where the short reading leaves it
     const VectorReading reading = admitShort(text, rules, brief, literal);
-    if (reading == VectorReading::admitted) {
-        Fraction convergent{};
-        double value = 0.0;
-        NumberStatus status{};
-        if (shortMantissa(brief, convergent, value) &&
-            (convergent.denominator != 0 || toFraction(value, convergent) == NumberStatus::ok) &&
-            shortFinish(brief, convergent, result, status)) {
-            return status;
-        }
-    } else if (reading == VectorReading::whole) {
-        return continuedFractionOf(literal, result);
-    } else if (reading == VectorReading::refused) {
-        return NumberStatus::invalid;
-    }
-    const NumberStatus admitted = admitLiteral(text, rules, literal);
-    return admitted == NumberStatus::ok ? continuedFractionOf(literal, result) : admitted;
+    return continuedFractionAfter(reading, text, rules, brief, literal, result);
 }
 
 NumberStatus continuedFractionOf(const Literal& literal, Fraction& result) {
@@ -465,7 +536,7 @@ Fraction translateNumber(const char* literal) noexcept {
 
 Fraction translateNumber(std::string_view literal, NumberStatus& status) noexcept {
     Fraction result{0, 0};
-    status = detail::continuedFractionOfText(literal, detail::STRICT_RULES, result);
+    status = chosenStrict.load(std::memory_order_relaxed)(literal, result);
     return status == NumberStatus::ok ? result : Fraction{0, 0};
 }
 

@@ -31,6 +31,15 @@ failures = []
 DIAGNOSTIC = re.compile(rb"fraclit-translate: (?:(?:line|argument) (\d+): )?out of memory\n")
 
 
+def mapped(result, started):
+    """Whether the kernel could map the program at all. Below the size of its
+    image, exec fails past the point of no return and the kernel kills the
+    process with SIGSEGV before any of its code runs: at limits rising from
+    the smallest, a SIGSEGV before the first run that got further is that, and
+    any later one is the program's own."""
+    return started or result.returncode != -11
+
+
 def run(arguments, stdin, limit, program=PROGRAM):
     def limited():
         resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
@@ -97,8 +106,12 @@ with open("/dev/zero", "rb") as zero:
 arguments = ["1.5", "2.5", "-3"]
 expected = [b"3/2\n", b"5/2\n", b"-3/1\n"]
 outcomes = set()
+started = False
 for limit in range(1 * MIB, 64 * MIB, MIB // 2):
     result = run(arguments, subprocess.DEVNULL, limit)
+    started = mapped(result, started)
+    if not started:
+        continue
     outcomes.add(result.returncode)
     judge(f"arguments, {limit / MIB} MiB", result, expected)
 if 0 not in outcomes:
@@ -107,9 +120,11 @@ if 0 not in outcomes:
 # fraclit: its report, or out of memory, never a signal.
 reports = {(b"Number out of range\n", b""), (b"", b"Error compiling regex: out of memory\n"),
            (b"", b"Out of memory\n"), (b"", b"fraclit: out of memory\n")}
+started = False
 for limit in range(1 * MIB, 32 * MIB, MIB // 2):
     result = run([], subprocess.DEVNULL, limit, BUILT_IN)
-    if result.returncode == 127:  # the dynamic loader's refusal
+    started = mapped(result, started)
+    if not started or result.returncode == 127:  # the dynamic loader's refusal
         continue
     if result.returncode != 1 or (result.stdout, result.stderr) not in reports:
         failures.append(f"fraclit, {limit / MIB} MiB: status {result.returncode}, "
