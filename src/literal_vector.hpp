@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace fraclit::detail {
 
@@ -459,6 +460,75 @@ readParts(const char* first, std::size_t length, const TextBytes& text, bool wid
     return VectorReading::admitted;
 }
 
+// The lowest set bit of `bits` alone (0 for none).
+[[gnu::always_inline]] inline uint64_t lowestBitAlone(uint64_t bits) {
+    return bits & (0 - bits);
+}
+
+// The mask of lanes in one half.
+[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline uint64_t maskOf(__m128i lanes) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(lanes)));
+}
+
+// The short reading of a text of at most 16 bytes, in fewer steps than the
+// general one: it has at most 16 digits, so never more than LEADING_DIGITS
+// significant ones nor an exponent too long to read, and its structure is
+// checked bit by bit. Every byte of the trimmed text is a digit but for the
+// marked ones (a leading '-', the mantissa's first point, the first 'e' and
+// a sign right after it), and a digit must stand where the mantissa's digits
+// begin (after the point, where there is one) and after the 'e' and its sign.
+// A second point, 'e' or sign is unmarked and no digit, and so refused; so
+// is a point after the 'e', which is not the mantissa's.
+[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline VectorReading
+readShortNarrow(__m128i text, std::size_t length, char separator, ShortLiteral& literal) {
+    const __m128i offset = _mm_sub_epi8(text, lanesOf<'0'>());
+    const __m128i digitLanes = _mm_cmpeq_epi8(_mm_min_epu8(offset, lanesOf<9>()), offset);
+    const DigitValues values{_mm_and_si128(offset, digitLanes), _mm_setzero_si128()};
+    const uint64_t digit = maskOf(digitLanes);
+    const uint64_t minus = maskOf(equals<'-'>(text));
+    const uint64_t kept = ~maskOf(trims(text)) & bitsBetween(0, static_cast<int>(length));
+    if (kept == 0) {
+        return VectorReading::refused;
+    }
+    const int end = highestBit(kept) + 1;
+    const uint64_t core = bitsBetween(lowestBit(kept), end);
+    const uint64_t sign = minus & lowestBitAlone(kept);
+    const uint64_t firstMark = lowestBitAlone(maskOf(equals<'e'>(text)) & core);
+    // All of the core before the 'e' (firstMark - 1 is every bit without one).
+    const uint64_t mantissa = core & (firstMark - 1) & ~sign;
+    const uint64_t firstPoint = lowestBitAlone(maskOf(equals(text, separator)) & mantissa);
+    const uint64_t powerSign = (minus | maskOf(equals<'+'>(text))) & firstMark << 1;
+    const uint64_t marked = sign | firstPoint | firstMark | powerSign;
+    const uint64_t mantissaDigit = firstPoint != 0 ? firstPoint << 1
+                                   : sign != 0     ? sign << 1
+                                                   : lowestBitAlone(kept);
+    const uint64_t powerDigit = (powerSign != 0 ? powerSign : firstMark) << 1;
+    const uint64_t needed = mantissaDigit | powerDigit;
+    if (((digit & core) != (core & ~marked)) | ((digit & needed) != needed)) {
+        return VectorReading::refused;
+    }
+    literal.negative = sign != 0;
+    // No 'e' gathers the digits [end, end): 0.
+    const int exponentFirst = lowestBit(powerDigit | bitAt(end));
+    const auto power = static_cast<int64_t>(exponentDigits(values, false, exponentFirst, end));
+    literal.exponent = (minus & powerSign) != 0 ? -power : power;
+    const uint64_t nonzero = maskOf(_mm_cmpgt_epi8(values.low, _mm_setzero_si128())) & mantissa;
+    if (nonzero == 0) {
+        literal.leading = 0;
+        literal.scale = 0;
+        return VectorReading::admitted;
+    }
+    // The point, or the mantissa's end without one: the scale is the power of
+    // ten of the last nonzero digit, and the digits up to it are the leading
+    // ones (zeros before the first nonzero one add nothing).
+    const int point = lowestBit(firstPoint | (firstMark | bitAt(end)));
+    const int lastByte = highestBit(nonzero);
+    const bool pointBefore = point < lastByte;
+    literal.scale = point - 1 - lastByte + static_cast<int>(pointBefore);
+    literal.leading = mantissaDigits(values, false, lastByte + 1, 0, pointBefore ? point : -64);
+    return VectorReading::admitted;
+}
+
 template <typename Parts>
 [[gnu::target("sse4.1")]] [[gnu::always_inline]] inline VectorReading
 readVector(const char* first, const char* last, char separator, Parts& literal) {
@@ -467,8 +537,12 @@ readVector(const char* first, const char* last, char separator, Parts& literal) 
         if (length == 0) {
             return VectorReading::refused;
         }
-        const TextBytes text{loadShort(first, length), _mm_setzero_si128()};
-        return readParts(first, length, text, false, separator, literal);
+        if constexpr (std::is_same_v<Parts, ShortOrWhole>) {
+            return readShortNarrow(loadShort(first, length), length, separator, literal.brief);
+        } else {
+            const TextBytes text{loadShort(first, length), _mm_setzero_si128()};
+            return readParts(first, length, text, false, separator, literal);
+        }
     }
     if (length > LONGEST_TEXT) {
         return VectorReading::declined;
