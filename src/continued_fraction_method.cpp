@@ -221,15 +221,21 @@ continuedFractionAfter(detail::VectorReading reading, std::string_view text,
 // shortcut and the scaling run in one function with the literal's parts in
 // registers, and a call costs one load of the chosen clone more than a
 // direct one.
-using StrictTranslation = NumberStatus (*)(std::string_view, Fraction&);
+using StrictTranslation = Fraction (*)(std::string_view, NumberStatus&);
 
-NumberStatus strictByWalk(std::string_view text, Fraction& result) {
-    return detail::continuedFractionOfText(text, detail::STRICT_RULES, result);
+[[gnu::always_inline]] inline Fraction okOrNone(NumberStatus status, const Fraction& result) {
+    return status == NumberStatus::ok ? result : Fraction{0, 0};
+}
+
+Fraction strictByWalk(std::string_view text, NumberStatus& status) {
+    Fraction result{0, 0};
+    status = detail::continuedFractionOfText(text, detail::STRICT_RULES, result);
+    return okOrNone(status, result);
 }
 
 #if defined(__x86_64__)
-[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline NumberStatus
-strictInVectors(std::string_view text, Fraction& result) {
+[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline Fraction
+strictInVectors(std::string_view text, NumberStatus& status) {
     detail::ShortLiteral brief;
     detail::Literal literal; // filled by the front end where the short reading leaves it
     detail::VectorReading reading = detail::VectorReading::declined;
@@ -239,15 +245,17 @@ strictInVectors(std::string_view text, Fraction& result) {
         reading = detail::vector_reading::readVector(first, first + text.size(),
                                                      detail::STRICT_RULES.separator, parts);
     }
-    return continuedFractionAfter(reading, text, detail::STRICT_RULES, brief, literal, result);
+    Fraction result{0, 0};
+    status = continuedFractionAfter(reading, text, detail::STRICT_RULES, brief, literal, result);
+    return okOrNone(status, result);
 }
 
-[[gnu::target("sse4.1")]] NumberStatus strictSse41(std::string_view text, Fraction& result) {
-    return strictInVectors(text, result);
+[[gnu::target("sse4.1")]] Fraction strictSse41(std::string_view text, NumberStatus& status) {
+    return strictInVectors(text, status);
 }
 
-[[gnu::target("avx2,bmi,bmi2")]] NumberStatus strictAvx2(std::string_view text, Fraction& result) {
-    return strictInVectors(text, result);
+[[gnu::target("avx2,bmi,bmi2")]] Fraction strictAvx2(std::string_view text, NumberStatus& status) {
+    return strictInVectors(text, status);
 }
 #endif
 
@@ -265,16 +273,16 @@ StrictTranslation chooseStrict() {
     return strictByWalk;
 }
 
-NumberStatus chooseAndTranslate(std::string_view text, Fraction& result);
+Fraction chooseAndTranslate(std::string_view text, NumberStatus& status);
 
 // As the reader's choice: every thread that finds it unchosen stores the same
 // clone, so a relaxed pointer is enough.
 std::atomic<StrictTranslation> chosenStrict{chooseAndTranslate};
 
-NumberStatus chooseAndTranslate(std::string_view text, Fraction& result) {
+Fraction chooseAndTranslate(std::string_view text, NumberStatus& status) {
     const StrictTranslation chosen = chooseStrict();
     chosenStrict.store(chosen, std::memory_order_relaxed);
-    return chosen(text, result);
+    return chosen(text, status);
 }
 
 // translateNumbers a block at a time: each block's literals are read, the
@@ -535,9 +543,7 @@ Fraction translateNumber(const char* literal) noexcept {
 }
 
 Fraction translateNumber(std::string_view literal, NumberStatus& status) noexcept {
-    Fraction result{0, 0};
-    status = chosenStrict.load(std::memory_order_relaxed)(literal, result);
-    return status == NumberStatus::ok ? result : Fraction{0, 0};
+    return chosenStrict.load(std::memory_order_relaxed)(literal, status);
 }
 
 namespace detail {

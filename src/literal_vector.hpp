@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 namespace fraclit::detail {
@@ -76,19 +77,46 @@ template <typename T> [[gnu::always_inline]] inline T loadBytes(const char* at) 
     return _mm_set1_epi8(static_cast<char>(value));
 }
 
+// The bytes the reading compares with or adds, each in every lane of one
+// row of LANE_ROWS.
+inline constexpr int LANE_BYTES[] = {'0', 9, ' ', '\t', '\r' - '\t', 'e', '-', '+', 15, 16};
+
+template <int C> constexpr std::size_t laneRow() {
+    for (std::size_t row = 0; row < std::size(LANE_BYTES); ++row) {
+        if (LANE_BYTES[row] == C) {
+            return row;
+        }
+    }
+    return std::size(LANE_BYTES); // none: lanesOf's static_assert fails
+}
+
+struct LaneRows {
+    alignas(16) char rows[std::size(LANE_BYTES)][16];
+};
+
+constexpr LaneRows laneRows() {
+    LaneRows table{};
+    for (std::size_t row = 0; row < std::size(LANE_BYTES); ++row) {
+        for (char& lane : table.rows[row]) {
+            lane = static_cast<char>(LANE_BYTES[row]);
+        }
+    }
+    return table;
+}
+
+inline constexpr LaneRows LANE_ROWS = laneRows();
+
 // The byte C in every lane, read from memory. The compilers see through a
 // plain constant and, where AVX2 is on, rebuild it from an immediate on each
 // call (three instructions); behind the empty asm it is one load, folded
-// into the instruction that uses it.
-template <int C> struct Lanes {
-    static constexpr char B = static_cast<char>(C);
-    alignas(16) static constexpr char bytes[16] = {B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B};
-};
-
+// into the instruction that uses it. The asm gives the same address for
+// every row, so one register holds it for the whole reading.
 template <int C> [[gnu::target("sse4.1")]] [[gnu::always_inline]] inline __m128i lanesOf() {
-    const char* bytes = Lanes<C>::bytes;
-    asm("" : "+r"(bytes));
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+    constexpr std::size_t row = laneRow<C>();
+    static_assert(row < std::size(LANE_BYTES), "a byte missing from LANE_BYTES");
+    const char* rows = LANE_ROWS.rows[0];
+    asm("" : "+r"(rows));
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(rows + 16 * row));
 }
 
 // Byte k of the text, standing in lane k of a word.
