@@ -3,7 +3,8 @@
 # fraclit-translate as a whole process on 10^6 typical lines: whole lines
 # against `awk '{print $1}'` and a Python one-liner printing Fraction(line);
 # field mode on a 4-field CSV of the same literals (one field translated)
-# against whole lines. Prints nanoseconds per line, best of five runs.
+# against whole lines. Prints nanoseconds per line: the best of fifteen runs
+# taken in turns with the rows it is compared with, and of five for Python.
 # Usage: bench/translate_cli.sh [path of fraclit-translate]
 set -euo pipefail
 program=${1:-build/bench/fraclit-translate}
@@ -14,16 +15,21 @@ trap 'rm -rf "$work"' EXIT
 # the same literals (trimmed) in its third field.
 /usr/bin/python3 "$(dirname "$0")/typical_literals.py" "$work/lines" "$work/rows.csv"
 
-# The best of five runs of "$@" reading $input, in nanoseconds per line.
-per_line() {
-    local input=$1 best=""
+# One run of "$@" reading $input, in nanoseconds per line (10^6 lines).
+per_line_once() {
+    local input=$1 start end
     shift
+    start=$(date +%s%N)
+    "$@" < "$input" > /dev/null
+    end=$(date +%s%N)
+    echo $(((end - start) / 1000000))
+}
+
+# The best of five runs of "$@" reading $input.
+per_line() {
+    local best="" ns
     for _ in 1 2 3 4 5; do
-        local start end
-        start=$(date +%s%N)
-        "$@" < "$input" > /dev/null
-        end=$(date +%s%N)
-        local ns=$(((end - start) / 1000000))
+        ns=$(per_line_once "$@")
         if [[ -z $best || $ns -lt $best ]]; then best=$ns; fi
     done
     echo "$best"
@@ -35,10 +41,17 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 [[ $("$program" < "$work/lines" | wc -l) -eq 1000000 ]]
 [[ $("$program" --field=3 -d, < "$work/rows.csv" | wc -l) -eq 1000000 ]]
 
-ours=$(per_line "$work/lines" "$program")
-awk_=$(per_line "$work/lines" awk '{print $1}')
-fields=$(per_line "$work/rows.csv" "$program" --field=3 -d,)
-exact=$(per_line "$work/lines" "$program" --exact --quiet)
+# The rows compared are run in turns, fifteen rounds of one run each, so that
+# a change in the machine's load between them falls on both sides; each
+# row's figure is its best run.
+best() { if [[ -z $1 || $2 -lt $1 ]]; then echo "$2"; else echo "$1"; fi; }
+ours="" awk_="" fields="" exact=""
+for _ in $(seq 15); do
+    ours=$(best "$ours" "$(per_line_once "$work/lines" "$program")")
+    awk_=$(best "$awk_" "$(per_line_once "$work/lines" awk '{print $1}')")
+    fields=$(best "$fields" "$(per_line_once "$work/rows.csv" "$program" --field=3 -d,)")
+    exact=$(best "$exact" "$(per_line_once "$work/lines" "$program" --exact --quiet)")
+done
 python=$(per_line "$work/lines" /usr/bin/python3 -c 'import sys
 from fractions import Fraction
 for line in sys.stdin:

@@ -310,90 +310,108 @@ NumberStatus readWhole(std::string_view text, detail::ReadRules rules, detail::L
 // How translateBlock goes on with a literal once it is read.
 enum class BlockStep : uint8_t { done, brief, ratio, whole };
 
-// The convergents are kept as two arrays of words rather than of Fractions:
-// their halves are written one at a time (by the shortcut and by the
-// lanes), and a Fraction read back whole from two such stores would wait for
-// both to reach the cache.
+// A block's literals as translateBlock reads them.
+struct BlockReading {
+    const std::string_view* literals;
+    detail::ReadRules rules;
+    detail::ShortLiteral* briefs;
+    detail::Literal* parts; // those read whole
+};
+
+// Literal i finished as translateNumber would, once its mantissa's
+// convergent is known (or its expansion failed, `expanded`); `status` is the
+// reading's. Gives whether it is ok.
+[[gnu::always_inline]] inline bool finishInBlock(const BlockReading& block, std::size_t i,
+                                                 BlockStep step, const Fraction& convergent,
+                                                 NumberStatus expanded, NumberStatus status,
+                                                 Fraction* results, NumberStatus* statuses) {
+    Fraction result{0, 0};
+    switch (step) {
+    case BlockStep::done:
+        break;
+    case BlockStep::brief:
+        if (expanded != NumberStatus::ok ||
+            !shortFinish(block.briefs[i], convergent, result, status)) {
+            // Out of the first way's range: the Literal's fallback decides.
+            status = detail::admitLiteral(block.literals[i], block.rules, block.parts[i]);
+            if (status == NumberStatus::ok) {
+                status = detail::continuedFractionOf(block.parts[i], result);
+            }
+        }
+        break;
+    case BlockStep::ratio:
+        result = convergent;
+        break;
+    case BlockStep::whole:
+        status = finishTranslation(block.parts[i], expanded, convergent, result);
+        break;
+    }
+    const bool ok = status == NumberStatus::ok;
+    results[i] = ok ? result : Fraction{0, 0};
+    statuses[i] = status;
+    return ok;
+}
+
+// Each literal is finished as soon as it is read, but for those whose
+// mantissa needs the expansion: their doubles are gathered, expanded in the
+// lanes, and those literals alone finished after them.
 std::size_t translateBlock(const std::string_view* literals, std::size_t count,
                            detail::ReadRules rules, Fraction* results, NumberStatus* statuses) {
     detail::ShortLiteral briefs[BATCH_BLOCK];
-    BlockStep steps[BATCH_BLOCK];
-    detail::Literal parts[BATCH_BLOCK]; // those read whole
-    int64_t convergentNumerators[BATCH_BLOCK];
-    uint64_t convergentDenominators[BATCH_BLOCK];
-    NumberStatus expanded[BATCH_BLOCK];
+    detail::Literal parts[BATCH_BLOCK];
+    detail::VectorReading readings[BATCH_BLOCK];
     double pending[BATCH_BLOCK] = {};
     std::size_t pendingAt[BATCH_BLOCK];
+    BlockStep pendingSteps[BATCH_BLOCK];
     int64_t numerators[BATCH_BLOCK];
     uint64_t denominators[BATCH_BLOCK];
     std::size_t pendingCount = 0;
-    detail::VectorReading readings[BATCH_BLOCK];
+    const BlockReading block{literals, rules, briefs, parts};
     if (rules.syntax != Syntax::strict || detail::strictShortReadingHolds()) {
         detail::readShortShapes(literals, count, rules.separator, briefs, parts, readings);
     } else {
         std::fill_n(readings, count, detail::VectorReading::declined);
     }
+    std::size_t translated = 0;
     for (std::size_t i = 0; i < count; ++i) {
         double value = 0.0;
         const detail::VectorReading reading = detail::shortReadingFor(readings[i], rules);
         Fraction convergent{0, 0};
-        expanded[i] = NumberStatus::ok;
-        statuses[i] = NumberStatus::ok;
-        steps[i] = BlockStep::brief; // unless the short reading's first way can't take it
+        NumberStatus expanded = NumberStatus::ok;
+        NumberStatus status = NumberStatus::ok;
+        BlockStep step = BlockStep::brief; // unless the short reading's first way can't take it
         if (reading == detail::VectorReading::refused) {
-            statuses[i] = NumberStatus::invalid;
-            steps[i] = BlockStep::done;
+            status = NumberStatus::invalid;
+            step = BlockStep::done;
         } else if (reading == detail::VectorReading::whole) {
-            steps[i] = BlockStep::whole;
-            expanded[i] = detail::mantissaValue(parts[i], convergent, value);
+            step = BlockStep::whole;
+            expanded = detail::mantissaValue(parts[i], convergent, value);
         } else if (reading != detail::VectorReading::admitted ||
                    !shortMantissa(briefs[i], convergent, value)) {
-            statuses[i] = readWhole(literals[i], rules, parts[i], convergent, expanded[i], value);
-            steps[i] = statuses[i] != NumberStatus::ok ? BlockStep::done
-                       : parts[i].ratio                ? BlockStep::ratio
-                                                       : BlockStep::whole;
+            status = readWhole(literals[i], rules, parts[i], convergent, expanded, value);
+            step = status != NumberStatus::ok ? BlockStep::done
+                   : parts[i].ratio           ? BlockStep::ratio
+                                              : BlockStep::whole;
         }
-        convergentNumerators[i] = convergent.numerator;
-        convergentDenominators[i] = convergent.denominator;
-        if (steps[i] != BlockStep::done && steps[i] != BlockStep::ratio &&
-            expanded[i] == NumberStatus::ok && convergent.denominator == 0) {
+        if (step != BlockStep::done && step != BlockStep::ratio && expanded == NumberStatus::ok &&
+            convergent.denominator == 0) {
             pending[pendingCount] = value;
-            pendingAt[pendingCount++] = i;
+            pendingAt[pendingCount] = i;
+            pendingSteps[pendingCount++] = step;
+            continue;
         }
+        translated +=
+            finishInBlock(block, i, step, convergent, expanded, status, results, statuses) ? 1 : 0;
     }
     detail::continuedFractionLanes(pending, numerators, denominators, pendingCount);
     for (std::size_t k = 0; k < pendingCount; ++k) {
-        const std::size_t i = pendingAt[k];
-        convergentNumerators[i] = numerators[k];
-        convergentDenominators[i] = denominators[k];
-        expanded[i] = denominators[k] == 0 ? NumberStatus::outOfRange : NumberStatus::ok;
-    }
-    std::size_t translated = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Fraction convergent{convergentNumerators[i], convergentDenominators[i]};
-        Fraction result{0, 0};
-        switch (steps[i]) {
-        case BlockStep::done:
-            break;
-        case BlockStep::brief:
-            if (expanded[i] != NumberStatus::ok ||
-                !shortFinish(briefs[i], convergent, result, statuses[i])) {
-                // Out of the first way's range: the Literal's fallback decides.
-                statuses[i] = detail::admitLiteral(literals[i], rules, parts[i]);
-                if (statuses[i] == NumberStatus::ok) {
-                    statuses[i] = detail::continuedFractionOf(parts[i], result);
-                }
-            }
-            break;
-        case BlockStep::ratio:
-            result = convergent;
-            break;
-        case BlockStep::whole:
-            statuses[i] = finishTranslation(parts[i], expanded[i], convergent, result);
-            break;
-        }
-        results[i] = statuses[i] == NumberStatus::ok ? result : Fraction{0, 0};
-        translated += statuses[i] == NumberStatus::ok ? 1 : 0;
+        const NumberStatus expanded =
+            denominators[k] == 0 ? NumberStatus::outOfRange : NumberStatus::ok;
+        translated +=
+            finishInBlock(block, pendingAt[k], pendingSteps[k], {numerators[k], denominators[k]},
+                          expanded, NumberStatus::ok, results, statuses)
+                ? 1
+                : 0;
     }
     return translated;
 }
