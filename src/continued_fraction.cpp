@@ -314,6 +314,11 @@ bool hasSse41Clone() noexcept {
     return activeIsa() >= Isa::sse41;
 }
 
+void continuedFractionSse41Unchecked(double input, int64_t* numerator,
+                                     uint64_t* denominator) noexcept {
+    expandSse41(input, numerator, denominator);
+}
+
 void continuedFractionSse41(double input, int64_t* numerator, uint64_t* denominator) noexcept {
     if (hasSse41Clone()) {
         expandSse41(input, numerator, denominator);

@@ -6,8 +6,8 @@
 // in the same order, so they give the same results; doubleToFraction picks
 // the SSE4.1 one at run time where the processor has it (isa.hpp). A third
 // form runs expansions side by side in AVX2 lanes, for translateNumbers.
-// Each entry point here checks for its instruction set itself. Internal to
-// fraclit; not installed.
+// Each entry point here but the Unchecked one checks for its instruction set
+// itself. Internal to fraclit; not installed.
 #ifndef FRACLIT_CONTINUED_FRACTION_HPP
 #define FRACLIT_CONTINUED_FRACTION_HPP
 
@@ -30,6 +30,13 @@ void continuedFractionSse41(double input, int64_t* numerator, uint64_t* denomina
 // Whether the SSE4.1 clone runs: this build has it, this processor can run
 // it and FRACLIT_ISA doesn't ask for the baseline (isa.hpp).
 bool hasSse41Clone() noexcept;
+
+// The SSE4.1 clone without the check, for code that runs only where
+// hasSse41Clone() holds (translateNumber's vector clones, chosen after the
+// same check): a direct call instead of doubleToFraction's load of the
+// chosen clone and indirect call.
+void continuedFractionSse41Unchecked(double input, int64_t* numerator,
+                                     uint64_t* denominator) noexcept;
 
 // doubleToFraction of each of `count` inputs, in AVX2 lanes where
 // hasAvx2Lanes() is true, else one by one. Each lane runs the scalar

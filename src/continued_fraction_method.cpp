@@ -85,8 +85,13 @@ NumberStatus readDouble(const detail::Literal& literal, bool withExponent, doubl
     return NumberStatus::ok;
 }
 
+using Expansion = void (*)(double, int64_t*, uint64_t*) noexcept;
+
+// The convergent of `value` by `expand`: doubleToFraction, or its SSE4.1
+// clone called directly where the caller runs only after that clone's check.
+template <Expansion expand = doubleToFraction>
 NumberStatus toFraction(double value, Fraction& convergent) {
-    doubleToFraction(value, &convergent.numerator, &convergent.denominator);
+    expand(value, &convergent.numerator, &convergent.denominator);
     return convergent.denominator == 0 ? NumberStatus::outOfRange : NumberStatus::ok;
 }
 
@@ -194,6 +199,7 @@ NumberStatus finishTranslation(const detail::Literal& literal, NumberStatus expa
 
 // continuedFractionOfText after its short reading: the first way where the
 // short reading took the text, else the Literal's.
+template <Expansion expand = doubleToFraction>
 [[gnu::always_inline]] inline NumberStatus
 continuedFractionAfter(detail::VectorReading reading, std::string_view text,
                        detail::ReadRules rules, const detail::ShortLiteral& brief,
@@ -203,7 +209,8 @@ continuedFractionAfter(detail::VectorReading reading, std::string_view text,
         double value = 0.0;
         NumberStatus status{};
         if (shortMantissa(brief, convergent, value) &&
-            (convergent.denominator != 0 || toFraction(value, convergent) == NumberStatus::ok) &&
+            (convergent.denominator != 0 ||
+             toFraction<expand>(value, convergent) == NumberStatus::ok) &&
             shortFinish(brief, convergent, result, status)) {
             return status;
         }
@@ -246,7 +253,9 @@ strictInVectors(std::string_view text, NumberStatus& status) {
                                                      detail::STRICT_RULES.separator, parts);
     }
     Fraction result{0, 0};
-    status = continuedFractionAfter(reading, text, detail::STRICT_RULES, brief, literal, result);
+    // Only chosen where the reader's clone runs, so SSE4.1's expansion does too.
+    status = continuedFractionAfter<detail::continuedFractionSse41Unchecked>(
+        reading, text, detail::STRICT_RULES, brief, literal, result);
     return okOrNone(status, result);
 }
 
