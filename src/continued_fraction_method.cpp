@@ -369,7 +369,7 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     detail::ShortLiteral briefs[BATCH_BLOCK];
     detail::Literal parts[BATCH_BLOCK];
     detail::VectorReading readings[BATCH_BLOCK];
-    double pending[BATCH_BLOCK] = {};
+    double pending[BATCH_BLOCK]; // the first pendingCount hold values
     std::size_t pendingAt[BATCH_BLOCK];
     BlockStep pendingSteps[BATCH_BLOCK];
     int64_t numerators[BATCH_BLOCK];
