@@ -98,9 +98,7 @@ void expandSse41(double input, int64_t* numerator, uint64_t* denominator) noexce
 }
 #endif
 
-using Expansion = void (*)(double, int64_t*, uint64_t*) noexcept;
-
-Expansion activeExpansion() {
+detail::Expansion activeExpansion() {
     return detail::hasSse41Clone() ? expandSse41 : detail::continuedFractionBaseline;
 }
 
@@ -332,7 +330,7 @@ void continuedFractionSse41(double input, int64_t* numerator, uint64_t* denomina
 // Chosen once, on the first call: a function-local static is initialised
 // exactly once even when threads make their first call together.
 void doubleToFraction(double input, int64_t* numerator, uint64_t* denominator) noexcept {
-    static const Expansion chosen = activeExpansion();
+    static const detail::Expansion chosen = activeExpansion();
     chosen(input, numerator, denominator);
 }
 

@@ -20,6 +20,9 @@
 
 namespace fraclit::detail {
 
+// The shape of doubleToFraction and of each of its clones.
+using Expansion = void (*)(double, int64_t*, uint64_t*) noexcept;
+
 // doubleToFraction as compiled for the baseline instruction set.
 void continuedFractionBaseline(double input, int64_t* numerator, uint64_t* denominator) noexcept;
 

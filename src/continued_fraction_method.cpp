@@ -85,11 +85,9 @@ NumberStatus readDouble(const detail::Literal& literal, bool withExponent, doubl
     return NumberStatus::ok;
 }
 
-using Expansion = void (*)(double, int64_t*, uint64_t*) noexcept;
-
 // The convergent of `value` by `expand`: doubleToFraction, or its SSE4.1
 // clone called directly where the caller runs only after that clone's check.
-template <Expansion expand = doubleToFraction>
+template <detail::Expansion expand = doubleToFraction>
 NumberStatus toFraction(double value, Fraction& convergent) {
     expand(value, &convergent.numerator, &convergent.denominator);
     return convergent.denominator == 0 ? NumberStatus::outOfRange : NumberStatus::ok;
@@ -199,7 +197,7 @@ NumberStatus finishTranslation(const detail::Literal& literal, NumberStatus expa
 
 // continuedFractionOfText after its short reading: the first way where the
 // short reading took the text, else the Literal's.
-template <Expansion expand = doubleToFraction>
+template <detail::Expansion expand = doubleToFraction>
 [[gnu::always_inline]] inline NumberStatus
 continuedFractionAfter(detail::VectorReading reading, std::string_view text,
                        detail::ReadRules rules, const detail::ShortLiteral& brief,
