@@ -49,7 +49,7 @@ const char* const HELP_TEXT =
     "                           json (JSON Lines) or mixed (5 3/16, -1 1/2, 3, 3/4)\n"
     "      --mixed-separator=S  put S between a mixed number's whole part and its\n"
     "                           fraction (a space by default; at most 16 bytes,\n"
-    "                           no digit or '/')\n"
+    "                           no digit, '/' or newline)\n"
     "      --no-header          leave out the tsv header line\n"
     "      --json-numbers=TYPE  number (the default) or string: numerator and\n"
     "                           denominator as JSON strings\n"
@@ -58,7 +58,8 @@ const char* const HELP_TEXT =
     "                           - for all, lists separated by commas); plain and\n"
     "                           mixed formats only\n"
     "  -d, --delimiter=X        fields end at the byte X, not at runs of blanks\n"
-    "      --header[=N]         pass the first N lines (1) through unchanged\n"
+    "      --header[=N]         pass the first N lines (1) through unchanged; tsv\n"
+    "                           and json leave them out\n"
     "  -z, --zero-terminated    lines end with NUL, not newline, in and out\n"
     "      --line-buffered      flush each output line (the default on a terminal)\n"
     "\n"
@@ -223,16 +224,30 @@ bool splitArguments(int argc, char** argv, Array<char*>& options, Array<const ch
 }
 
 // "fraclit-translate: " and `message` (a format for `argument`, when given),
-// then the usage.
-Parsed usageError(std::FILE* err, const char* message, const char* argument, bool tryHelp) {
+// then the usage and where to read more.
+Parsed usageError(std::FILE* err, const char* message, const char* argument) {
     std::fprintf(err, "%s: ", PROGRAM);
     if (argument != nullptr) {
         std::fprintf(err, message, argument);
     } else {
         std::fputs(message, err);
     }
-    std::fprintf(err, "\n%s%s", USAGE, tryHelp ? TRY : "");
+    std::fprintf(err, "\n%s%s", USAGE, TRY);
     return Parsed::usageError;
+}
+
+// The argument getopt_long failed on, the call having started at `scanned`:
+// the first option there or after it (getopt_long steps over the others).
+// optind can't tell: it stays on a group of short options (-xr) until the
+// group's last letter, and has passed the value an option took.
+const char* failedArgument(const Array<char*>& arguments, int scanned, int count) {
+    for (int i = scanned; i < count; ++i) {
+        const char* argument = arguments[static_cast<std::size_t>(i)];
+        if (argument[0] == '-' && argument[1] != '\0') {
+            return argument;
+        }
+    }
+    return arguments[static_cast<std::size_t>(optind - 1)];
 }
 
 // What getopt_long found wrong with `given`, in its own words.
@@ -243,14 +258,14 @@ Parsed optionError(std::FILE* err, int chosen, const char* given) {
         const char option[] = {static_cast<char>(optopt), '\0'};
         return usageError(
             err, chosen == ':' ? "option requires an argument -- '%s'" : "invalid option -- '%s'",
-            option, true);
+            option);
     }
     if (chosen == ':' || optopt != 0) {
         std::snprintf(name, sizeof name, "--%s", longName(optopt));
         return usageError(err,
                           chosen == ':' ? "option '%s' requires an argument"
                                         : "option '%s' doesn't allow an argument",
-                          name, true);
+                          name);
     }
     std::string_view written = given + 2;
     written = written.substr(0, written.find('='));
@@ -269,7 +284,7 @@ Parsed optionError(std::FILE* err, int chosen, const char* given) {
         std::fprintf(err, "\n%s%s", USAGE, TRY);
         return Parsed::usageError;
     }
-    return usageError(err, "unrecognized option '%s'", given, true);
+    return usageError(err, "unrecognized option '%s'", given);
 }
 
 // A decimal count from 1 to `most`; false for anything else.
@@ -359,7 +374,7 @@ constexpr MethodName METHOD_NAMES[] = {{"continued-fraction", Method::continuedF
 // --exact and --method each choose the method; two that differ contradict.
 Parsed chooseMethod(Options& options, Method method, const char* given, std::FILE* err) {
     if (options.methodGiven && options.translation.method != method) {
-        return usageError(err, "'%s' contradicts the method chosen before it", given, false);
+        return usageError(err, "'%s' contradicts the method chosen before it", given);
     }
     options.methodGiven = true;
     options.translation.method = method;
@@ -382,7 +397,7 @@ Parsed applyShapeOption(int chosen, const char* value, Options& options, std::FI
     switch (chosen) {
     case MAX_NUMERATOR:
         if (!parseCount(value, UINT64_MAX, translation.maxNumerator)) {
-            return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value, false);
+            return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value);
         }
         break;
     case FIT: {
@@ -390,16 +405,14 @@ Parsed applyShapeOption(int chosen, const char* value, Options& options, std::FI
         static constexpr Fit FITS[] = {Fit::int32, Fit::uint32, Fit::int16};
         const std::size_t i = nameIndex(NAMES, value);
         if (i == std::size(NAMES)) {
-            return usageError(err, "unknown type '%s' for --fit (int32, uint32 or int16)", value,
-                              false);
+            return usageError(err, "unknown type '%s' for --fit (int32, uint32 or int16)", value);
         }
         translation.fit = FITS[i];
         break;
     }
     case DENOMINATOR:
         if (!parseCount(value, UINT64_MAX, translation.denominator)) {
-            return usageError(err, "invalid denominator '%s' (1 to 18446744073709551615)", value,
-                              false);
+            return usageError(err, "invalid denominator '%s' (1 to 18446744073709551615)", value);
         }
         break;
     case ROUNDING: {
@@ -412,7 +425,7 @@ Parsed applyShapeOption(int chosen, const char* value, Options& options, std::FI
         if (i == std::size(NAMES)) {
             return usageError(err,
                               "unknown rounding '%s' (half-even, half-up, down, up or toward-zero)",
-                              value, false);
+                              value);
         }
         translation.rounding = ROUNDINGS[i];
         options.roundingGiven = true;
@@ -423,14 +436,13 @@ Parsed applyShapeOption(int chosen, const char* value, Options& options, std::FI
         break;
     case MIXED_SEPARATOR:
         if (std::strlen(value) > MIXED_SEPARATOR_LIMIT) {
-            return usageError(err, "the mixed separator '%s' is longer than 16 bytes", value,
-                              false);
+            return usageError(err, "the mixed separator '%s' is longer than 16 bytes", value);
         }
         if (!fraclit::mixedSeparatorReadable(value)) {
             return usageError(err,
                               "the mixed separator '%s' would make a mixed number read as "
                               "another number: it must not be empty or hold a digit or '/'",
-                              value, false);
+                              value);
         }
         options.output.mixedSeparator = value;
         break;
@@ -453,7 +465,7 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
         } else if (std::strcmp(value, "mixed") == 0) {
             options.output.format = OutputFormat::mixed;
         } else {
-            return usageError(err, "unknown format '%s' (plain, tsv, json or mixed)", value, false);
+            return usageError(err, "unknown format '%s' (plain, tsv, json or mixed)", value);
         }
         break;
     case NO_HEADER:
@@ -471,24 +483,24 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
             }
         }
         return usageError(err, "unknown method '%s' (continued-fraction, exact, bounded or grid)",
-                          value, false);
+                          value);
     case MAX_DENOMINATOR:
         if (!parseCount(value, UINT64_MAX, options.translation.maxDenominator)) {
-            return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value, false);
+            return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value);
         }
         break;
     case SYNTAX:
         if (std::strcmp(value, "strict") == 0 || std::strcmp(value, "python") == 0) {
             options.translation.syntax = value[0] == 's' ? Syntax::strict : Syntax::python;
         } else {
-            return usageError(err, "unknown syntax '%s' (strict or python)", value, false);
+            return usageError(err, "unknown syntax '%s' (strict or python)", value);
         }
         break;
     case DECIMAL_SEPARATOR:
         if (std::strcmp(value, ".") == 0 || std::strcmp(value, ",") == 0) {
             options.translation.decimalSeparator = value[0];
         } else {
-            return usageError(err, "unknown decimal separator '%s' (. or ,)", value, false);
+            return usageError(err, "unknown decimal separator '%s' (. or ,)", value);
         }
         break;
     case FIELD:
@@ -499,14 +511,14 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
             return usageError(err,
                               "invalid field list '%s' (N, N-, N-M or -M, fields counted from 1, "
                               "separated by commas)",
-                              value, false);
+                              value);
         case FieldListResult::noMemory:
             return Parsed::noMemory;
         }
         break;
     case 'd':
         if (std::strlen(value) != 1) {
-            return usageError(err, "the delimiter must be a single byte, not '%s'", value, false);
+            return usageError(err, "the delimiter must be a single byte, not '%s'", value);
         }
         options.blankSeparated = false;
         options.delimiter = value[0];
@@ -514,7 +526,7 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
     case HEADER: {
         uint64_t lines = 1;
         if (value != nullptr && !parseCount(value, SIZE_MAX, lines)) {
-            return usageError(err, "invalid header line count '%s' (1 or more)", value, false);
+            return usageError(err, "invalid header line count '%s' (1 or more)", value);
         }
         options.headerLines = static_cast<std::size_t>(lines);
         break;
@@ -527,7 +539,7 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
         }
         if (i == 4) {
             return usageError(err, "unknown mode '%s' for --invalid (abort, fail, warn or ignore)",
-                              value, false);
+                              value);
         }
         options.invalid = static_cast<InvalidMode>(i);
         break;
@@ -536,8 +548,7 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
         if (std::strcmp(value, "missing") == 0 || std::strcmp(value, "invalid") == 0) {
             options.missingIsInvalid = value[0] == 'i';
         } else {
-            return usageError(err, "unknown value '%s' for --missing (missing or invalid)", value,
-                              false);
+            return usageError(err, "unknown value '%s' for --missing (missing or invalid)", value);
         }
         break;
     case 'z':
@@ -551,8 +562,7 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
         if (std::strcmp(value, "string") == 0 || std::strcmp(value, "number") == 0) {
             options.output.jsonStrings = value[0] == 's';
         } else {
-            return usageError(err, "unknown type '%s' for --json-numbers (number or string)", value,
-                              false);
+            return usageError(err, "unknown type '%s' for --json-numbers (number or string)", value);
         }
         break;
     case 'q':
@@ -573,18 +583,17 @@ Parsed checkCombination(Options& options, std::FILE* err) {
                           translation.method == Method::exact
                               ? "--exact and --max-denominator exclude each other"
                               : "--max-denominator goes with the bounded method only",
-                          nullptr, false);
+                          nullptr);
     }
     const bool pair = translation.maxNumerator != 0 || translation.fit != Fit::none;
     if (pair && options.methodGiven && translation.method != Method::bounded) {
-        return usageError(err, "--max-numerator and --fit go with the bounded method only", nullptr,
-                          false);
+        return usageError(err, "--max-numerator and --fit go with the bounded method only", nullptr);
     }
     if (translation.maxDenominator != 0 || pair) {
         translation.method = Method::bounded;
     }
     if (translation.method == Method::bounded && translation.maxDenominator == 0 && !pair) {
-        return usageError(err, "the bounded method needs --max-denominator=N", nullptr, false);
+        return usageError(err, "the bounded method needs --max-denominator=N", nullptr);
     }
     const bool grid = translation.denominator != 0;
     if (grid && (translation.method == Method::bounded ||
@@ -592,28 +601,30 @@ Parsed checkCombination(Options& options, std::FILE* err) {
         return usageError(err,
                           "--denominator excludes --max-denominator, --max-numerator, --fit and "
                           "methods other than grid",
-                          nullptr, false);
+                          nullptr);
     }
     if (grid) {
         translation.method = Method::grid;
     }
     if (translation.method == Method::grid && !grid) {
-        return usageError(err, "the grid method needs --denominator=D", nullptr, false);
+        return usageError(err, "the grid method needs --denominator=D", nullptr);
     }
     if (!grid && (options.roundingGiven || translation.keepDenominator)) {
-        return usageError(err, "--rounding and --keep-denominator need --denominator", nullptr,
-                          false);
+        return usageError(err, "--rounding and --keep-denominator need --denominator", nullptr);
     }
     if (options.fieldMode() && options.output.format != OutputFormat::plain &&
         options.output.format != OutputFormat::mixed) {
-        return usageError(err, "--field goes with the plain and mixed formats only", nullptr,
-                          false);
+        return usageError(err, "--field goes with the plain and mixed formats only", nullptr);
     }
     if (options.output.mixedSeparator != " " && options.output.format != OutputFormat::mixed) {
-        return usageError(err, "--mixed-separator needs --format=mixed", nullptr, false);
+        return usageError(err, "--mixed-separator needs --format=mixed", nullptr);
+    }
+    if (options.output.mixedSeparator.find(options.output.terminator) != std::string_view::npos) {
+        // -z's NUL can't be in an argument; a newline would split an output line
+        return usageError(err, "the mixed separator must not hold a newline", nullptr);
     }
     if (!options.blankSeparated && !options.fieldMode()) {
-        return usageError(err, "--delimiter needs --field", nullptr, false);
+        return usageError(err, "--delimiter needs --field", nullptr);
     }
     return Parsed::run;
 }
@@ -630,13 +641,14 @@ Parsed parseArguments(int argc, char** argv, Options& options, Array<const char*
     optind = 0; // a full restart of getopt, so the driver can run more than once
     opterr = 0; // its messages would go to stderr, not to `err`
     for (;;) {
+        const int scanned = optind == 0 ? 1 : optind;
         const int chosen =
             getopt_long(count, arguments.data(), SHORT_OPTIONS, LONG_OPTIONS, nullptr);
         if (chosen == -1) {
             break;
         }
         if (chosen == '?' || chosen == ':') {
-            return optionError(err, chosen, arguments[static_cast<std::size_t>(optind - 1)]);
+            return optionError(err, chosen, failedArgument(arguments, scanned, count));
         }
         if (chosen == HELP_OPTION) {
             return Parsed::help;
@@ -651,7 +663,7 @@ Parsed parseArguments(int argc, char** argv, Options& options, Array<const char*
     }
     if (optind < count) {
         return usageError(err, "unexpected argument '%s'",
-                          arguments[static_cast<std::size_t>(optind)], false);
+                          arguments[static_cast<std::size_t>(optind)]);
     }
     return checkCombination(options, err);
 }

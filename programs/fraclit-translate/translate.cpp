@@ -386,7 +386,8 @@ std::size_t Run::translatable() const {
 bool Run::passHeader(const Line& line) {
     // JSON Lines hold objects only, and a tsv's rows are records of four
     // fields below its own header: header lines are left out of both.
-    if (options_.output.format != OutputFormat::plain) {
+    if (options_.output.format == OutputFormat::tsv ||
+        options_.output.format == OutputFormat::json) {
         return true;
     }
     out_.put(line.text);
