@@ -42,6 +42,14 @@ template <typename Field> bool reaches(const fraclit_options& options, std::size
     return options.size >= offset + sizeof(Field);
 }
 
+// Where uint64_t is aligned to 8 bytes, a caller of this layout sends a size
+// of 64, and bytes 60 to 63 are its padding, which C doesn't promise to
+// clear: a field added later must start at 64 or beyond, or reaches<> would
+// take that padding for its value.
+static_assert(alignof(uint64_t) != 8 || sizeof(fraclit_options) == 64,
+              "a new field of fraclit_options starts at or past the old sizeof, never in its "
+              "tail padding");
+
 fraclit::Method methodOf(int32_t method, bool& known) {
     switch (method) {
     case FRACLIT_METHOD_CONTINUED_FRACTION:

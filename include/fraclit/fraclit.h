@@ -97,9 +97,10 @@ enum {
 /* Everything a translation is asked to do. Set it up with
  * FRACLIT_OPTIONS_INIT or fraclit_options_init, which give the defaults
  * (fraclit_translate's results) and set `size`, then change the fields
- * wanted. Later versions add fields only at the end: the library reads no
- * field past `size` bytes and takes the default for each, so a caller built
- * against an older header keeps working. */
+ * wanted. Later versions add fields only at the end, past this version's
+ * sizeof (never in its tail padding): the library reads no field past `size`
+ * bytes and takes the default for each, so a caller built against an older
+ * header keeps working. */
 typedef struct fraclit_options {
     uint32_t size;             /* sizeof(fraclit_options) of the caller's header */
     int32_t method;            /* a FRACLIT_METHOD_* value */
@@ -278,8 +279,8 @@ FRACLIT_EXPORT const char* fraclit_status_name(int32_t status) FRACLIT_NOEXCEPT;
 /* The first continued-fraction convergent of `input` within a relative
  * tolerance of 1e-10, in double arithmetic, as fraclit::doubleToFraction:
  * 1.2 gives 6 and 5, -0.5 gives -1 and 2, 0 gives 0 and 1. Stores 0 and 0 when
- * it doesn't fit (a magnitude of 2^63 or more, infinity, NaN, or a magnitude
- * too small for a 64-bit denominator). Both pointers must be valid. */
+ * it doesn't fit (a value outside -2^63 ... 2^63 - 1, infinity, NaN, or a
+ * magnitude too small for a 64-bit denominator). Both pointers must be valid. */
 FRACLIT_EXPORT void fraclit_double_to_fraction(double input, int64_t* numerator,
                                                uint64_t* denominator) FRACLIT_NOEXCEPT;
 

@@ -317,8 +317,8 @@ FRACLIT_EXPORT std::size_t translate(const std::string_view* texts, std::size_t 
 // Success: stores a numerator carrying the sign and a denominator of at least
 //   1 ("1.2" gives 6 and 5, -0.5 gives -1 and 2, 0 and -0 give 0 and 1). From a
 //   magnitude of 1e10 up the whole part over 1 is already within tolerance.
-// Failure: stores 0 and 0 when the convergent doesn't fit: a magnitude of 2^63
-//   or more, an infinite or not-a-number input, or a nonzero magnitude so
+// Failure: stores 0 and 0 when the convergent doesn't fit: a value outside
+//   -2^63 ... 2^63 - 1, an infinite or not-a-number input, or a nonzero magnitude so
 //   small that its denominator reaches 2^64.
 // Never: reads or writes anything but its two outputs. Both pointers must be
 //   valid.

@@ -423,9 +423,8 @@ Parsed applyShapeOption(int chosen, const char* value, Options& options, std::FI
                                                  Rounding::towardZero};
         const std::size_t i = nameIndex(NAMES, value);
         if (i == std::size(NAMES)) {
-            return usageError(err,
-                              "unknown rounding '%s' (half-even, half-up, down, up or toward-zero)",
-                              value);
+            return usageError(
+                err, "unknown rounding '%s' (half-even, half-up, down, up or toward-zero)", value);
         }
         translation.rounding = ROUNDINGS[i];
         options.roundingGiven = true;
@@ -562,7 +561,8 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
         if (std::strcmp(value, "string") == 0 || std::strcmp(value, "number") == 0) {
             options.output.jsonStrings = value[0] == 's';
         } else {
-            return usageError(err, "unknown type '%s' for --json-numbers (number or string)", value);
+            return usageError(err, "unknown type '%s' for --json-numbers (number or string)",
+                              value);
         }
         break;
     case 'q':
@@ -587,7 +587,8 @@ Parsed checkCombination(Options& options, std::FILE* err) {
     }
     const bool pair = translation.maxNumerator != 0 || translation.fit != Fit::none;
     if (pair && options.methodGiven && translation.method != Method::bounded) {
-        return usageError(err, "--max-numerator and --fit go with the bounded method only", nullptr);
+        return usageError(err, "--max-numerator and --fit go with the bounded method only",
+                          nullptr);
     }
     if (translation.maxDenominator != 0 || pair) {
         translation.method = Method::bounded;

@@ -33,7 +33,7 @@ collection.
 import operator
 import os
 import sys
-from typing import Any, Dict, Literal, Optional, Tuple
+from typing import Any, Dict, Literal, Optional, Tuple, Union
 
 import numpy as np
 
@@ -50,12 +50,16 @@ __all__ = [
 #: The library's version, as project() in its CMakeLists.txt sets it.
 __version__: str = _core.library_version()
 
-#: The methods' names, as the type checker sees them ("default" is the older
-#: name of "continued-fraction"), and mode='s older names.
+#: The types of the arguments, as the type checker sees them: a text; the
+#: methods' names ("default" is the older name of "continued-fraction") and
+#: mode='s older names; the grid's roundings and the bounded method's fits.
+Text = Union[str, bytes]
 Method = Literal["continued-fraction", "exact", "bounded", "grid", "default"]
 Mode = Literal["default", "exact", "bounded"]
 Syntax = Literal["strict", "python"]
 DecimalSeparator = Literal[".", ","]
+Rounding = Literal["half-even", "half-up", "down", "up", "toward-zero"]
+Fit = Literal["int32", "uint32", "int16"]
 
 #: translate_array's methods and the number the C interface gives each.
 METHODS = {"continued-fraction": 0, "exact": 1, "bounded": 2, "grid": 3}
@@ -143,6 +147,10 @@ def _texts_and_mask(texts: Any) -> Tuple[np.ndarray, Optional[np.ndarray], Tuple
     flat = np.ascontiguousarray(texts).reshape(-1)
     if flat.dtype.kind == "U" and not flat.dtype.isnative:
         flat = flat.astype(flat.dtype.newbyteorder("="))
+    if not flat.flags.aligned:
+        # A U array's code points are read as 32-bit words (np.frombuffer with
+        # an offset makes an unaligned one); a copy is aligned.
+        flat = flat.copy()
     if mask is not None:
         mask = np.ascontiguousarray(mask, dtype=bool).reshape(-1).view(np.uint8)
     return flat, mask, shape

@@ -31,9 +31,11 @@ def _frame_of_lines(lines: Any, options: Dict[str, Any]) -> pd.DataFrame:
 
     from .pandas import translate_series
 
-    # A blank line is a missing value, as fraclit-translate takes one. One
-    # thread: Dask runs partitions side by side already.
-    texts = pd.Series([line if line.strip() else None for line in lines], dtype=object)
+    # A blank line is a missing value, as fraclit-translate takes one; an
+    # element that isn't a text (None, NaN) is translate_array's to judge.
+    # One thread: Dask runs partitions side by side already.
+    texts = pd.Series([None if isinstance(line, (str, bytes)) and not line.strip() else line
+                       for line in lines], dtype=object)
     return translate_series(texts, threads=1, **options)
 
 
@@ -46,7 +48,10 @@ def _frame_of_series(texts: pd.Series, options: Dict[str, Any]) -> pd.DataFrame:
 def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
                      max_denominator: Optional[int] = None, *, mode: Optional[fraclit.Mode] = None,
                      syntax: fraclit.Syntax = "strict",
-                     decimal_separator: fraclit.DecimalSeparator = ".") -> dask.dataframe.DataFrame:
+                     decimal_separator: fraclit.DecimalSeparator = ".",
+                     max_numerator: Optional[int] = None, fit: Optional[fraclit.Fit] = None,
+                     denominator: Optional[int] = None, rounding: Optional[fraclit.Rounding] = None,
+                     keep_denominator: bool = False) -> dask.dataframe.DataFrame:
     """Translates every text of a Dask Series (a DataFrame's column of str or
     bytes, of dtype object or string, nulls allowed) or a Dask Bag (of lines,
     say from dask.bag.read_text), lazily.
@@ -60,13 +65,19 @@ def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
     tuples, because sending millions of small Python objects between
     processes would cost far more than the translation). Each partition is
     translated on one thread of its worker (Dask gives the parallelism);
-    method, max_denominator, mode, syntax and decimal_separator are as
-    translate_array's, and are checked here, before anything runs.
+    method, max_denominator, mode, syntax, decimal_separator, max_numerator,
+    fit, denominator, rounding and keep_denominator are as translate_array's,
+    and are checked here, before anything runs.
     """
-    code, _ = fraclit._checked_bound(method, max_denominator, mode)
-    fraclit._checked_reading(syntax, decimal_separator)
-    options = {"method": {value: name for name, value in fraclit.METHODS.items()}[code],
-               "max_denominator": max_denominator, "syntax": syntax, "decimal_separator": decimal_separator}
+    options = {"max_denominator": max_denominator, "syntax": syntax,
+               "decimal_separator": decimal_separator, "max_numerator": max_numerator, "fit": fit,
+               "denominator": denominator, "rounding": rounding,
+               "keep_denominator": keep_denominator}
+    # No texts: every option checked, each value too, and nothing translated.
+    fraclit.translate_array([], method, mode=mode, threads=1, **options)
+    code, _ = fraclit._checked_bound(method, max_denominator, mode,
+                                     both_bounds=max_numerator is not None or fit is not None)
+    options["method"] = {value: name for name, value in fraclit.METHODS.items()}[code]
     import dask
     import dask.bag
     import dask.dataframe

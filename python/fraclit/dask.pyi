@@ -4,7 +4,7 @@ from typing import Any, Dict, Optional, Union
 import dask.bag
 import dask.dataframe
 
-from . import DecimalSeparator, Method, Mode, Syntax
+from . import DecimalSeparator, Fit, Method, Mode, Rounding, Syntax
 
 COLUMNS: Dict[str, Any]
 
@@ -16,4 +16,9 @@ def translate_column(
     mode: Optional[Mode] = ...,
     syntax: Syntax = ...,
     decimal_separator: DecimalSeparator = ...,
+    max_numerator: Optional[int] = ...,
+    fit: Optional[Fit] = ...,
+    denominator: Optional[int] = ...,
+    rounding: Optional[Rounding] = ...,
+    keep_denominator: bool = ...,
 ) -> dask.dataframe.DataFrame: ...

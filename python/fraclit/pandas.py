@@ -38,11 +38,15 @@ def frame_of(numerators: np.ndarray, denominators: np.ndarray, statuses: np.ndar
 def translate_series(series: pd.Series, method: fraclit.Method = "continued-fraction",
                      max_denominator: Optional[int] = None, *, threads: Optional[int] = None,
                      mode: Optional[fraclit.Mode] = None, syntax: fraclit.Syntax = "strict",
-                     decimal_separator: fraclit.DecimalSeparator = ".") -> pd.DataFrame:
+                     decimal_separator: fraclit.DecimalSeparator = ".",
+                     max_numerator: Optional[int] = None, fit: Optional[fraclit.Fit] = None,
+                     denominator: Optional[int] = None, rounding: Optional[fraclit.Rounding] = None,
+                     keep_denominator: bool = False) -> pd.DataFrame:
     """Translates every text of a pandas Series of str or bytes (dtype object
     or string, as pandas.read_csv(path, dtype=str) reads a column), with
     translate_array's options (method, max_denominator, threads, mode,
-    syntax, decimal_separator).
+    syntax, decimal_separator, the bounded method's max_numerator and fit,
+    the grid's denominator, rounding and keep_denominator).
 
     Gives a DataFrame with the Series' index and the columns numerator
     (Int64), denominator (UInt64), both <NA> where the status isn't ok, and
@@ -55,5 +59,6 @@ def translate_series(series: pd.Series, method: fraclit.Method = "continued-frac
         raise TypeError(f"series must be a pandas Series, not {type(series).__name__}")
     numerators, denominators, statuses = fraclit.translate_array(
         np.asarray(series), method, max_denominator, threads=threads, mode=mode, syntax=syntax,
-        decimal_separator=decimal_separator)
+        decimal_separator=decimal_separator, max_numerator=max_numerator, fit=fit,
+        denominator=denominator, rounding=rounding, keep_denominator=keep_denominator)
     return frame_of(numerators, denominators, statuses, series.index)

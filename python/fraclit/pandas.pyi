@@ -4,7 +4,7 @@ from typing import Any, Dict, Optional
 import numpy as np
 import pandas as pd
 
-from . import DecimalSeparator, Method, Mode, Syntax
+from . import DecimalSeparator, Fit, Method, Mode, Rounding, Syntax
 
 STATUS_DTYPE: pd.CategoricalDtype
 COLUMNS: Dict[str, Any]
@@ -22,4 +22,9 @@ def translate_series(
     mode: Optional[Mode] = ...,
     syntax: Syntax = ...,
     decimal_separator: DecimalSeparator = ...,
+    max_numerator: Optional[int] = ...,
+    fit: Optional[Fit] = ...,
+    denominator: Optional[int] = ...,
+    rounding: Optional[Rounding] = ...,
+    keep_denominator: bool = ...,
 ) -> pd.DataFrame: ...

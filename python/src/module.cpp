@@ -416,6 +416,11 @@ py::object grid(py::handle text, py::handle denominator, py::handle rounding, py
 // ---- Mixed numbers.
 
 py::str mixed(py::handle fraction, const std::string& separator) {
+    if (!py::hasattr(fraction, "numerator") || !py::hasattr(fraction, "denominator")) {
+        throw py::type_error(std::string("mixed() takes a fraction (int numerator and "
+                                         "denominator attributes), not ") +
+                             Py_TYPE(fraction.ptr())->tp_name);
+    }
     py::object numerator = fraction.attr("numerator");
     py::object denominator = fraction.attr("denominator");
     int overflow = 0;
@@ -1125,8 +1130,8 @@ syntax: "strict", the literal grammar of this package's documentation, or
 decimal_separator: "." or ",": translate("2,5", decimal_separator=",") is
 Fraction(5, 2); the other is then no separator.
 Raises ValueError for a text that isn't a literal ("'1.2E3': not a number
-literal: ..." with the reason), OverflowError for a value of 2**63 or more in
-magnitude or too small for a 64-bit denominator ("'1.2e20': out of range:
+literal: ..." with the reason), OverflowError for a value outside -2**63 ...
+2**63 - 1 or too small for a 64-bit denominator ("'1.2e20': out of range:
 the value doesn't fit a 64-bit fraction"), MemoryError, TypeError for a text
 that is neither str nor bytes, ValueError for another syntax or separator.)");
     module.def("exact", &exact, py::arg("text"), py::kw_only(), py::arg("syntax") = py::none(),
@@ -1194,8 +1199,9 @@ does a fraction below one ("3/4"). separator goes between the whole part and
 the rest: mixed(Fraction(83, 16), "-") is "5-3/16"; an empty separator, or
 one holding a digit or "/", is a ValueError (it would read as another number).
 
-fraction: anything with int numerator and denominator attributes, an int64
-numerator over a uint64 denominator of at least 1 (ValueError otherwise).)");
+fraction: anything with int numerator and denominator attributes (TypeError
+otherwise), an int64 numerator over a uint64 denominator of at least 1
+(ValueError otherwise).)");
     module.def(
         "translate_sequence",
         [](py::handle texts, int32_t method, uint64_t maxDenominator, int32_t syntax,

@@ -165,6 +165,11 @@ def test_translate_array_keeps_the_shape_of_a_numpy_array_of_any_layout():
     assert fraclit.translate_array(stepped)[0].tolist() == [1, 2]
     swapped = np.array(["0.5", "7"], dtype=">U3")
     assert fraclit.translate_array(swapped)[0].tolist() == [1, 7]
+    # An offset of one byte: code points that don't start on a 4-byte boundary.
+    unaligned = np.frombuffer(b"\0" + np.array(["1.5", "-2", "x"], dtype="U3").tobytes(), dtype="U3",
+                              offset=1)
+    assert not unaligned.flags.aligned
+    assert fraclit.translate_array(unaligned)[0].tolist() == [3, -2, 0]
 
 
 def test_translate_array_takes_other_iterables_and_array_likes():
@@ -238,6 +243,14 @@ def test_the_stubs_name_every_public_name(source_dir):
     public = {name for name in vars(fraclit.pandas) if not name.startswith("_")} - {"Any", "Optional", "np", "pd",
                                                                                    "fraclit"}
     assert public == stub_names(package / "pandas.pyi")
+
+
+def test_every_type_the_stub_names_is_there_at_run_time(source_dir):
+    # A type checker takes `from fraclit import Fit` from the stub; the import must work too.
+    tree = ast.parse((source_dir / "python" / "fraclit" / "__init__.pyi").read_text())
+    aliases = {target.id for node in tree.body if isinstance(node, ast.Assign) for target in node.targets}
+    assert {"Text", "Method", "Mode", "Syntax", "DecimalSeparator", "Rounding", "Fit"} <= aliases
+    assert [name for name in sorted(aliases) if not hasattr(fraclit, name)] == []
 
 
 def literal_names(tree, alias):

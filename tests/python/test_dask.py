@@ -106,6 +106,15 @@ def test_translate_column_checks_its_arguments_before_anything_runs():
     bag = dask_bag.from_sequence(["1", "2"])
     with pytest.raises(ValueError, match="needs max_denominator"):
         fraclit.dask.translate_column(bag, "bounded")
+    # The grid's and both bounds' options too, values and all.
+    with pytest.raises(ValueError, match="needs denominator"):
+        fraclit.dask.translate_column(bag, "grid")
+    with pytest.raises(ValueError, match="for method='grid' only"):
+        fraclit.dask.translate_column(bag, denominator=16)
+    with pytest.raises(ValueError):
+        fraclit.dask.translate_column(bag, "grid", denominator=16, rounding="sideways")
+    with pytest.raises(ValueError):
+        fraclit.dask.translate_column(bag, "bounded", fit="int8")
     with pytest.raises(TypeError, match="Dask Series or Bag"):
         fraclit.dask.translate_column(["1", "2"])
     with pytest.raises(TypeError, match=r"fraclit.pandas.translate_series.*dask.dataframe.from_pandas"):
@@ -182,3 +191,16 @@ def test_the_readme_recipe_keeps_one_row_per_line(source_dir, tmp_path):
                                           "out-of-range": 0}
     assert re.search(r"^1\s+<NA>\s+<NA>\s+missing$", done.stdout, re.M)
     assert re.search(r"^2\s+-3\s+1\s+ok$", done.stdout, re.M)
+
+
+def test_a_bag_holding_missing_values_and_the_grid():
+    bag = dask_bag.from_sequence(["5.19", None, float("nan"), "  ", "x", b"0.8"], npartitions=2)
+    computed = fraclit.dask.translate_column(bag, "grid", denominator=16).compute(scheduler="synchronous")
+    assert computed["status"].tolist() == ["ok", "missing", "missing", "missing", "invalid", "ok"]
+    assert computed["numerator"].tolist() == [83, pd.NA, pd.NA, pd.NA, pd.NA, 13]
+    bounded = fraclit.dask.translate_column(bag, "bounded", fit="int16").compute(scheduler="synchronous")
+    assert bounded["status"].tolist() == computed["status"].tolist()
+    # An element that is no text at all is the TypeError translate_array gives it.
+    with pytest.raises(TypeError, match="must be str or bytes, not int"):
+        fraclit.dask.translate_column(dask_bag.from_sequence(["1.5", 7], npartitions=1)).compute(
+            scheduler="synchronous")

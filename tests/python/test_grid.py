@@ -74,6 +74,9 @@ def test_mixed_separator_and_its_limits():
     assert fraclit.mixed(Fraction(83, 16), " and ") == "5 and 3/16"
     with pytest.raises(ValueError):
         fraclit.mixed(Fraction(2**64, 3))
+    for wrong in [1.5, None, "83/16"]:
+        with pytest.raises(TypeError, match="takes a fraction"):
+            fraclit.mixed(wrong)
     # "" would make 5 3/16 read as 53/16, "1" as 513/16.
     for separator in ["", "1", "/"]:
         with pytest.raises(ValueError, match="would make a mixed number read as another number"):

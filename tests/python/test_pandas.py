@@ -87,6 +87,23 @@ def test_every_64_bit_value_is_held_exactly():
     assert frame["denominator"].tolist() == [1, 1, 10**19, 2]
 
 
+def test_the_grid_and_both_bounds_give_what_translate_array_gives():
+    texts = pd.Series(["5.19", "-0.8", None, "x", "3.14159265358979"], index=list("abcde"))
+    for options in ({"method": "grid", "denominator": 16}, {"method": "grid", "denominator": 16, "keep_denominator": True},
+                    {"method": "grid", "denominator": 16, "rounding": "down"}, {"method": "bounded", "fit": "int16"},
+                    {"method": "bounded", "max_denominator": 1000, "max_numerator": 100}):
+        frame = fraclit.pandas.translate_series(texts, **options)
+        numerators, denominators, statuses = fraclit.translate_array(list(texts), **options)
+        ok = statuses == fraclit.OK
+        assert frame.index.tolist() == list("abcde"), options
+        assert frame["status"].tolist() == [fraclit.STATUS_NAMES[status] for status in statuses], options
+        assert frame["numerator"][ok].tolist() == numerators[ok].tolist(), options
+        assert frame["denominator"][ok].tolist() == denominators[ok].tolist(), options
+    assert fraclit.pandas.translate_series(texts, "grid", denominator=16)["numerator"].tolist()[:2] == [83, -13]
+    with pytest.raises(ValueError, match="needs denominator"):
+        fraclit.pandas.translate_series(texts, "grid")
+
+
 def test_a_float_column_and_a_list_are_type_errors():
     with pytest.raises(TypeError, match="dtype=str"):
         fraclit.pandas.translate_series(pd.Series([1.5, np.nan]))
