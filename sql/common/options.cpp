@@ -7,13 +7,54 @@
 
 namespace {
 
-// A quoted text longer than this is cut, with "..." after it.
+// A quoted text is cut, with "..." after it, where showing it would take
+// more than this many bytes (an escaped byte takes four).
 constexpr std::size_t QUOTED_BYTES = 64;
 
+// The length of the well-formed UTF-8 sequence (RFC 3629: no overlong form,
+// no surrogate, nothing past U+10FFFF) that `text` starts with; 0 for none.
+std::size_t utf8SequenceAt(std::string_view text) {
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (first >= 0xc2 && first <= 0xdf) {
+        length = 2;
+    } else if (first >= 0xe0 && first <= 0xef) {
+        length = 3;
+        low = first == 0xe0 ? 0xa0 : low;
+        high = first == 0xed ? 0x9f : high;
+    } else if (first >= 0xf0 && first <= 0xf4) {
+        length = 4;
+        low = first == 0xf0 ? 0x90 : low;
+        high = first == 0xf4 ? 0x8f : high;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) {
+        return 0;
+    }
+    const auto second = static_cast<unsigned char>(text[1]);
+    if (second < low || second > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80) {
+            return 0;
+        }
+    }
+    return length;
+}
+
 // Appends to a fixed buffer of FRACLIT_SQL_MESSAGE_SIZE bytes, cutting what
-// doesn't fit; the buffer stays NUL-terminated.
+// doesn't fit (never needed: the quotes are bounded); the buffer stays
+// NUL-terminated.
 struct MessageWriter {
     char* buffer;
+    bool utf8; // the texts quoted are of a UTF-8 database
     std::size_t length = 0;
 
     void put(std::string_view text) {
@@ -24,28 +65,38 @@ struct MessageWriter {
         buffer[length] = '\0';
     }
 
-    // The text between single quotes, control bytes as \xNN, cut when long
-    // (before a UTF-8 sequence, never inside one: the message stays valid
-    // UTF-8 when the text is, for the database to convert to the client's
-    // encoding).
+    // The text between single quotes, cut when long. A control byte is
+    // written as \xNN, and so is every byte that isn't part of a well-formed
+    // UTF-8 character (every byte from 0x80 up where the database isn't
+    // UTF-8): the message is then valid in the database's encoding, for it
+    // to convert to the client's, and a cut never falls inside a character.
     void putQuoted(std::string_view text) {
         static constexpr char HEX[] = "0123456789abcdef";
         put("'");
-        std::size_t shown = text.size() < QUOTED_BYTES ? text.size() : QUOTED_BYTES;
-        while (shown < text.size() && shown > 0 &&
-               (static_cast<unsigned char>(text[shown]) & 0xc0) == 0x80) {
-            --shown;
-        }
-        for (std::size_t i = 0; i < shown; ++i) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            if (byte < 0x20 || byte == 0x7f) {
+        std::size_t room = QUOTED_BYTES;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            const bool control = byte < 0x20 || byte == 0x7f;
+            const std::size_t character = control       ? 0
+                                          : byte < 0x80 ? 1
+                                          : utf8        ? utf8SequenceAt(text.substr(at))
+                                                        : 0;
+            const std::size_t shown = character == 0 ? 4 : character;
+            if (shown > room) {
+                break;
+            }
+            if (character == 0) {
                 const char escape[] = {'\\', 'x', HEX[byte >> 4], HEX[byte & 15]};
                 put(std::string_view(escape, sizeof escape));
+                at += 1;
             } else {
-                put(text.substr(i, 1));
+                put(text.substr(at, character));
+                at += character;
             }
+            room -= shown;
         }
-        put(shown < text.size() ? "'..." : "'");
+        put(at < text.size() ? "'..." : "'");
     }
 };
 
@@ -106,9 +157,9 @@ Item readItem(std::string_view item) {
     return {Item::method, 0, 0, "unknown option"};
 }
 
-void refuseOptions(char* message, std::string_view text, std::string_view why,
+void refuseOptions(char* message, bool utf8, std::string_view text, std::string_view why,
                    std::string_view item) {
-    MessageWriter writer{message};
+    MessageWriter writer{message, utf8};
     writer.put("fraclit: bad option string ");
     writer.putQuoted(text);
     writer.put(": ");
@@ -140,7 +191,7 @@ void putReason(MessageWriter& writer, std::string_view reason) {
 } // namespace
 
 int fraclit_sql_parse_options(const char* text, size_t length, fraclit_options* options,
-                              char* message) {
+                              char* message, int utf8) {
     const std::string_view all(text, length);
     fraclit_options parsed;
     fraclit_options_init(&parsed);
@@ -159,7 +210,7 @@ int fraclit_sql_parse_options(const char* text, size_t length, fraclit_options* 
         const std::string_view name = trimmedItem(all.substr(start, comma - start));
         const Item item = readItem(name);
         if (item.why != nullptr) {
-            refuseOptions(message, all, item.why, name);
+            refuseOptions(message, utf8 != 0, all, item.why, name);
             return 0;
         }
         start = comma + 1;
@@ -173,7 +224,7 @@ int fraclit_sql_parse_options(const char* text, size_t length, fraclit_options* 
         }
         bool& seen = item.kind == Item::method ? methodSeen : syntaxSeen;
         if (seen) {
-            refuseOptions(message, all,
+            refuseOptions(message, utf8 != 0, all,
                           item.kind == Item::method ? "more than one method, the second"
                                                     : "more than one syntax, the second",
                           name);
@@ -192,8 +243,8 @@ int fraclit_sql_parse_options(const char* text, size_t length, fraclit_options* 
 }
 
 void fraclit_sql_describe_failure(const fraclit_options* options, const char* text, size_t length,
-                                  int32_t status, char* message) {
-    MessageWriter writer{message};
+                                  int32_t status, char* message, int utf8) {
+    MessageWriter writer{message, utf8 != 0};
     writer.put("fraclit: ");
     writer.putQuoted(std::string_view(text, length));
     if (status == FRACLIT_OUT_OF_RANGE) {

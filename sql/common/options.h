@@ -15,8 +15,10 @@
 extern "C" {
 #endif
 
-/* Room enough for every message this unit writes, the quoted text cut short. */
-#define FRACLIT_SQL_MESSAGE_SIZE 256
+/* Room enough for every message this unit writes: each quoted text is cut
+ * to at most 64 bytes shown, and the rest is this unit's words and the
+ * library's reasons. */
+#define FRACLIT_SQL_MESSAGE_SIZE 512
 
 /* Parses `length` bytes of option text into *options (set up as
  * fraclit_options_init does, then the items applied). Items are separated by
@@ -26,16 +28,19 @@ extern "C" {
  * default), "python". And "reduce": the result in lowest terms.
  * Result: 1 when parsed; 0 when not, *options untouched and `message` (of
  * FRACLIT_SQL_MESSAGE_SIZE bytes) holding "fraclit: bad option string
- * '<text>': <why>". */
+ * '<text>': <why>". `utf8`: nonzero where the database's texts are UTF-8;
+ * a quoted text's bytes that don't make a UTF-8 character (every byte from
+ * 0x80 up where `utf8` is 0) are written as \xNN, so that the message is
+ * valid in the database's encoding. */
 int fraclit_sql_parse_options(const char* text, size_t length, fraclit_options* options,
-                              char* message);
+                              char* message, int utf8);
 
 /* Writes into `message` (FRACLIT_SQL_MESSAGE_SIZE bytes) why `text` failed
  * with `status` under `options`: "fraclit: '1.2E3': not a number literal:
  * the exponent marker is a lower-case 'e'", "fraclit: '1e19': out of range:
- * ...". */
+ * ...". `utf8` as fraclit_sql_parse_options takes it. */
 void fraclit_sql_describe_failure(const fraclit_options* options, const char* text, size_t length,
-                                  int32_t status, char* message);
+                                  int32_t status, char* message, int utf8);
 
 /* `value` in decimal digits, NUL-terminated, into `digits` (21 bytes at
  * least); the result is the digit count. */

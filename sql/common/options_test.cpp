@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(SqlOptions, EachTextSetsItsFields) {
         fraclit_options options;
         char message[FRACLIT_SQL_MESSAGE_SIZE] = "";
         ASSERT_EQ(fraclit_sql_parse_options(expected.text.data(), expected.text.size(), &options,
-                                            message),
+                                            message, 1),
                   1)
             << expected.text << ": " << message;
         fraclit_options defaults;
@@ -86,9 +87,9 @@ TEST(SqlOptions, RefusedTextsAreNamedAndLeaveTheOptionsAsTheyWere) {
         std::memset(&options, 0x5a, sizeof options);
         fraclit_options untouched = options;
         char message[FRACLIT_SQL_MESSAGE_SIZE] = "";
-        EXPECT_EQ(
-            fraclit_sql_parse_options(refused.text.data(), refused.text.size(), &options, message),
-            0)
+        EXPECT_EQ(fraclit_sql_parse_options(refused.text.data(), refused.text.size(), &options,
+                                            message, 1),
+                  0)
             << refused.text;
         EXPECT_NE(std::strstr(message, refused.message), nullptr)
             << refused.text << " gave [" << message << "]";
@@ -101,7 +102,7 @@ TEST(SqlOptions, ALongOptionTextIsCutToTheMessage) {
     fraclit_options options;
     char message[FRACLIT_SQL_MESSAGE_SIZE];
     std::memset(message, 1, sizeof message);
-    ASSERT_EQ(fraclit_sql_parse_options(text.data(), text.size(), &options, message), 0);
+    ASSERT_EQ(fraclit_sql_parse_options(text.data(), text.size(), &options, message, 1), 0);
     const std::size_t length = std::strlen(message);
     EXPECT_LT(length, sizeof message);
     EXPECT_NE(std::strstr(message, "'exact,xxxx"), nullptr) << message;
@@ -152,7 +153,7 @@ TEST(SqlOptions, FailuresQuoteTheTextAndGiveTheReason) {
         options.max_denominator = 10;
         char message[FRACLIT_SQL_MESSAGE_SIZE];
         fraclit_sql_describe_failure(&options, failure.text.data(), failure.text.size(),
-                                     failure.status, message);
+                                     failure.status, message, 1);
         EXPECT_EQ(std::string(message).substr(0, failure.message.size()), failure.message)
             << "gave [" << message << "]";
     }
@@ -164,9 +165,79 @@ TEST(SqlOptions, ACutFallsBeforeAUtf8Sequence) {
     fraclit_options options;
     fraclit_options_init(&options);
     char message[FRACLIT_SQL_MESSAGE_SIZE];
-    fraclit_sql_describe_failure(&options, text.data(), text.size(), FRACLIT_INVALID, message);
+    fraclit_sql_describe_failure(&options, text.data(), text.size(), FRACLIT_INVALID, message, 1);
     const std::string expected = "fraclit: 'x" + repeated("\xc3\xa9", 31) + "'...: ";
     EXPECT_EQ(std::string(message).substr(0, expected.size()), expected) << message;
+}
+
+// Whether `text` is well-formed UTF-8 throughout.
+bool wellFormed(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto first = static_cast<unsigned char>(text[at]);
+        const std::size_t length = first < 0x80                     ? 1
+                                   : first >= 0xc2 && first <= 0xdf ? 2
+                                   : first >= 0xe0 && first <= 0xef ? 3
+                                   : first >= 0xf0 && first <= 0xf4 ? 4
+                                                                    : 0;
+        if (length == 0 || at + length > text.size()) {
+            return false;
+        }
+        for (std::size_t i = 1; i < length; ++i) {
+            if ((static_cast<unsigned char>(text[at + i]) & 0xc0) != 0x80) {
+                return false;
+            }
+        }
+        at += length;
+    }
+    return true;
+}
+
+struct Quoted {
+    std::string text;
+    int utf8;
+    std::string quote; // what the message shows between "fraclit: " and ": "
+};
+
+const Quoted QUOTED[] = {
+    // Escapes take four bytes of the 64 shown: the cut comes sooner, and the
+    // reason still follows.
+    {std::string(61, '\t') + "\xc3\xa9\xc3\xa9x", 1, "'" + repeated("\\x09", 16) + "'..."},
+    {std::string(16, '\x01') + "\xe2\x82\xac" + "x", 1, "'" + repeated("\\x01", 16) + "'..."},
+    {std::string(14, '\x01') + "\xe2\x82\xac" + "x", 1,
+     "'" + repeated("\\x01", 14) + "\xe2\x82\xacx'"},
+    // Bytes that make no UTF-8 character (Latin-1 text, a lone continuation
+    // byte, an overlong form, a surrogate) are escaped.
+    {"1\xe9", 1, "'1\\xe9'"},
+    {"\x80\xc0\xaf\xed\xa0\x80", 1, "'\\x80\\xc0\\xaf\\xed\\xa0\\x80'"},
+    {"\xf0\x9f\x98\x80", 1, "'\xf0\x9f\x98\x80'"},
+    // A database of another encoding: every byte from 0x80 up is escaped.
+    {"x\xc6\xfc\xcb\xdc", 0, "'x\\xc6\\xfc\\xcb\\xdc'"},
+    {"\xc3\xa9", 0, "'\\xc3\\xa9'"},
+};
+
+TEST(SqlOptions, AQuoteIsValidInTheDatabasesEncodingAndLeavesRoomForTheReason) {
+    for (const Quoted& quoted : QUOTED) {
+        fraclit_options options;
+        fraclit_options_init(&options);
+        char message[FRACLIT_SQL_MESSAGE_SIZE];
+        fraclit_sql_describe_failure(&options, quoted.text.data(), quoted.text.size(),
+                                     FRACLIT_INVALID, message, quoted.utf8);
+        const std::string expected = "fraclit: " + quoted.quote + ": not a number literal: ";
+        EXPECT_EQ(std::string(message).substr(0, expected.size()), expected) << message;
+        EXPECT_TRUE(wellFormed(message)) << message;
+    }
+    // The longest option refusal: both quotes cut, and the list of options whole.
+    const std::string options = std::string(100, '\x01') + "," + std::string(100, '\x02');
+    fraclit_options parsed;
+    char message[FRACLIT_SQL_MESSAGE_SIZE];
+    ASSERT_EQ(fraclit_sql_parse_options(options.data(), options.size(), &parsed, message, 1), 0);
+    EXPECT_NE(std::strstr(message, "reduce, decimal-comma)"), nullptr) << message;
+    // A text of NULs: each escaped, the reason kept.
+    const std::string zeros(100, '\0');
+    fraclit_options_init(&parsed);
+    fraclit_sql_describe_failure(&parsed, zeros.data(), zeros.size(), FRACLIT_INVALID, message, 1);
+    EXPECT_NE(std::strstr(message, "'...: not a number literal"), nullptr) << message;
 }
 
 TEST(SqlOptions, TextsOfTheWidestParts) {

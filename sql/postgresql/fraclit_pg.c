@@ -8,6 +8,7 @@
 #include "postgres.h"
 
 #include "fmgr.h"
+#include "mb/pg_wchar.h"
 #include "utils/builtins.h"
 #include "utils/numeric.h"
 
@@ -22,6 +23,12 @@ typedef struct CachedOptions {
     char text[FLEXIBLE_ARRAY_MEMBER];
 } CachedOptions;
 
+/* Whether the database's texts are UTF-8; in another encoding a message
+ * quotes every byte from 0x80 up as \xNN, valid in any server encoding. */
+static int databaseIsUtf8(void) {
+    return GetDatabaseEncoding() == PG_UTF8;
+}
+
 static const fraclit_options* callOptions(FunctionCallInfo fcinfo) {
     text* argument = PG_GETARG_TEXT_PP(1);
     const char* bytes = VARDATA_ANY(argument);
@@ -33,7 +40,7 @@ static const fraclit_options* callOptions(FunctionCallInfo fcinfo) {
         memcmp(cached->text, bytes, (size_t)length) == 0) {
         return &cached->options;
     }
-    if (!fraclit_sql_parse_options(bytes, (size_t)length, &options, message)) {
+    if (!fraclit_sql_parse_options(bytes, (size_t)length, &options, message, databaseIsUtf8())) {
         ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("%s", message)));
     }
     if (cached != NULL) {
@@ -63,7 +70,7 @@ static fraclit_fraction translatedFraction(FunctionCallInfo fcinfo) {
     if (status == FRACLIT_OUT_OF_MEMORY) {
         ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("fraclit: out of memory")));
     }
-    fraclit_sql_describe_failure(options, bytes, length, status, message);
+    fraclit_sql_describe_failure(options, bytes, length, status, message, databaseIsUtf8());
     ereport(ERROR, (errcode(status == FRACLIT_OUT_OF_RANGE ? ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE
                                                            : ERRCODE_INVALID_TEXT_REPRESENTATION),
                     errmsg("%s", message)));

@@ -15,6 +15,21 @@ SQLITE_EXTENSION_INIT1
 /* Which part of the translation a function gives. */
 enum { PART_FRACTION, PART_NUMERATOR, PART_DENOMINATOR, PART_STATUS };
 
+/* The bytes of an argument: a BLOB's own, whatever the database's encoding,
+ * and any other value as UTF-8 text, with their count in *length. NULL where
+ * they couldn't be made (out of memory); an empty BLOB is "". */
+static const char* valueBytes(sqlite3_value* value, int* length) {
+    const char* bytes;
+    if (sqlite3_value_type(value) == SQLITE_BLOB) {
+        bytes = (const char*)sqlite3_value_blob(value);
+        *length = sqlite3_value_bytes(value);
+        return bytes == NULL && *length == 0 ? "" : bytes;
+    }
+    bytes = (const char*)sqlite3_value_text(value);
+    *length = sqlite3_value_bytes(value);
+    return bytes;
+}
+
 /* The options of the call: the second argument parsed, kept with the
  * statement while that argument is a constant (sqlite3_set_auxdata), so a
  * query parses it once. Returns 0 after setting an error on `context`. */
@@ -33,13 +48,12 @@ static int callOptions(sqlite3_context* context, int argc, sqlite3_value** argv,
         *options = *cached;
         return 1;
     }
-    text = (const char*)sqlite3_value_text(argv[1]);
-    length = sqlite3_value_bytes(argv[1]);
+    text = valueBytes(argv[1], &length);
     if (text == NULL) { /* a value that isn't NULL: its text couldn't be made */
         sqlite3_result_error_nomem(context);
         return 0;
     }
-    if (!fraclit_sql_parse_options(text, (size_t)length, options, message)) {
+    if (!fraclit_sql_parse_options(text, (size_t)length, options, message, 1)) {
         sqlite3_result_error(context, message, -1);
         return 0;
     }
@@ -58,7 +72,7 @@ static void resultFailure(sqlite3_context* context, const fraclit_options* optio
         sqlite3_result_error_nomem(context);
         return;
     }
-    fraclit_sql_describe_failure(options, text, (size_t)length, status, message);
+    fraclit_sql_describe_failure(options, text, (size_t)length, status, message, 1);
     sqlite3_result_error(context, message, -1);
 }
 
@@ -104,8 +118,7 @@ static void translateCall(sqlite3_context* context, int argc, sqlite3_value** ar
     if (!callOptions(context, argc, argv, &options)) {
         return;
     }
-    text = (const char*)sqlite3_value_text(argv[0]);
-    length = sqlite3_value_bytes(argv[0]);
+    text = valueBytes(argv[0], &length);
     if (text == NULL) {
         sqlite3_result_error_nomem(context);
         return;

@@ -18,6 +18,9 @@ RESULTS = [
     ("SELECT fraclit('2.5e-2');", "5/200"),
     ("SELECT fraclit(' 0.5 ');", "1/2"),
     ("SELECT fraclit('0.333333333', 'exact');", "333333333/1000000000"),
+    # A BLOB is read through its own bytes, in a UTF-16 database too.
+    ("PRAGMA encoding = 'UTF-16le'; SELECT fraclit(x'302e35'), fraclit_status(x'3100');",
+     "1/2|invalid"),
     ("SELECT fraclit('-2.5e-2', 'exact');", "-1/40"),
     ("SELECT fraclit('3.14159265358979', 'bounded:1000');", "355/113"),
     ("SELECT fraclit('3.14159265358979', 'bounded:18446744073709551615');",
@@ -93,6 +96,12 @@ ERRORS = [
     ("SELECT fraclit(printf('%.100c', '9') || 'x');", "'" + "9" * 64 + "'...: not a number"),
     # Cut before a UTF-8 sequence, not inside it.
     ("SELECT fraclit('x' || printf('%.40c', 'é'));", "'x" + "é" * 31 + "'...: not a number"),
+    # An escape takes four of the 64 bytes shown, and the cut is still made
+    # between characters, the reason kept.
+    ("SELECT fraclit(printf('%.61c', char(9)) || 'ééx');", "'" + "\\x09" * 16 + "'...: not a number"),
+    ("SELECT fraclit(zeroblob(100));", "'" + "\\x00" * 16 + "'...: not a number literal: a NUL"),
+    # TEXT that isn't UTF-8 (a Latin-1 import): the message escapes its bytes.
+    ("SELECT fraclit(CAST(x'31e9' AS TEXT));", "fraclit: '1\\xe9': not a number literal"),
     ("SELECT fraclit('1/0', 'python');", "fraclit: '1/0': not a number literal: the denominator is zero"),
     ("SELECT fraclit('3/4');", "fraclit: '3/4': not a number literal: a ratio 'n/d' is read only in"),
     ("SELECT fraclit('1', 'fast');", "fraclit: bad option string 'fast': unknown option 'fast'"),

@@ -57,6 +57,11 @@ SELECT fraclit('3/4');
 SELECT fraclit_numerator('1e30', 'bounded:10');
 SELECT fraclit(repeat('9', 100) || 'x');
 SELECT fraclit('x' || repeat('é', 40));
+-- An escape takes four of the 64 bytes shown and the cut falls between
+-- characters: the message converts to a client of another encoding.
+SET client_encoding = 'LATIN1';
+SELECT fraclit(repeat(E'\t', 61) || chr(233) || chr(233) || 'x');
+RESET client_encoding;
 SELECT fraclit('1', 'fast');
 SELECT fraclit('1', 'Exact');
 SELECT fraclit('1', 'bounded:0');
