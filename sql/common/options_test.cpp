@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -170,20 +173,43 @@ TEST(SqlOptions, ACutFallsBeforeAUtf8Sequence) {
     EXPECT_EQ(std::string(message).substr(0, expected.size()), expected) << message;
 }
 
-// Whether `text` is well-formed UTF-8 throughout.
+// Whether `text` is well-formed UTF-8 throughout, by the Unicode Standard's
+// table of well-formed byte sequences (table 3-7): each row the first byte's
+// range, the second's, and how many continuation bytes (80..BF) follow.
 bool wellFormed(std::string_view text) {
+    struct Row {
+        unsigned char first[2], second[2];
+        int more;
+    };
+    static constexpr Row ROWS[] = {
+        {{0x00, 0x7f}, {0, 0}, -1},      {{0xc2, 0xdf}, {0x80, 0xbf}, 0},
+        {{0xe0, 0xe0}, {0xa0, 0xbf}, 1}, {{0xe1, 0xec}, {0x80, 0xbf}, 1},
+        {{0xed, 0xed}, {0x80, 0x9f}, 1}, {{0xee, 0xef}, {0x80, 0xbf}, 1},
+        {{0xf0, 0xf0}, {0x90, 0xbf}, 2}, {{0xf1, 0xf3}, {0x80, 0xbf}, 2},
+        {{0xf4, 0xf4}, {0x80, 0x8f}, 2},
+    };
+    const auto in = [](unsigned char byte, const unsigned char(&range)[2]) {
+        return byte >= range[0] && byte <= range[1];
+    };
     std::size_t at = 0;
     while (at < text.size()) {
         const auto first = static_cast<unsigned char>(text[at]);
-        const std::size_t length = first < 0x80                     ? 1
-                                   : first >= 0xc2 && first <= 0xdf ? 2
-                                   : first >= 0xe0 && first <= 0xef ? 3
-                                   : first >= 0xf0 && first <= 0xf4 ? 4
-                                                                    : 0;
-        if (length == 0 || at + length > text.size()) {
+        const Row* row = std::find_if(std::begin(ROWS), std::end(ROWS), [&](const Row& candidate) {
+            return in(first, candidate.first);
+        });
+        if (row == std::end(ROWS)) {
             return false;
         }
-        for (std::size_t i = 1; i < length; ++i) {
+        const std::size_t length = static_cast<std::size_t>(row->more + 2);
+        if (row->more < 0) {
+            at += 1;
+            continue;
+        }
+        if (at + length > text.size() ||
+            !in(static_cast<unsigned char>(text[at + 1]), row->second)) {
+            return false;
+        }
+        for (std::size_t i = 2; i < length; ++i) {
             if ((static_cast<unsigned char>(text[at + i]) & 0xc0) != 0x80) {
                 return false;
             }
@@ -238,6 +264,51 @@ TEST(SqlOptions, AQuoteIsValidInTheDatabasesEncodingAndLeavesRoomForTheReason) {
     fraclit_options_init(&parsed);
     fraclit_sql_describe_failure(&parsed, zeros.data(), zeros.size(), FRACLIT_INVALID, message, 1);
     EXPECT_NE(std::strstr(message, "'...: not a number literal"), nullptr) << message;
+}
+
+// Texts of every kind of byte run, quoted in both kinds of database: the
+// message is well-formed UTF-8 (ASCII alone where the database isn't UTF-8)
+// and keeps its reason.
+TEST(SqlOptions, EveryQuoteOfRandomBytesIsValidAndKeepsTheReason) {
+    const char* const pieces[] = {"1",
+                                  ".",
+                                  "\t",
+                                  "\x01",
+                                  "\x7f",
+                                  "\xc3\xa9",
+                                  "\xe2\x82\xac",
+                                  "\xf0\x9f\x98\x80",
+                                  "\xc3",
+                                  "\xe2\x82",
+                                  "\x80",
+                                  "\xff",
+                                  "\xed\xa0\x80",
+                                  "\xc0\xaf",
+                                  "\xf4\x90\x80\x80"};
+    std::mt19937 random(20270102);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = "x";
+        const int count = static_cast<int>(random() % 80);
+        for (int i = 0; i < count; ++i) {
+            text += pieces[random() % std::size(pieces)];
+        }
+        for (const int utf8 : {1, 0}) {
+            fraclit_options options;
+            fraclit_options_init(&options);
+            char message[FRACLIT_SQL_MESSAGE_SIZE];
+            fraclit_sql_describe_failure(&options, text.data(), text.size(), FRACLIT_INVALID,
+                                         message, utf8);
+            const std::string_view shown(message);
+            ASSERT_TRUE(wellFormed(shown)) << message;
+            if (utf8 == 0) {
+                ASSERT_EQ(std::count_if(shown.begin(), shown.end(),
+                                        [](char byte) { return (byte & 0x80) != 0; }),
+                          0)
+                    << message;
+            }
+            ASSERT_NE(shown.find(": not a number literal: "), std::string_view::npos) << message;
+        }
+    }
 }
 
 TEST(SqlOptions, TextsOfTheWidestParts) {
