@@ -7,14 +7,15 @@
 set -euo pipefail
 cd "$1"
 
-# The files that carry the line: code and build files, not data (fuzz seeds,
-# CMakePresets.json, which JSON gives no comment for) or prose.
+# The files that carry the line: code, build and configuration files and the
+# Markdown documents, not data (fuzz seeds, CMakePresets.json, which JSON
+# gives no comment for, the licence and the Debian changelog and copyright).
 if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
     files=$(git ls-files)
 else
     files=$(find . -type f ! -path './build/*' ! -path './.git/*' | sed 's|^\./||')
 fi
-files=$(grep -E '(\.(c|cpp|hpp|h|in|py|pyi|sh|cmake|toml|sql|map|1|3|7)|CMakeLists\.txt|^\.ci/run)$' <<< "$files" |
+files=$(grep -E '(\.(c|cpp|hpp|h|in|py|pyi|sh|cmake|toml|sql|map|md|1|3|7)|CMakeLists\.txt|^\.ci/run|\.gitignore|^\.clang-format|^packaging/triggers)$' <<< "$files" |
     grep -v '^fuzz/corpus/' || true)
 
 missing=0

@@ -156,7 +156,7 @@ FRACLIT_EXPORT void cleanupNumber() noexcept;
 //               rounds to 2^63; "-9223372036854775809" rounds to -2^63 and
 //               fits), or one nonzero and too small for any 64-bit
 //               denominator ("5e-20", "1e-4294967296");
-//   noMemory:   the pattern wasn't compiled yet and compiling it ran out of
+//   outOfMemory: the pattern wasn't compiled yet and compiling it ran out of
 //               memory; a later call tries again.
 // Never: modifies or reads beyond `literal`, allocates once the pattern is
 //   compiled, wraps or saturates a value, depends on the current locale (only
@@ -195,7 +195,7 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 //   outOfRange: the lowest terms need a numerator outside int64 or a
 //               denominator beyond uint64 ("0.30000000000000000001",
 //               "1e19", "1e-20");
-//   noMemory:   as translateNumber.
+//   outOfMemory: as translateNumber.
 // Never: allocates once the pattern is compiled, locks, rounds, or does work
 //   that grows other than linearly with the text's length. Safe from many
 //   threads as translateNumber is.
@@ -215,7 +215,7 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 // Failure (the result is always {0, 0}):
 //   invalid:    as translateNumber, or a `maxDenominator` of 0;
 //   outOfRange: the closest fraction's numerator doesn't fit int64;
-//   noMemory:   as translateNumber.
+//   outOfMemory: as translateNumber.
 // Never: allocates once the pattern is compiled, locks, or does work that
 //   grows other than linearly with the text's length; a huge exponent costs
 //   nothing ("1e-999999999" gives {0, 1} at once).
@@ -264,7 +264,7 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 //                maxNumerator and fit all unset); Method::grid with a
 //                denominator of 0;
 //   outOfRange:  as the method says;
-//   outOfMemory: as translateNumber.
+//   outOfMemory:  as translateNumber.
 // Never: as translateNumber: no lock, no allocation once the pattern is
 //   compiled, and an exponent costs the same whatever its size
 //   ("1E99999999999" is out of range at once).
