@@ -23,14 +23,20 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// Trimmed by WHITE_SPACE, as a translation trims.
-std::string_view trimmed(std::string_view text) {
-    const std::string_view set = WHITE_SPACE == nullptr ? std::string_view() : WHITE_SPACE;
+std::string_view trimmedBy(std::string_view text, std::string_view set) {
     const std::size_t first = text.find_first_not_of(set);
     if (first == std::string_view::npos) {
         return {};
     }
     return text.substr(first, text.find_last_not_of(set) - first + 1);
+}
+
+// Trimmed as a translation admits it: by WHITE_SPACE, then by the spaces the
+// literal pattern takes at either end (the same where WHITE_SPACE holds the
+// space, as the default does).
+std::string_view trimmed(std::string_view text) {
+    const std::string_view set = WHITE_SPACE == nullptr ? std::string_view() : WHITE_SPACE;
+    return trimmedBy(trimmedBy(text, set), " ");
 }
 
 bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {

@@ -44,11 +44,14 @@ TextRange trimmedRange(TextRange text, const char* set) noexcept {
 } // namespace detail
 
 void stripString(char* buffer, const char* chars) noexcept {
-    if (buffer == nullptr || chars == nullptr) {
+    if (buffer == nullptr || chars == nullptr || *buffer == '\0' || *chars == '\0') {
         return;
     }
-    const detail::TextRange kept =
-        detail::trimmedRange({buffer, buffer + std::strlen(buffer)}, chars);
+    const char* const end = buffer + std::strlen(buffer);
+    const detail::TextRange kept = detail::trimmedRange({buffer, end}, chars);
+    if (kept.first == buffer && kept.last == end) {
+        return; // nothing to trim: the buffer isn't written at all
+    }
     const auto length = static_cast<std::size_t>(kept.last - kept.first);
     // Source and destination overlap.
     std::memmove(buffer, kept.first, length);

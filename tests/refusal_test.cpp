@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <fraclit/number.hpp>
+#include <fraclit/string.hpp>
 
 #include <gtest/gtest.h>
 
@@ -67,5 +68,30 @@ INSTANTIATE_TEST_SUITE_P(Literals, RefusalReason,
                                          RefusalCase{" -.5e-2\n", nullptr},
                                          RefusalCase{"1.2e20", nullptr},
                                          RefusalCase{"00012", nullptr}));
+
+// Under another trim set the translation still admits the pattern's own
+// spaces at either end, and the reason agrees with it: none for a literal.
+TEST(RefusalReasonUnderAnotherTrimSet, AgreesWithTheTranslation) {
+    const char* const saved = fraclit::WHITE_SPACE;
+    for (const char* set : {"x", "", static_cast<const char*>(nullptr)}) {
+        fraclit::WHITE_SPACE = set;
+        for (const RefusalCase& c : {RefusalCase{" 1.5 ", nullptr}, RefusalCase{"  -2e1", nullptr},
+                                     RefusalCase{"1 2", "spaces inside the number are not allowed"},
+                                     RefusalCase{"\t1.5", nullptr}}) {
+            const char* reason = fraclit::refusalReason(c.text);
+            NumberStatus status{};
+            (void)fraclit::translateNumber(std::string_view(c.text), status);
+            EXPECT_EQ(reason != nullptr, status == NumberStatus::invalid)
+                << '"' << c.text << "\" under " << (set == nullptr ? "nullptr" : set) << ": "
+                << (reason == nullptr ? "no reason" : reason);
+            if (c.reason != nullptr) {
+                EXPECT_STREQ(reason, c.reason);
+            }
+        }
+    }
+    fraclit::WHITE_SPACE = "x";
+    EXPECT_EQ(fraclit::refusalReason(std::string_view("xx  1.5  xx")), nullptr);
+    fraclit::WHITE_SPACE = saved;
+}
 
 } // namespace

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace fraclit {
 namespace {
@@ -91,6 +95,24 @@ TEST(StripStringNulls, NullArgumentsDoNothing) {
     EXPECT_STREQ(text, "  1  ");
     stripString(nullptr, WHITE_SPACE);
     stripString(nullptr, nullptr);
+}
+
+// "Does nothing" means no byte written: on a read-only page a write would
+// fault, and another thread reading the buffer meanwhile would race with it.
+TEST(StripStringReadOnly, NothingToTrimWritesNothing) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (const auto& [text, chars] : {std::pair{"", " "}, std::pair{"abc", ""},
+                                      std::pair{"abc", " "}, std::pair{"a b", " \t"}}) {
+        void* mapped =
+            mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(mapped, MAP_FAILED);
+        char* buffer = static_cast<char*>(mapped);
+        std::strcpy(buffer, text);
+        ASSERT_EQ(mprotect(mapped, page, PROT_READ), 0);
+        stripString(buffer, chars);
+        EXPECT_STREQ(buffer, text);
+        munmap(mapped, page);
+    }
 }
 
 TEST(WhiteSpace, HoldsTheSixCharactersInOrder) {

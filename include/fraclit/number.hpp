@@ -80,7 +80,8 @@ enum class Syntax : uint8_t {
             // Python's whitespace around, an optional '+' or '-', digits with
             // single '_' between digits, a point with digits on at least one
             // side, an exponent of 'e' or 'E' with an optional sign; or a
-            // ratio "n/d" of two such integers, blanks allowed around '/'
+            // ratio "n/d" of two such integers, with no blank beside the '/'
+            // (as Python 3.11's Fraction reads it)
 };
 
 // How Method::grid settles a value between two multiples of 1 / denominator.
@@ -258,8 +259,10 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 // (about 115 digits), is out of range in every method. With `reduce` the
 // result is in lowest terms (reduceFraction).
 // Failure (the fraction is always {0, 0}):
-//   invalid:     the text isn't a literal of the syntax; an unknown method,
-//                syntax, rounding or fit; a separator other than '.' or ',';
+//   invalid:     the text isn't a literal of the syntax; an unknown method
+//                or syntax, an unknown rounding for Method::grid or fit for
+//                Method::bounded (the methods that read them; the others
+//                ignore both); a separator other than '.' or ',';
 //                Method::bounded with no bound at all (maxDenominator,
 //                maxNumerator and fit all unset); Method::grid with a
 //                denominator of 0;

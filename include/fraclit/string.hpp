@@ -32,7 +32,8 @@ FRACLIT_EXPORT extern const char* WHITE_SPACE;
 // A byte belongs to the set when it occurs among the bytes of `chars` before
 // its terminator. The trimmed text is moved to the start of `buffer`, so the
 // buffer keeps its address and always stays terminated.
-// Does nothing when `buffer` or `chars` is nullptr, or when either is empty.
+// Does nothing (writes no byte) when `buffer` or `chars` is nullptr, when
+// either is empty, or when no byte is trimmed.
 // Never: allocates, releases, or writes beyond the original terminator.
 FRACLIT_EXPORT void stripString(char* buffer, const char* chars) noexcept;
 
