@@ -45,10 +45,13 @@ template <typename Field> bool reaches(const fraclit_options& options, std::size
 // Where uint64_t is aligned to 8 bytes, a caller of this layout sends a size
 // of 64, and bytes 60 to 63 are its padding, which C doesn't promise to
 // clear: a field added later must start at 64 or beyond, or reaches<> would
-// take that padding for its value.
+// take that padding for its value. The check below stops a change that grows
+// the record, for its author to check each new field's offset; a field put
+// in the padding leaves the size at 64, which is why the header states the
+// rule beside the record.
 static_assert(alignof(uint64_t) != 8 || sizeof(fraclit_options) == 64,
-              "a new field of fraclit_options starts at or past the old sizeof, never in its "
-              "tail padding");
+              "fraclit_options changed: each new field must start at or past 64, this "
+              "version's size (never in the tail padding); then update this check");
 
 fraclit::Method methodOf(int32_t method, bool& known) {
     switch (method) {

@@ -15,7 +15,7 @@ if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
 else
     files=$(find . -type f ! -path './build/*' ! -path './.git/*' | sed 's|^\./||')
 fi
-files=$(grep -E '(\.(c|cpp|hpp|h|in|py|pyi|sh|cmake|toml|sql|map|md|1|3|7)|CMakeLists\.txt|^\.ci/run|\.gitignore|^\.clang-format|^packaging/triggers)$' <<< "$files" |
+files=$(grep -E '(\.(c|cpp|hpp|h|in|py|pyi|sh|cmake|toml|sql|map|md|out|1|3|7)|CMakeLists\.txt|^\.ci/run|\.gitignore|^\.clang-format|^\.editorconfig|^packaging/triggers)$' <<< "$files" |
     grep -v '^fuzz/corpus/' || true)
 
 missing=0

@@ -157,8 +157,8 @@ FRACLIT_EXPORT void cleanupNumber() noexcept;
 //               rounds to 2^63; "-9223372036854775809" rounds to -2^63 and
 //               fits), or one nonzero and too small for any 64-bit
 //               denominator ("5e-20", "1e-4294967296");
-//   outOfMemory: the pattern wasn't compiled yet and compiling it ran out of
-//               memory; a later call tries again.
+//   outOfMemory: the pattern wasn't compiled yet and compiling it ran out
+//                of memory; a later call tries again.
 // Never: modifies or reads beyond `literal`, allocates once the pattern is
 //   compiled, wraps or saturates a value, depends on the current locale (only
 //   the ASCII digits are digits, and the full stop is the separator), or does
@@ -267,7 +267,7 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 //                maxNumerator and fit all unset); Method::grid with a
 //                denominator of 0;
 //   outOfRange:  as the method says;
-//   outOfMemory:  as translateNumber.
+//   outOfMemory: as translateNumber.
 // Never: as translateNumber: no lock, no allocation once the pattern is
 //   compiled, and an exponent costs the same whatever its size
 //   ("1E99999999999" is out of range at once).

@@ -49,7 +49,7 @@ const char* const HELP_TEXT =
     "                           json (JSON Lines) or mixed (5 3/16, -1 1/2, 3, 3/4)\n"
     "      --mixed-separator=S  put S between a mixed number's whole part and its\n"
     "                           fraction (a space by default; at most 16 bytes,\n"
-    "                           no digit, '/' or newline)\n"
+    "                           no digit or '/', no newline but under -z)\n"
     "      --no-header          leave out the tsv header line\n"
     "      --json-numbers=TYPE  number (the default) or string: numerator and\n"
     "                           denominator as JSON strings\n"

@@ -99,6 +99,7 @@ ERRORS = [
     # An escape takes four of the 64 bytes shown, and the cut is still made
     # between characters, the reason kept.
     ("SELECT fraclit(printf('%.61c', char(9)) || 'ééx');", "'" + "\\x09" * 16 + "'...: not a number"),
+    ("SELECT fraclit(printf('%.15c', char(9)) || 'aééx');", "'" + "\\x09" * 15 + "aé'...: not a number"),
     ("SELECT fraclit(zeroblob(100));", "'" + "\\x00" * 16 + "'...: not a number literal: a NUL"),
     # TEXT that isn't UTF-8 (a Latin-1 import): the message escapes its bytes.
     ("SELECT fraclit(CAST(x'31e9' AS TEXT));", "fraclit: '1\\xe9': not a number literal"),

@@ -58,7 +58,9 @@ SELECT fraclit_numerator('1e30', 'bounded:10');
 SELECT fraclit(repeat('9', 100) || 'x');
 SELECT fraclit('x' || repeat('é', 40));
 -- An escape takes four of the 64 bytes shown and the cut falls between
--- characters: the message converts to a client of another encoding.
+-- characters: 60 bytes of escapes, 'a', then room for one 'é' of two.
+SELECT fraclit(repeat(E'\t', 15) || 'a' || chr(233) || chr(233));
+-- So the message converts to a client of another encoding.
 SET client_encoding = 'LATIN1';
 SELECT fraclit(repeat(E'\t', 61) || chr(233) || chr(233) || 'x');
 RESET client_encoding;
