@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "output.hpp"
 
+#include "utf8.hpp"
+
 #include <fraclit/mixed.hpp>
 
 #include <bit>
@@ -277,7 +279,7 @@ void putJsonString(Output& out, std::string_view text) {
             out.put(escape, sizeof escape);
             ++i;
         } else {
-            const Utf8Sequence sequence = utf8Sequence(bytes + i, text.size() - i);
+            const detail::Utf8Sequence sequence = detail::utf8Sequence(bytes + i, text.size() - i);
             if (sequence.wellFormed) {
                 out.put(text.data() + i, sequence.length);
             } else {
@@ -305,40 +307,6 @@ template <typename Integer> void putJsonNumber(Output& out, Integer value, bool 
 
 const char* statusWord(NumberStatus status) noexcept {
     return statusName(status);
-}
-
-Utf8Sequence utf8Sequence(const unsigned char* text, std::size_t available) noexcept {
-    const unsigned char lead = text[0];
-    if (lead < 0x80) {
-        return {1, true};
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xbf; // the range of the second byte
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        low = lead == 0xe0 ? 0xa0 : 0x80;
-        high = lead == 0xed ? 0x9f : 0xbf;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        low = lead == 0xf0 ? 0x90 : 0x80;
-        high = lead == 0xf4 ? 0x8f : 0xbf;
-    } else {
-        return {1, false}; // never a lead byte: a subpart of its own
-    }
-    // The maximal subpart: the lead and as many bytes as could still continue it.
-    std::size_t matched = 1;
-    while (matched < length && matched < available) {
-        const unsigned char next = text[matched];
-        const bool continues =
-            matched == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xbf;
-        if (!continues) {
-            break;
-        }
-        ++matched;
-    }
-    return {matched, matched == length};
 }
 
 void writePlainValue(Output& out, Fraction fraction, NumberStatus status) noexcept {

@@ -136,15 +136,6 @@ void writeLine(Output& out, const Format& format, std::string_view text, Fractio
 // The tsv header line.
 void writeTsvHeader(Output& out, char terminator) noexcept;
 
-// The length of the UTF-8 sequence at the start of `text` and whether it is
-// well formed; when it isn't, the length of its maximal subpart (at least 1),
-// which becomes one U+FFFD.
-struct Utf8Sequence {
-    std::size_t length;
-    bool wellFormed;
-};
-Utf8Sequence utf8Sequence(const unsigned char* text, std::size_t available) noexcept;
-
 } // namespace fraclit
 
 #endif

@@ -75,9 +75,7 @@ def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
                "keep_denominator": keep_denominator}
     # No texts: every option checked, each value too, and nothing translated.
     fraclit.translate_array([], method, mode=mode, threads=1, **options)
-    code, _ = fraclit._checked_bound(method, max_denominator, mode,
-                                     both_bounds=max_numerator is not None or fit is not None)
-    options["method"] = {value: name for name, value in fraclit.METHODS.items()}[code]
+    options["method"], _ = fraclit._method_code(method, mode)
     import dask
     import dask.bag
     import dask.dataframe

@@ -1131,9 +1131,10 @@ decimal_separator: "." or ",": translate("2,5", decimal_separator=",") is
 Fraction(5, 2); the other is then no separator.
 Raises ValueError for a text that isn't a literal ("'1.2E3': not a number
 literal: ..." with the reason), OverflowError for a value whose double is
-outside -2**63 ... 2**63 - 1 or too small for a 64-bit denominator ("'1.2e20': out of range:
-the value doesn't fit a 64-bit fraction"), MemoryError, TypeError for a text
-that is neither str nor bytes, ValueError for another syntax or separator.)");
+outside -2**63 ... 2**63 - 1 or too small for a 64-bit denominator
+("'1.2e20': out of range: the value doesn't fit a 64-bit fraction"),
+MemoryError, TypeError for a text that is neither str nor bytes, ValueError
+for another syntax or separator.)");
     module.def("exact", &exact, py::arg("text"), py::kw_only(), py::arg("syntax") = py::none(),
                py::arg("decimal_separator") = py::none(),
                R"(exact(text, *, syntax="strict", decimal_separator=".") -> Fraction

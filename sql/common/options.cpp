@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "options.h"
 
+#include "utf8.hpp"
+
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -11,42 +13,11 @@ namespace {
 // more than this many bytes (an escaped byte takes four).
 constexpr std::size_t QUOTED_BYTES = 64;
 
-// The length of the well-formed UTF-8 sequence (RFC 3629: no overlong form,
-// no surrogate, nothing past U+10FFFF) that `text` starts with; 0 for none.
-std::size_t utf8SequenceAt(std::string_view text) {
-    const auto first = static_cast<unsigned char>(text[0]);
-    if (first < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xbf;
-    if (first >= 0xc2 && first <= 0xdf) {
-        length = 2;
-    } else if (first >= 0xe0 && first <= 0xef) {
-        length = 3;
-        low = first == 0xe0 ? 0xa0 : low;
-        high = first == 0xed ? 0x9f : high;
-    } else if (first >= 0xf0 && first <= 0xf4) {
-        length = 4;
-        low = first == 0xf0 ? 0x90 : low;
-        high = first == 0xf4 ? 0x8f : high;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) {
-        return 0;
-    }
-    const auto second = static_cast<unsigned char>(text[1]);
-    if (second < low || second > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80) {
-            return 0;
-        }
-    }
-    return length;
+// The length of the well-formed UTF-8 character at `at`; 0 for none.
+std::size_t wellFormedAt(std::string_view text, std::size_t at) {
+    const fraclit::detail::Utf8Sequence sequence = fraclit::detail::utf8Sequence(
+        reinterpret_cast<const unsigned char*>(text.data()) + at, text.size() - at);
+    return sequence.wellFormed ? sequence.length : 0;
 }
 
 // Appends to a fixed buffer of FRACLIT_SQL_MESSAGE_SIZE bytes, cutting what
@@ -78,10 +49,8 @@ struct MessageWriter {
         while (at < text.size()) {
             const auto byte = static_cast<unsigned char>(text[at]);
             const bool control = byte < 0x20 || byte == 0x7f;
-            const std::size_t character = control       ? 0
-                                          : byte < 0x80 ? 1
-                                          : utf8        ? utf8SequenceAt(text.substr(at))
-                                                        : 0;
+            const std::size_t character =
+                control || (byte >= 0x80 && !utf8) ? 0 : wellFormedAt(text, at);
             const std::size_t shown = character == 0 ? 4 : character;
             if (shown > room) {
                 break;
