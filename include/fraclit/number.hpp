@@ -126,6 +126,24 @@ struct Translation {
     NumberStatus status;
 };
 
+// Which texts stand for no value: the one rule every surface's missing status
+// follows. A text that is empty or holds only blanks is missing, unless
+// blankIsInvalid asks that it be refused as a literal would be; so is a text
+// whose trimmed bytes equal one of `tokens` ("NA", "N/A", "-"), byte for byte.
+// Blanks are the strict syntax's trim set (WHITE_SPACE) or, under
+// Syntax::python, the ASCII bytes Python's str.isspace() accepts (' ', '\t'
+// to '\r' and '\x1c' to '\x1f'); U+00A0 and other non-ASCII spaces are none.
+struct MissingValues {
+    bool blankIsInvalid = false;
+    const std::string_view* tokens = nullptr; // tokenCount texts; none by default
+    std::size_t tokenCount = 0;
+};
+
+// Whether `text` is a missing value by `missing`'s rule under `syntax`.
+// Never: allocates, locks, or reads beyond the views.
+[[nodiscard]] FRACLIT_EXPORT bool isMissingText(std::string_view text, Syntax syntax,
+                                                const MissingValues& missing = {}) noexcept;
+
 // Compiles the literal pattern. Call once before translating; calling it again
 // while the pattern is compiled does nothing.
 // Failure: a pattern that can't be compiled (the heap refused it) writes
