@@ -14,8 +14,8 @@
 
 #include <fraclit/number.hpp>
 
-#include "literal.hpp"
-#include "number_internal.hpp"
+#include "methods/number_internal.hpp"
+#include "reader/literal.hpp"
 
 #include <valgrind/callgrind.h>
 

@@ -3,8 +3,8 @@
 // the typical literals, and texts of a million bytes.
 #include "literals.hpp"
 
-#include "number_internal.hpp"
-#include "pattern.hpp"
+#include "methods/number_internal.hpp"
+#include "pattern/pattern.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -7,9 +7,9 @@
 
 #include <fraclit/number.hpp>
 
-#include "continued_fraction.hpp"
-#include "literal.hpp"
-#include "number_internal.hpp"
+#include "kernels/continued_fraction.hpp"
+#include "methods/number_internal.hpp"
+#include "reader/literal.hpp"
 
 #include <benchmark/benchmark.h>
 

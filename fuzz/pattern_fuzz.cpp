@@ -33,7 +33,7 @@
 // uncompared.
 #include "fuzz_check.hpp"
 
-#include "pattern.hpp"
+#include "pattern/pattern.hpp"
 #include "pattern_oracle.hpp"
 
 #include <re2/re2.h>

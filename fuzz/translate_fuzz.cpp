@@ -9,15 +9,15 @@
 // denominator refused), each value against the strict syntax's for the same
 // decimal.
 #include "fuzz_check.hpp"
-#include "reading.hpp"
+#include "reader/reading.hpp"
 
 #include <fraclit/number.hpp>
 
-#include "continued_fraction.hpp"
-#include "isa.hpp"
-#include "literal.hpp"
-#include "number_internal.hpp"
-#include "pattern.hpp"
+#include "kernels/continued_fraction.hpp"
+#include "methods/number_internal.hpp"
+#include "pattern/pattern.hpp"
+#include "platform/isa.hpp"
+#include "reader/literal.hpp"
 
 #include <cmath>
 #include <cstddef>

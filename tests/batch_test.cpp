@@ -3,9 +3,9 @@
 // translateNumber: on the fuzz corpus and on a generated corpus.
 #include <fraclit/number.hpp>
 
-#include "continued_fraction.hpp"
 #include "generated_literals.hpp"
-#include "number_internal.hpp"
+#include "kernels/continued_fraction.hpp"
+#include "methods/number_internal.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // the value's continued fraction.
 #include <fraclit/number.hpp>
 
-#include "bounded.hpp"
-#include "number_internal.hpp"
+#include "methods/bounded.hpp"
+#include "methods/number_internal.hpp"
 
 #include <gtest/gtest.h>
 

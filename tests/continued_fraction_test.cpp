@@ -3,7 +3,7 @@
 // the SSE4.1 one, which doubleToFraction picks where the processor has it.
 #include <fraclit/number.hpp>
 
-#include "continued_fraction.hpp"
+#include "kernels/continued_fraction.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // read against a half.
 #include <fraclit/number.hpp>
 
-#include "bounded.hpp"
-#include "number_internal.hpp"
+#include "methods/bounded.hpp"
+#include "methods/number_internal.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 // reduceFraction.
 #include <fraclit/number.hpp>
 
-#include "continued_fraction.hpp"
+#include "arithmetic/magnitude.hpp"
 #include "generated_literals.hpp"
-#include "literal.hpp"
-#include "magnitude.hpp"
-#include "methods.hpp"
-#include "number_internal.hpp"
+#include "kernels/continued_fraction.hpp"
+#include "methods/methods.hpp"
+#include "methods/number_internal.hpp"
+#include "reader/literal.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // higher one than the processor has, and the entry points follow the choice.
 // Run once per clone (tests/CMakeLists.txt), this checks that each forced run
 // really runs its clone.
-#include "continued_fraction.hpp"
-#include "isa.hpp"
+#include "kernels/continued_fraction.hpp"
+#include "platform/isa.hpp"
 
 #include <gtest/gtest.h>
 

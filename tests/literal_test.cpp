@@ -4,8 +4,8 @@
 #include <fraclit/number.hpp>
 #include <fraclit/string.hpp>
 
-#include "literal.hpp"
-#include "number_internal.hpp"
+#include "methods/number_internal.hpp"
+#include "reader/literal.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <fraclit/string.hpp>
 
 #include "generated_literals.hpp"
-#include "literal.hpp"
-#include "pattern.hpp"
-#include "reading.hpp"
+#include "pattern/pattern.hpp"
+#include "reader/literal.hpp"
+#include "reader/reading.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <fraclit/string.hpp>
 
 #include "failing_heap.hpp"
-#include "number_internal.hpp"
-#include "pattern.hpp"
+#include "methods/number_internal.hpp"
+#include "pattern/pattern.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // The pattern engine against the C library's regcomp/regexec (REG_EXTENDED,
 // C locale), and by hand where glibc departs from POSIX.
 #include "failing_heap.hpp"
-#include "pattern.hpp"
-#include "reading.hpp"
+#include "pattern/pattern.hpp"
+#include "reader/reading.hpp"
 
 #include <gtest/gtest.h>
 

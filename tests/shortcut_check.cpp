@@ -12,7 +12,7 @@
 // threads as the machine has. Exits 0 when every fraction agrees.
 #include <fraclit/number.hpp>
 
-#include "continued_fraction.hpp"
+#include "kernels/continued_fraction.hpp"
 
 #include <algorithm>
 #include <atomic>

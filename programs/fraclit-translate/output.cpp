@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "output.hpp"
 
-#include "utf8.hpp"
+#include "shared/utf8.hpp"
 
 #include <fraclit/mixed.hpp>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "options.h"
 
-#include "utf8.hpp"
+#include "shared/utf8.hpp"
 
 #include <charconv>
 #include <cstring>

@@ -3,7 +3,7 @@
 // (nfa.hpp, parser.hpp), the byte classes partition the bytes (classes.hpp),
 // the determinizer runs the subset construction (determinizer.hpp) and the
 // table is what Pattern holds (table.hpp); match.cpp reads it.
-#include "../pattern.hpp"
+#include "pattern/pattern.hpp"
 
 #include "classes.hpp"
 #include "determinizer.hpp"

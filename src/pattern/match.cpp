@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "../pattern.hpp"
+#include "pattern/pattern.hpp"
 
 #include "table.hpp"
 

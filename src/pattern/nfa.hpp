@@ -6,7 +6,7 @@
 #ifndef FRACLIT_PATTERN_NFA_HPP
 #define FRACLIT_PATTERN_NFA_HPP
 
-#include "../pattern.hpp"
+#include "pattern/pattern.hpp"
 
 #include <cstdint>
 

@@ -105,7 +105,7 @@ def test_an_sdist_holds_what_the_build_needs(installed, tree):
     with tarfile.open(sdist) as archive:
         names = {name.split("/", 1)[1] for name in archive.getnames() if "/" in name}
     assert {"CMakeLists.txt", "setup.py", "pyproject.toml", "include/fraclit/version.h.in",
-            "include/fraclit/number.hpp", "src/translate.cpp", "python/src/module.cpp",
+            "include/fraclit/number.hpp", "src/methods/translate.cpp", "python/src/module.cpp",
             "python/fraclit/__init__.py", "python/fraclit/py.typed", "python/CMakeLists.txt",
             "src/pattern/parser.cpp"} <= names
 

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+// The continued fraction behind doubleToFraction, compiled twice: for the
+// baseline x86-64 instruction set and for SSE4.1, whose roundsd takes the
+// floor in one instruction where the baseline needs a convert-and-correct
+// sequence on the loop's dependency chain. Both run the same IEEE operations
+// in the same order, so they give the same results; doubleToFraction picks
+// the SSE4.1 one at run time where the processor has it (isa.hpp). A third
+// form runs expansions side by side in AVX2 lanes, for translateNumbers.
+// Each entry point here but the Unchecked one checks for its instruction set
+// itself. Internal to fraclit; not installed.
+#ifndef FRACLIT_CONTINUED_FRACTION_HPP
+#define FRACLIT_CONTINUED_FRACTION_HPP
+
+#include "arithmetic/magnitude.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace fraclit::detail {
+
+// The shape of doubleToFraction and of each of its clones.
+using Expansion = void (*)(double, int64_t*, uint64_t*) noexcept;
+
+// doubleToFraction as compiled for the baseline instruction set.
+void continuedFractionBaseline(double input, int64_t* numerator, uint64_t* denominator) noexcept;
+
+// doubleToFraction as compiled for SSE4.1 where hasSse41Clone() is true;
+// elsewhere the baseline one.
+void continuedFractionSse41(double input, int64_t* numerator, uint64_t* denominator) noexcept;
+
+// Whether the SSE4.1 clone runs: this build has it, this processor can run
+// it and FRACLIT_ISA doesn't ask for the baseline (isa.hpp).
+bool hasSse41Clone() noexcept;
+
+// The SSE4.1 clone without the check, for code that runs only where
+// hasSse41Clone() holds (translateNumber's vector clones, chosen after the
+// same check): a direct call instead of doubleToFraction's load of the
+// chosen clone and indirect call.
+void continuedFractionSse41Unchecked(double input, int64_t* numerator,
+                                     uint64_t* denominator) noexcept;
+
+// doubleToFraction of each of `count` inputs, in AVX2 lanes where
+// hasAvx2Lanes() is true, else one by one. Each lane runs the scalar
+// expansion's operations in its order, so the results are the same.
+void continuedFractionLanes(const double* inputs, int64_t* numerators, uint64_t* denominators,
+                            std::size_t count) noexcept;
+
+// Whether the AVX2 lanes run: this build has them, this processor can run
+// them and FRACLIT_ISA doesn't ask for less (isa.hpp).
+bool hasAvx2Lanes() noexcept;
+
+// The bound below which a fraction's continued fraction needs no expanding:
+// for p/q in lowest terms with p x q below it, no fraction of a smaller
+// denominator comes within the tolerance of p/q, so the expansion of the
+// double nearest p/q stops at p/q itself. Checked over every such p/q whose
+// denominator divides a power of ten (tests/shortcut_check.cpp).
+inline constexpr uint64_t SHORTCUT_BOUND = 9'900'000'000;
+
+// doubleToFraction of the double nearest to ±digits / 10^decimals without the
+// expansion, where the reduced pair p/q has p x q < SHORTCUT_BOUND: gives true
+// with that pair (signed) set, else false and leaves both alone. `digits` is
+// at most 2^53 and not a multiple of 10; `decimals` is 1 to 22. Inline: it
+// stands between the reading and the expansion of every literal with
+// decimals, and a call costs a tenth of it.
+inline bool shortcutFraction(uint64_t digits, int64_t decimals, bool negative, int64_t* numerator,
+                             uint64_t* denominator) noexcept {
+    if (decimals > LARGEST_POWER_OF_TEN) {
+        return false; // rare; the expansion decides
+    }
+    const int64_t zeros = std::countr_zero(digits);
+    const int64_t twosTaken = std::min(zeros, decimals);
+    uint64_t reduced = digits >> twosTaken;
+    const int64_t twos = decimals - twosTaken;
+    const int64_t fives = decimals - divideOutFives(reduced, decimals);
+    // At most 5^19 x 2^19 = 10^19.
+    const uint64_t reducedDenominator = POWERS_OF_FIVE[static_cast<std::size_t>(fives)] << twos;
+    uint64_t product = 0;
+    if (__builtin_mul_overflow(reduced, reducedDenominator, &product) ||
+        product >= SHORTCUT_BOUND) {
+        return false;
+    }
+    *numerator = fromMagnitude(reduced, negative);
+    *denominator = reducedDenominator;
+    return true;
+}
+
+} // namespace fraclit::detail
+
+#endif

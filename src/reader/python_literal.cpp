@@ -1,0 +1,233 @@
+// SPDX-License-Identifier: MIT
+// The python syntax's front end: one forward walk that decides whether a text
+// is one Python's fractions.Fraction(str) takes and, where it isn't, says
+// why at the byte where it stops. As Debian's Python 3.11 reads it:
+//
+//   blanks? sign? ( integer '/' integer
+//                 | (integer (point fraction?)? | point fraction) exponent? ) blanks?
+//
+// with integer, fraction and the exponent's digits all "digits with single
+// '_' between digits", the exponent 'e' or 'E' with an optional sign, and
+// blanks Python's \s on ASCII: space, \t to \r and \x1c to \x1f. A zero
+// denominator is refused (Python raises ZeroDivisionError).
+#include "reader/literal.hpp"
+
+#include "reader/literal_digits.hpp"
+
+#include <algorithm>
+
+namespace fraclit::detail {
+namespace {
+
+bool isBlank(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte == ' ' || (byte >= '\t' && byte <= '\r') || (byte >= 0x1c && byte <= 0x1f);
+}
+
+bool isDigit(const char* at, const char* last) {
+    return at != last && digitOf(*at) <= 9;
+}
+
+// Digits with single '_' between them, accumulated; `separated` is set when
+// a '_' is met. Stops at the first byte that continues no such run.
+[[gnu::always_inline]] inline const char* scanGrouped(const char* at, const char* last,
+                                                      DigitScan& scan, bool& separated) {
+    for (;;) {
+        at = accumulateDigits(at, last, scan);
+        if (at == last || *at != '_' || scan.count == 0 || !isDigit(at + 1, last) ||
+            digitOf(at[-1]) > 9) {
+            return at;
+        }
+        separated = true;
+        ++at;
+    }
+}
+
+// The exponent's digits, grouped the same way, saturating at EXPONENT_LIMIT:
+// one step per digit, whatever the value.
+const char* scanExponentDigits(const char* at, const char* last, int64_t& magnitude) {
+    const char* const digits = at;
+    magnitude = 0;
+    for (; at != last; ++at) {
+        const unsigned digit = digitOf(*at);
+        if (digit <= 9) {
+            magnitude = std::min(magnitude * 10 + digit, EXPONENT_LIMIT);
+        } else if (!(*at == '_' && at != digits && isDigit(at + 1, last))) {
+            break;
+        }
+    }
+    return at;
+}
+
+bool equalsIgnoringCase(const char* first, const char* last, const char* lowerCase) {
+    for (; first != last; ++first, ++lowerCase) {
+        const char c =
+            *first >= 'A' && *first <= 'Z' ? static_cast<char>(*first - 'A' + 'a') : *first;
+        if (*lowerCase == '\0' || c != *lowerCase) {
+            return false;
+        }
+    }
+    return *lowerCase == '\0';
+}
+
+// A byte no literal holds anywhere, named; nullptr for the others.
+const char* byteReason(char c) {
+    if (c == '\0') {
+        return "a NUL byte is not allowed";
+    }
+    if (static_cast<unsigned char>(c) >= 0x80) {
+        return "a byte that isn't ASCII is not allowed";
+    }
+    return nullptr;
+}
+
+// Why a text whose mantissa has no digit at `at` is refused.
+const char* noDigitReason(const char* textFirst, const char* at, const char* last, char separator) {
+    if (at != last && byteReason(*at) != nullptr) {
+        return byteReason(*at);
+    }
+    if (equalsIgnoringCase(at, last, "inf") || equalsIgnoringCase(at, last, "infinity") ||
+        equalsIgnoringCase(at, last, "nan")) {
+        return "infinity and NaN have no fraction";
+    }
+    if (at == last) {
+        return at == textFirst ? "there are no digits" : "a sign needs a digit after it";
+    }
+    if (*at == separator) {
+        return separator == '.' ? "a full stop needs a digit before or after it"
+                                : "a decimal comma needs a digit before or after it";
+    }
+    if (*at == '_') {
+        return "a '_' stands only between two digits";
+    }
+    if (*at == '+' || *at == '-') {
+        return "only one sign is allowed";
+    }
+    return at == textFirst ? "a literal starts with a digit, a sign or the decimal separator"
+                           : "a sign needs a digit or the decimal separator after it";
+}
+
+// Why the walk stopped at `at`, a byte inside the trimmed text.
+const char* stopReason(const char* at, char separator) {
+    if (const char* reason = byteReason(*at)) {
+        return reason;
+    }
+    switch (*at) {
+    case '_':
+        return "a '_' stands only between two digits";
+    case '/':
+        return "a ratio is of two integers, with one '/'";
+    case ',':
+        return "',' is not allowed (write digits without grouping, or choose the decimal comma: "
+               "--decimal-separator=,)";
+    case '.':
+        if (separator == ',') {
+            return "'.' is not allowed (the decimal separator is ',')";
+        }
+        return "only one full stop is allowed";
+    default:
+        break;
+    }
+    if (isBlank(*at)) {
+        return "spaces inside the number are not allowed";
+    }
+    if (*at == 'x' || *at == 'X') {
+        return "hexadecimal is not read (write the value in decimal digits)";
+    }
+    return "unexpected characters after the number";
+}
+
+// The denominator after '/': digits grouped as the numerator's, not all zero.
+const char* readDenominator(const char* at, const char* last, Literal& literal) {
+    DigitScan scan;
+    bool separated = false;
+    literal.denominatorFirst = at;
+    at = scanGrouped(at, last, scan, separated);
+    literal.separated = literal.separated || separated;
+    literal.denominatorDigits = scan.count;
+    literal.denominatorTrailingZeros = scan.trailingZeros;
+    literal.last = at;
+    if (scan.count == 0) {
+        if (at != last && byteReason(*at) != nullptr) {
+            return byteReason(*at);
+        }
+        return at != last && *at == '_' ? "a '_' stands only between two digits"
+                                        : "a '/' needs a denominator's digits after it";
+    }
+    if (scan.leadingZeros == scan.count) {
+        return "the denominator is zero";
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const char* readPythonLiteral(const char* first, const char* last, char separator,
+                              Literal& literal) {
+    const char* const given = first;
+    while (first != last && isBlank(*first)) {
+        ++first;
+    }
+    while (last != first && isBlank(last[-1])) {
+        --last;
+    }
+    if (first == last) {
+        return given == last ? "the text is empty" : "the text holds only spaces";
+    }
+    const char* at = first;
+    literal.first = at;
+    literal.negative = *at == '-';
+    if (*at == '-' || *at == '+') {
+        ++at;
+    }
+    literal.mantissaFirst = at;
+    literal.separated = false;
+    literal.ratio = false;
+    literal.exponent = 0;
+    DigitScan scan;
+    at = scanGrouped(at, last, scan, literal.separated);
+    literal.beforePoint = scan.count;
+    const bool point = at != last && *at == separator;
+    if (point) {
+        ++at;
+        if (isDigit(at, last)) {
+            at = scanGrouped(at, last, scan, literal.separated);
+        }
+    }
+    literal.mantissaLast = at;
+    literal.last = at;
+    fillDigits(scan, literal);
+    if (scan.count == 0) {
+        return noDigitReason(first, literal.mantissaFirst, last, separator);
+    }
+    literal.cursorDigit = 0;
+    literal.cursorByte = literal.mantissaFirst + (literal.beforePoint == 0 ? 1 : 0);
+    if (at != last && *at == '/' && !point) {
+        literal.ratio = true;
+        if (const char* reason = readDenominator(at + 1, last, literal)) {
+            return reason;
+        }
+        at = literal.last;
+    } else if (at != last && (*at == 'e' || *at == 'E')) {
+        ++at;
+        const bool negative = at != last && *at == '-';
+        if (at != last && (*at == '+' || *at == '-')) {
+            ++at;
+        }
+        int64_t magnitude = 0;
+        const char* const digits = at;
+        at = scanExponentDigits(at, last, magnitude);
+        if (at == digits) {
+            if (at != last && byteReason(*at) != nullptr) {
+                return byteReason(*at);
+            }
+            return at != last && *at == '_' ? "a '_' stands only between two digits"
+                                            : "the exponent needs digits after the 'e'";
+        }
+        literal.exponent = negative ? -magnitude : magnitude;
+        literal.last = at;
+    }
+    return at == last ? nullptr : stopReason(at, separator);
+}
+
+} // namespace fraclit::detail
