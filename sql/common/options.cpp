@@ -10,7 +10,7 @@
 namespace {
 
 // A quoted text is cut, with "..." after it, where showing it would take
-// more than this many bytes (an escaped byte takes four).
+// more than this many bytes (an escaped byte takes four, a backslash two).
 constexpr std::size_t QUOTED_BYTES = 64;
 
 // The length of the well-formed UTF-8 character at `at`; 0 for none.
@@ -36,28 +36,24 @@ struct MessageWriter {
         buffer[length] = '\0';
     }
 
-    // The text between single quotes, cut when long. A control byte is
-    // written as \xNN, and so is every byte that isn't part of a well-formed
-    // UTF-8 character (every byte from 0x80 up where the database isn't
-    // UTF-8): the message is then valid in the database's encoding, for it
-    // to convert to the client's, and a cut never falls inside a character.
+    // The text between single quotes, cut when long. A backslash is written
+    // as \\, so that an escape is never the text's own; a control byte as
+    // \xNN, and so is every byte that isn't part of a well-formed UTF-8
+    // character (every byte from 0x80 up where the database isn't UTF-8):
+    // the message is then valid in the database's encoding, for it to
+    // convert to the client's, and a cut never falls inside a character.
     void putQuoted(std::string_view text) {
-        static constexpr char HEX[] = "0123456789abcdef";
         put("'");
         std::size_t room = QUOTED_BYTES;
         std::size_t at = 0;
         while (at < text.size()) {
-            const auto byte = static_cast<unsigned char>(text[at]);
-            const bool control = byte < 0x20 || byte == 0x7f;
-            const std::size_t character =
-                control || (byte >= 0x80 && !utf8) ? 0 : wellFormedAt(text, at);
-            const std::size_t shown = character == 0 ? 4 : character;
+            const std::size_t character = characterAt(text, at);
+            const std::size_t shown = character == 0 ? escapedLength(text[at]) : character;
             if (shown > room) {
                 break;
             }
             if (character == 0) {
-                const char escape[] = {'\\', 'x', HEX[byte >> 4], HEX[byte & 15]};
-                put(std::string_view(escape, sizeof escape));
+                putEscaped(static_cast<unsigned char>(text[at]));
                 at += 1;
             } else {
                 put(text.substr(at, character));
@@ -66,6 +62,28 @@ struct MessageWriter {
             room -= shown;
         }
         put(at < text.size() ? "'..." : "'");
+    }
+
+    // The length of the character at `at` shown as it is; 0 where its byte
+    // is written as an escape.
+    std::size_t characterAt(std::string_view text, std::size_t at) const {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x20 || byte == 0x7f || byte == '\\' || (byte >= 0x80 && !utf8)) {
+            return 0;
+        }
+        return wellFormedAt(text, at);
+    }
+
+    static std::size_t escapedLength(char byte) { return byte == '\\' ? 2 : 4; }
+
+    void putEscaped(unsigned char byte) {
+        static constexpr char HEX[] = "0123456789abcdef";
+        if (byte == '\\') {
+            put("\\\\");
+            return;
+        }
+        const char escape[] = {'\\', 'x', HEX[byte >> 4], HEX[byte & 15]};
+        put(std::string_view(escape, sizeof escape));
     }
 };
 

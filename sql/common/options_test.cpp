@@ -237,6 +237,13 @@ const Quoted QUOTED[] = {
     {"1\xe9", 1, "'1\\xe9'"},
     {"\x80\xc0\xaf\xed\xa0\x80", 1, "'\\x80\\xc0\\xaf\\xed\\xa0\\x80'"},
     {"\xf0\x9f\x98\x80", 1, "'\xf0\x9f\x98\x80'"},
+    // A backslash is doubled: the text "\x01" and the byte 0x01 are told
+    // apart, and a backslash takes two of the 64 bytes shown.
+    {"\\x01", 1, "'\\\\x01'"},
+    {"\x01", 1, "'\\x01'"},
+    {"1\\\\2", 0, "'1\\\\\\\\2'"},
+    {std::string(33, '\\'), 1, "'" + repeated("\\\\", 32) + "'..."},
+    {std::string(31, '\\') + "\x01", 1, "'" + repeated("\\\\", 31) + "'..."},
     // A database of another encoding: every byte from 0x80 up is escaped.
     {"x\xc6\xfc\xcb\xdc", 0, "'x\\xc6\\xfc\\xcb\\xdc'"},
     {"\xc3\xa9", 0, "'\\xc3\\xa9'"},
@@ -266,6 +273,23 @@ TEST(SqlOptions, AQuoteIsValidInTheDatabasesEncodingAndLeavesRoomForTheReason) {
     EXPECT_NE(std::strstr(message, "'...: not a number literal"), nullptr) << message;
 }
 
+// A quote's text with its escapes read back: \\ a backslash, \xNN a byte.
+std::string unescaped(std::string_view quote) {
+    std::string text;
+    for (std::size_t at = 0; at < quote.size(); ++at) {
+        if (quote[at] != '\\' || at + 1 >= quote.size()) {
+            text += quote[at];
+        } else if (quote[at + 1] == '\\') {
+            text += '\\';
+            at += 1;
+        } else {
+            text += static_cast<char>(std::stoi(std::string(quote.substr(at + 2, 2)), nullptr, 16));
+            at += 3;
+        }
+    }
+    return text;
+}
+
 // Texts of every kind of byte run, quoted in both kinds of database: the
 // message is well-formed UTF-8 (ASCII alone where the database isn't UTF-8)
 // and keeps its reason.
@@ -284,7 +308,9 @@ TEST(SqlOptions, EveryQuoteOfRandomBytesIsValidAndKeepsTheReason) {
                                   "\xff",
                                   "\xed\xa0\x80",
                                   "\xc0\xaf",
-                                  "\xf4\x90\x80\x80"};
+                                  "\xf4\x90\x80\x80",
+                                  "\\",
+                                  "x0"};
     std::mt19937 random(20270102);
     for (int round = 0; round < 20000; ++round) {
         std::string text = "x";
@@ -307,6 +333,12 @@ TEST(SqlOptions, EveryQuoteOfRandomBytesIsValidAndKeepsTheReason) {
                     << message;
             }
             ASSERT_NE(shown.find(": not a number literal: "), std::string_view::npos) << message;
+            // A quote that isn't cut reads back to the text: no two texts
+            // are quoted alike.
+            const std::size_t end = shown.find("': not a number literal: ");
+            if (end != std::string_view::npos) {
+                ASSERT_EQ(unescaped(shown.substr(10, end - 10)), text) << message;
+            }
         }
     }
 }

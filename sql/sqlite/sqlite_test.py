@@ -101,6 +101,10 @@ ERRORS = [
     ("SELECT fraclit(printf('%.61c', char(9)) || 'ééx');", "'" + "\\x09" * 16 + "'...: not a number"),
     ("SELECT fraclit(printf('%.15c', char(9)) || 'aééx');", "'" + "\\x09" * 15 + "aé'...: not a number"),
     ("SELECT fraclit(zeroblob(100));", "'" + "\\x00" * 16 + "'...: not a number literal: a NUL"),
+    # A backslash is doubled: the text '\x01' and the byte 0x01 are quoted apart.
+    ("SELECT fraclit('\\x01');", "fraclit: '\\\\x01': not a number literal"),
+    ("SELECT fraclit(char(1));", "fraclit: '\\x01': not a number literal"),
+    ("SELECT fraclit(printf('%.33c', '\\'));", "'" + "\\\\" * 32 + "'...: not a number"),
     # TEXT that isn't UTF-8 (a Latin-1 import): the message escapes its bytes.
     ("SELECT fraclit(CAST(x'31e9' AS TEXT));", "fraclit: '1\\xe9': not a number literal"),
     ("SELECT fraclit('1/0', 'python');", "fraclit: '1/0': not a number literal: the denominator is zero"),

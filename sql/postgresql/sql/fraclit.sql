@@ -64,6 +64,9 @@ SELECT fraclit(repeat(E'\t', 15) || 'a' || chr(233) || chr(233));
 SET client_encoding = 'LATIN1';
 SELECT fraclit(repeat(E'\t', 61) || chr(233) || chr(233) || 'x');
 RESET client_encoding;
+-- A backslash is doubled: the text '\x01' and the byte 0x01 are quoted apart.
+SELECT fraclit(E'\\x01');
+SELECT fraclit(chr(1));
 SELECT fraclit('1', 'fast');
 SELECT fraclit('1', 'Exact');
 SELECT fraclit('1', 'bounded:0');
