@@ -30,10 +30,41 @@ SELECT fraclit_status('0.5'), fraclit_status('1.2E3'), fraclit_status(''),
        fraclit_status('1.2e20'), fraclit_status('1e19', 'exact'),
        fraclit_status('0.30000000000000000001', 'exact'), fraclit_status('0.30000000000000000001');
 
--- NULL in either argument gives NULL.
+-- NULL in either argument gives NULL from the value functions (STRICT); a
+-- NULL literal's status is 'missing', NULL options' NULL.
 SELECT fraclit(NULL) IS NULL AS a, fraclit('1', NULL) IS NULL AS b,
        fraclit_numerator(NULL) IS NULL AS c, fraclit_denominator(NULL) IS NULL AS d,
-       fraclit_status(NULL) IS NULL AS e;
+       fraclit_status(NULL) AS e, fraclit_status(NULL, 'exact') AS f,
+       fraclit_status('1', NULL) IS NULL AS g, fraclit_status(NULL, NULL) IS NULL AS h;
+
+-- Empty and blank texts are missing: NULL, status 'missing'; the blanks are
+-- the syntax's (Python's take '\x1c' to '\x1f'; U+00A0 is none); under
+-- missing:invalid they are refused as literals.
+SELECT encode(convert_to(t, 'UTF8'), 'hex') AS bytes, o AS options, fraclit(t, o) IS NULL AS is_null,
+       fraclit_status(t, o)
+  FROM (VALUES ('', ''), (' ', ''), (E' \t\n\r\f' || chr(11), 'exact'), (chr(28) || chr(31), 'invalid:null'),
+               (chr(28) || chr(31), 'python'), (chr(160), 'invalid:null'), ('', 'missing:invalid,invalid:null'),
+               (' ', 'missing:invalid,invalid:null'), ('NA', 'missing-token:NA'),
+               (' N/A ', 'missing-token:NA, missing-token:N/A'), ('na', 'missing-token:NA,invalid:null'),
+               ('NA', 'missing-token:NA,missing:invalid'), ('-', 'missing-token:NA,missing-token:-'),
+               ('abc', 'invalid:null'), ('1e19', 'exact,invalid:null'), ('2.5', 'invalid:null'))
+       AS v(t, o);
+SELECT fraclit_numerator('', 'exact') IS NULL AS a, fraclit_denominator(' ') IS NULL AS b,
+       fraclit_numerator('abc', 'invalid:null') IS NULL AS c,
+       fraclit_denominator('1e30', 'bounded:10,invalid:null') IS NULL AS d;
+
+-- A generated column under invalid:null stores every row; without it, ''
+-- still stores its row, and 'abc' aborts the INSERT.
+CREATE TABLE prices (price text,
+                     exact_price text GENERATED ALWAYS AS (fraclit(price, 'exact,invalid:null')) STORED);
+INSERT INTO prices (price) VALUES ('19.99'), (''), ('abc'), (NULL), ('1e19');
+SELECT price, exact_price, fraclit_status(price, 'exact') FROM prices;
+DROP TABLE prices;
+CREATE TABLE prices (price text, exact_price text GENERATED ALWAYS AS (fraclit(price, 'exact')) STORED);
+INSERT INTO prices (price) VALUES ('19.99'), ('');
+INSERT INTO prices (price) VALUES ('0.5'), ('abc');
+SELECT price, exact_price FROM prices;
+DROP TABLE prices;
 
 -- Options that change from row to row are parsed for each.
 SELECT v, o, fraclit(v, o) FROM (VALUES ('0.1', 'exact'), ('3.14159265358979', 'bounded:1000'),
@@ -76,6 +107,14 @@ SELECT fraclit('1', 'exact,');
 SELECT fraclit('1', 'exact,bounded:5');
 SELECT fraclit('1', 'python,strict');
 SELECT fraclit('1', 'reduce,,exact');
+SELECT fraclit_status(NULL, 'fast');
+SELECT fraclit('', 'missing:invalid');
+SELECT fraclit(' ', 'missing:invalid');
+SELECT fraclit('1', 'invalid:NULL');
+SELECT fraclit('1', 'missing:null');
+SELECT fraclit('1', 'missing-token:');
+SELECT fraclit('1', 'missing-token: NA');
+SELECT fraclit('1', 'invalid:null,invalid:error');
 
 -- A long literal, stored compressed out of line, is read whole.
 CREATE TABLE long_literals (t text);
