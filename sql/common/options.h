@@ -69,6 +69,30 @@ enum {
 };
 int fraclit_sql_outcome(const fraclit_sql_options* options, int32_t status);
 
+/* A number of the database's own types as the text it is translated from:
+ * an integer's digits; a double's shortest text that reads back to the same
+ * double (std::to_chars: "0.30000000000000004" for 0.1 + 0.2, "1e+300"),
+ * whatever the database would print; NaN and the infinities as "NaN",
+ * "Infinity" and "-Infinity", as PostgreSQL writes them. NUL-terminated
+ * into `text` (FRACLIT_SQL_NUMBER_SIZE bytes); the result is the length. */
+#define FRACLIT_SQL_NUMBER_SIZE 32
+size_t fraclit_sql_int64_text(int64_t value, char* text);
+size_t fraclit_sql_double_text(double value, char* text);
+
+/* The status of a number's text (an integer's or double's above, or
+ * numeric's own digits) under `options`' method, bound and "reduce", in the
+ * strict syntax with the full stop whatever the options' syntax and
+ * separator: a number is never missing. "NaN" is FRACLIT_INVALID and
+ * "Infinity" and "-Infinity" FRACLIT_OUT_OF_RANGE, with {0, 0}. */
+int32_t fraclit_sql_translate_number(const fraclit_sql_options* options, const char* text,
+                                     size_t length, fraclit_fraction* result);
+
+/* As fraclit_sql_describe_failure, for a number's text: "fraclit: NaN: not
+ * a number: NaN has no fraction", "fraclit: Infinity: out of range: an
+ * infinity has no fraction", and for the rest that function's message. */
+void fraclit_sql_describe_number_failure(const fraclit_sql_options* options, const char* text,
+                                         size_t length, int32_t status, char* message);
+
 /* Writes into `message` (FRACLIT_SQL_MESSAGE_SIZE bytes) why `text` failed
  * with `status` under `options`: "fraclit: '1.2E3': not a number literal:
  * the exponent marker is a lower-case 'e'", "fraclit: '1e19': out of range:

@@ -91,26 +91,8 @@ static int translatedFraction(FunctionCallInfo fcinfo, fraclit_fraction* fractio
     }
 }
 
-PG_FUNCTION_INFO_V1(fraclit_pg_text);
-Datum fraclit_pg_text(PG_FUNCTION_ARGS) {
-    char result[48];
-    fraclit_fraction fraction;
-    size_t length;
-    if (!translatedFraction(fcinfo, &fraction)) {
-        PG_RETURN_NULL();
-    }
-    length = fraclit_sql_fraction_text(fraction, result);
-    PG_RETURN_TEXT_P(cstring_to_text_with_len(result, (int)length));
-}
-
-PG_FUNCTION_INFO_V1(fraclit_pg_numerator);
-Datum fraclit_pg_numerator(PG_FUNCTION_ARGS) {
-    fraclit_fraction fraction;
-    if (!translatedFraction(fcinfo, &fraction)) {
-        PG_RETURN_NULL();
-    }
-    PG_RETURN_INT64(fraction.numerator);
-}
+/* Which part of the translation a function gives. */
+typedef enum Part { PART_TEXT, PART_NUMERATOR, PART_DENOMINATOR } Part;
 
 /* A denominator as numeric: it can pass 2^63. */
 static Datum denominatorDatum(uint64_t denominator) {
@@ -123,13 +105,44 @@ static Datum denominatorDatum(uint64_t denominator) {
                                Int32GetDatum(-1));
 }
 
-PG_FUNCTION_INFO_V1(fraclit_pg_denominator);
-Datum fraclit_pg_denominator(PG_FUNCTION_ARGS) {
-    fraclit_fraction fraction;
-    if (!translatedFraction(fcinfo, &fraction)) {
+/* `part` of `fraction`, or NULL when it wasn't `translated`. */
+static Datum partResult(FunctionCallInfo fcinfo, Part part, int translated,
+                        fraclit_fraction fraction) {
+    char text[48];
+    size_t length;
+    if (!translated) {
         PG_RETURN_NULL();
     }
-    PG_RETURN_DATUM(denominatorDatum(fraction.denominator));
+    switch (part) {
+    case PART_NUMERATOR:
+        PG_RETURN_INT64(fraction.numerator);
+    case PART_DENOMINATOR:
+        PG_RETURN_DATUM(denominatorDatum(fraction.denominator));
+    default:
+        length = fraclit_sql_fraction_text(fraction, text);
+        PG_RETURN_TEXT_P(cstring_to_text_with_len(text, (int)length));
+    }
+}
+
+static Datum textPart(FunctionCallInfo fcinfo, Part part) {
+    fraclit_fraction fraction;
+    const int translated = translatedFraction(fcinfo, &fraction);
+    return partResult(fcinfo, part, translated, fraction);
+}
+
+PG_FUNCTION_INFO_V1(fraclit_pg_text);
+Datum fraclit_pg_text(PG_FUNCTION_ARGS) {
+    return textPart(fcinfo, PART_TEXT);
+}
+
+PG_FUNCTION_INFO_V1(fraclit_pg_numerator);
+Datum fraclit_pg_numerator(PG_FUNCTION_ARGS) {
+    return textPart(fcinfo, PART_NUMERATOR);
+}
+
+PG_FUNCTION_INFO_V1(fraclit_pg_denominator);
+Datum fraclit_pg_denominator(PG_FUNCTION_ARGS) {
+    return textPart(fcinfo, PART_DENOMINATOR);
 }
 
 /* Not STRICT: a NULL literal is missing. NULL options give NULL, and options
@@ -150,3 +163,100 @@ Datum fraclit_pg_status(PG_FUNCTION_ARGS) {
     }
     PG_RETURN_TEXT_P(cstring_to_text(fraclit_status_name(status)));
 }
+
+/* The database's number types, translated from their own text: numeric's
+ * digits, a bigint's, a double's shortest round-trip text. */
+typedef enum NumberType { NUMBER_NUMERIC, NUMBER_INT8, NUMBER_FLOAT8 } NumberType;
+
+/* The first argument's text: in `buffer` (FRACLIT_SQL_NUMBER_SIZE bytes),
+ * or numeric's, palloc'd. */
+static char* numberText(FunctionCallInfo fcinfo, NumberType type, char* buffer, size_t* length) {
+    char* digits;
+    switch (type) {
+    case NUMBER_NUMERIC:
+        digits = DatumGetCString(DirectFunctionCall1(numeric_out, PG_GETARG_DATUM(0)));
+        *length = strlen(digits);
+        return digits;
+    case NUMBER_INT8:
+        *length = fraclit_sql_int64_text(PG_GETARG_INT64(0), buffer);
+        return buffer;
+    default:
+        *length = fraclit_sql_double_text(PG_GETARG_FLOAT8(0), buffer);
+        return buffer;
+    }
+}
+
+/* As translatedFraction, for a number. */
+static int numberFraction(FunctionCallInfo fcinfo, NumberType type, fraclit_fraction* fraction) {
+    const fraclit_sql_options* options = callOptions(fcinfo);
+    char buffer[FRACLIT_SQL_NUMBER_SIZE];
+    char message[FRACLIT_SQL_MESSAGE_SIZE];
+    size_t length;
+    char* digits = numberText(fcinfo, type, buffer, &length);
+    const int32_t status = fraclit_sql_translate_number(options, digits, length, fraction);
+    const int outcome = fraclit_sql_outcome(options, status);
+    if (outcome == FRACLIT_SQL_ERROR) {
+        if (status == FRACLIT_OUT_OF_MEMORY) {
+            ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("fraclit: out of memory")));
+        }
+        fraclit_sql_describe_number_failure(options, digits, length, status, message);
+        ereport(ERROR,
+                (errcode(status == FRACLIT_OUT_OF_RANGE ? ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE
+                                                        : ERRCODE_INVALID_TEXT_REPRESENTATION),
+                 errmsg("%s", message)));
+    }
+    if (digits != buffer) {
+        pfree(digits);
+    }
+    return outcome == FRACLIT_SQL_VALUE;
+}
+
+static Datum numberPart(FunctionCallInfo fcinfo, NumberType type, Part part) {
+    fraclit_fraction fraction;
+    const int translated = numberFraction(fcinfo, type, &fraction);
+    return partResult(fcinfo, part, translated, fraction);
+}
+
+/* Not STRICT, as fraclit_pg_status. */
+static Datum numberStatus(FunctionCallInfo fcinfo, NumberType type) {
+    const fraclit_sql_options* options;
+    char buffer[FRACLIT_SQL_NUMBER_SIZE];
+    size_t length;
+    char* digits;
+    int32_t status = FRACLIT_MISSING;
+    if (PG_ARGISNULL(1)) {
+        PG_RETURN_NULL();
+    }
+    options = callOptions(fcinfo);
+    if (!PG_ARGISNULL(0)) {
+        digits = numberText(fcinfo, type, buffer, &length);
+        status = fraclit_sql_translate_number(options, digits, length, NULL);
+        if (digits != buffer) {
+            pfree(digits);
+        }
+    }
+    PG_RETURN_TEXT_P(cstring_to_text(fraclit_status_name(status)));
+}
+
+/* The four functions of one number type. */
+#define FRACLIT_NUMBER_FUNCTIONS(name, type)                                                       \
+    PG_FUNCTION_INFO_V1(fraclit_pg_##name##_text);                                                 \
+    Datum fraclit_pg_##name##_text(PG_FUNCTION_ARGS) {                                             \
+        return numberPart(fcinfo, type, PART_TEXT);                                                \
+    }                                                                                              \
+    PG_FUNCTION_INFO_V1(fraclit_pg_##name##_numerator);                                            \
+    Datum fraclit_pg_##name##_numerator(PG_FUNCTION_ARGS) {                                        \
+        return numberPart(fcinfo, type, PART_NUMERATOR);                                           \
+    }                                                                                              \
+    PG_FUNCTION_INFO_V1(fraclit_pg_##name##_denominator);                                          \
+    Datum fraclit_pg_##name##_denominator(PG_FUNCTION_ARGS) {                                      \
+        return numberPart(fcinfo, type, PART_DENOMINATOR);                                         \
+    }                                                                                              \
+    PG_FUNCTION_INFO_V1(fraclit_pg_##name##_status);                                               \
+    Datum fraclit_pg_##name##_status(PG_FUNCTION_ARGS) {                                           \
+        return numberStatus(fcinfo, type);                                                         \
+    }
+
+FRACLIT_NUMBER_FUNCTIONS(numeric, NUMBER_NUMERIC)
+FRACLIT_NUMBER_FUNCTIONS(int8, NUMBER_INT8)
+FRACLIT_NUMBER_FUNCTIONS(float8, NUMBER_FLOAT8)

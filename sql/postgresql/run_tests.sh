@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The PostgreSQL extension on a server of its own (private_server.sh):
-# pg_regress's suite against it, then the README's PostgreSQL lines as
-# written in a database of their own, the server stopped and its folder
+# pg_regress's suite against it, the number types against Python
+# (number_check.py), then the README's PostgreSQL lines as written, each in a
+# database of its own, the server stopped and its folder
 # removed on every way out. Without PostgreSQL it skips (77), unless CI=true.
 # Usage: run_tests.sh <bindir> <pkglibdir> <sharedir> <fraclit.so>
 #                     <folder of fraclit.control and the install script>
@@ -41,6 +42,8 @@ if ((status != 0)); then
 fi
 
 psql=("$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h "$server_socket" -U postgres)
+"${psql[@]}" -d postgres -c "CREATE DATABASE fraclit_numbers"
+python3 "$(dirname "$0")/number_check.py" "${psql[@]}" -d fraclit_numbers -At -F '|'
 "${psql[@]}" -d postgres -c "CREATE DATABASE fraclit_readme"
 python3 "$(dirname "$0")/../readme_check.py" "$readme" PostgreSQL "${psql[@]}" -d fraclit_readme \
     -At -F ', '

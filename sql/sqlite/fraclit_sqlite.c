@@ -16,7 +16,7 @@ SQLITE_EXTENSION_INIT1
 enum { PART_FRACTION, PART_NUMERATOR, PART_DENOMINATOR, PART_STATUS };
 
 /* The bytes of an argument: a BLOB's own, whatever the database's encoding,
- * and any other value as UTF-8 text, with their count in *length. NULL where
+ * and a text as UTF-8, with their count in *length. NULL where
  * they couldn't be made (out of memory); an empty BLOB is "". */
 static const char* valueBytes(sqlite3_value* value, int* length) {
     const char* bytes;
@@ -72,14 +72,20 @@ static const fraclit_sql_options* callOptions(sqlite3_context* context, int argc
     return options;
 }
 
-static void resultFailure(sqlite3_context* context, const fraclit_options* options,
-                          const char* text, int length, int32_t status) {
+/* The error of a text, or of a number's text (`isNumber`), that failed. */
+static void resultFailure(sqlite3_context* context, const fraclit_sql_options* options,
+                          const char* text, int length, int32_t status, int isNumber) {
     char message[FRACLIT_SQL_MESSAGE_SIZE];
     if (status == FRACLIT_OUT_OF_MEMORY) {
         sqlite3_result_error_nomem(context);
         return;
     }
-    fraclit_sql_describe_failure(options, text, (size_t)length, status, message, 1);
+    if (isNumber) {
+        fraclit_sql_describe_number_failure(options, text, (size_t)length, status, message);
+    } else {
+        fraclit_sql_describe_failure(&options->translation, text, (size_t)length, status, message,
+                                     1);
+    }
     sqlite3_result_error(context, message, -1);
 }
 
@@ -114,8 +120,10 @@ static void translateCall(sqlite3_context* context, int argc, sqlite3_value** ar
     fraclit_sql_options defaults;
     fraclit_sql_options* parsed;
     fraclit_fraction fraction;
+    char number[FRACLIT_SQL_NUMBER_SIZE];
     const char* text;
     int length;
+    int type;
     int32_t status;
     /* NULL options give NULL; the options are read before the literal, so a
      * bad option text is an error also beside a NULL. */
@@ -127,10 +135,17 @@ static void translateCall(sqlite3_context* context, int argc, sqlite3_value** ar
     if (options == NULL) {
         return;
     }
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) {
         status = FRACLIT_MISSING;
         text = "";
         length = 0;
+    } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        length = (int)(type == SQLITE_INTEGER
+                           ? fraclit_sql_int64_text(sqlite3_value_int64(argv[0]), number)
+                           : fraclit_sql_double_text(sqlite3_value_double(argv[0]), number));
+        text = number;
+        status = fraclit_sql_translate_number(options, text, (size_t)length, &fraction);
     } else {
         text = valueBytes(argv[0], &length);
         if (text == NULL) {
@@ -151,7 +166,7 @@ static void translateCall(sqlite3_context* context, int argc, sqlite3_value** ar
             sqlite3_result_null(context);
             break;
         default:
-            resultFailure(context, &options->translation, text, length, status);
+            resultFailure(context, options, text, length, status, text == number);
             break;
         }
     }

@@ -6,9 +6,13 @@ case's SQL is run in a fresh shell that loads the extension, and its output
 
 Usage: sqlite_test.py <sqlite3> <libfraclit_sqlite.so>"""
 import os
+import sqlite3
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import number_model  # noqa: E402
 
 SHELL, MODULE = sys.argv[1], sys.argv[2]
 
@@ -40,9 +44,20 @@ RESULTS = [
      "fraclit_status('1.2E3', 'python'), fraclit_status('3/4');", "-1/2|-1/2|ok|invalid"),
     ("SELECT fraclit('1,5', 'decimal-comma'), fraclit('-0,25', 'exact,decimal-comma'), "
      "fraclit_status('1.5', 'decimal-comma');", "3/2|-1/4|invalid"),
-    # Numbers are read through their text, as SQLite gives it.
+    # An INTEGER through its digits, a REAL through its shortest round-trip
+    # text (not SQLite's 15 digits), in the strict syntax with the full stop
+    # whatever the options say.
     ("SELECT fraclit(0.75);", "3/4"),
     ("SELECT fraclit(12);", "12/1"),
+    ("SELECT fraclit(0.1 + 0.2, 'exact'), CAST(0.1 + 0.2 AS TEXT);",
+     "7500000000000001/25000000000000000|0.3"),
+    ("SELECT fraclit(0.1, 'exact,decimal-comma'), fraclit(1e-7, 'exact,python'), "
+     "fraclit(-0.0, 'exact'), fraclit(9223372036854775807, 'exact'), "
+     "fraclit(-9223372036854775808, 'exact');",
+     "1/10|1/10000000|0/1|9223372036854775807/1|-9223372036854775808/1"),
+    ("SELECT fraclit_status(1e300), fraclit_status(1e999), fraclit_status(-1e999), "
+     "fraclit(1e999, 'invalid:null') IS NULL, fraclit_status(9223372036854775807);",
+     "out-of-range|out-of-range|out-of-range|1|out-of-range"),
     ("SELECT fraclit(x'302e35'), fraclit_status(x''), fraclit('1', x'');", "1/2|missing|1/1"),
     ("SELECT fraclit_numerator('-1.25e1');", "-50"),
     ("SELECT fraclit_numerator('-9223372036854775808', 'exact');", "-9223372036854775808"),
@@ -128,6 +143,9 @@ ERRORS = [
     ("SELECT fraclit(CAST(x'3100' AS TEXT));", "fraclit: '1\\x00': not a number literal"),
     ("SELECT fraclit('1e19', 'exact');",
      "fraclit: '1e19': out of range: its lowest terms don't fit a 64-bit fraction"),
+    ("SELECT fraclit(1e999);", "fraclit: Infinity: out of range: an infinity has no fraction"),
+    ("SELECT fraclit_numerator(-1e999);", "fraclit: -Infinity: out of range"),
+    ("SELECT fraclit(1e300);", "fraclit: '1e+300': out of range: the value doesn't fit"),
     ("SELECT fraclit('1.2e20');", "fraclit: '1.2e20': out of range"),
     ("SELECT fraclit(printf('%.100c', '9') || 'x');", "'" + "9" * 64 + "'...: not a number"),
     # Cut before a UTF-8 sequence, not inside it.
@@ -200,6 +218,50 @@ def check_import():
     return 0
 
 
+def check_numbers():
+    """INTEGER and REAL values, bound as they are through Python's sqlite3:
+    each method's fraction against Python's fractions (a REAL from its
+    shortest round-trip text), the default method against the text path on
+    that text, and the parts against the fraction."""
+    connection = sqlite3.connect(":memory:")
+    connection.enable_load_extension(True)
+    connection.load_extension(MODULE)
+    query = ("SELECT fraclit_status(?1, ?2), CASE WHEN fraclit_status(?1, ?2) = 'ok' THEN "
+             "fraclit(?1, ?2) || ' ' || fraclit_numerator(?1, ?2) || '/' || "
+             "fraclit_denominator(?1, ?2) END")
+    failures = 0
+
+    def outcome(value, options):
+        status, text = connection.execute(query, (value, options)).fetchone()
+        if text is not None:
+            fraction, parts = text.split(" ")
+            if fraction != parts:
+                return (status, f"parts {parts} of {fraction}")
+            text = fraction
+        return (status, text)
+
+    cases = [(x, number_model.shortest_text(x)) for x in number_model.doubles(3000, 20270104)]
+    cases += [(i, str(i)) for i in number_model.integers(1000, 20270105)]
+    for value, text in cases:
+        assert (float(text) if isinstance(value, float) else int(text)) == value
+        for method in number_model.MODELED:
+            want = number_model.expected(method, number_model.exact(text))
+            got = outcome(value, method)
+            if got != want:
+                print(f"FAIL {value!r} ({type(value).__name__}) under '{method}': expected {want}, "
+                      f"got {got}")
+                failures += 1
+        for options, text_options in number_model.TEXT_PATH:
+            want = outcome(text, text_options)
+            got = outcome(value, options)
+            if got != want:
+                print(f"FAIL {value!r} under '{options}': expected {want} (the text {text}), "
+                      f"got {got}")
+                failures += 1
+    connection.close()
+    return 1 if failures else 0
+
+
 def main():
     failures = 0
     # Loaded by SQL instead of the shell's .load.
@@ -222,6 +284,7 @@ def main():
                   f"status {result.returncode} [{result.stderr.strip()}]")
             failures += 1
     failures += check_import()
+    failures += check_numbers()
     print("every case passes" if failures == 0 else f"{failures} cases fail")
     return 1 if failures else 0
 

@@ -5,8 +5,8 @@ CREATE EXTENSION fraclit;
 SELECT e.extversion = a.default_version AS installed_default
   FROM pg_extension e JOIN pg_available_extensions a ON a.name = e.extname
   WHERE e.extname = 'fraclit';
-SELECT proname, provolatile, proisstrict, proparallel, prorettype::regtype
-  FROM pg_proc WHERE proname LIKE 'fraclit%' ORDER BY proname;
+SELECT oid::regprocedure AS function, provolatile, proisstrict, proparallel, prorettype::regtype
+  FROM pg_proc WHERE proname LIKE 'fraclit%' ORDER BY oid::regprocedure::text;
 
 SELECT fraclit('0.75'), fraclit('-1.25e1'), fraclit('2.5e-2'), fraclit(' 0.5 ');
 SELECT fraclit('0.333333333', 'exact'), fraclit('-2.5e-2', 'exact'), fraclit('1e-19', 'exact');
@@ -66,6 +66,48 @@ INSERT INTO prices (price) VALUES ('0.5'), ('abc');
 SELECT price, exact_price FROM prices;
 DROP TABLE prices;
 
+-- The database's number types, each from its own text: numeric's digits,
+-- a bigint's, a double's shortest round-trip text; the strict syntax with
+-- the full stop whatever the options say. An integer goes to the double
+-- precision function (PostgreSQL's preferred number type), exactly, as does
+-- a real; an unknown-type literal goes to the text one.
+SELECT fraclit(0.75), fraclit(123.4500, 'exact'), fraclit(-0.5::numeric, 'exact'),
+       fraclit(1e-19, 'exact'), fraclit(0.1, 'exact,decimal-comma'), fraclit(2.5, 'exact,python');
+CREATE TABLE kinds (i integer, s smallint, r real, n numeric, b bigint);
+EXPLAIN (VERBOSE, COSTS OFF) SELECT fraclit(i), fraclit(s), fraclit(r), fraclit(n), fraclit(b) FROM kinds;
+DROP TABLE kinds;
+SELECT fraclit(12), fraclit(2147483647, 'exact'), fraclit(9223372036854775807::bigint, 'exact'),
+       fraclit('-9223372036854775808'::bigint, 'exact'), fraclit(12::bigint, 'bounded:5');
+SELECT fraclit(0.1::float8 + 0.2::float8, 'exact'), fraclit(1e-7::float8, 'exact'),
+       fraclit('-0'::float8, 'exact'), fraclit(0.1::float8, 'decimal-comma,reduce'),
+       fraclit(3.14159265358979::float8, 'bounded:1000');
+SELECT fraclit_numerator(19.99, 'exact'), fraclit_denominator(19.99, 'exact'),
+       fraclit_denominator(1e-19::numeric, 'exact'), pg_typeof(fraclit_denominator(1.5)),
+       fraclit_numerator(7::bigint), fraclit_denominator(0.25::float8);
+-- NaN and the infinities have no fraction; NULL is missing.
+SELECT fraclit_status('NaN'::numeric), fraclit_status('Infinity'::numeric),
+       fraclit_status('-Infinity'::numeric), fraclit_status('NaN'::float8),
+       fraclit_status('Infinity'::float8), fraclit_status(1e30::numeric, 'exact'),
+       fraclit_status(1e300::float8), fraclit_status(9223372036854775807::bigint);
+SELECT fraclit_status(NULL::numeric) AS a, fraclit_status(NULL::bigint) AS b,
+       fraclit_status(NULL::float8) AS c, fraclit_status(1.5, NULL) IS NULL AS d,
+       fraclit(NULL::numeric) IS NULL AS e, fraclit('NaN'::numeric, 'invalid:null') IS NULL AS f,
+       fraclit_numerator('Infinity'::float8, 'invalid:null') IS NULL AS g;
+-- A double's text doesn't follow extra_float_digits: the functions stay
+-- immutable.
+SET extra_float_digits = -15;
+SELECT fraclit(0.1::float8 + 0.2::float8, 'exact') AS fewest, (0.1::float8 + 0.2::float8)::text;
+SET extra_float_digits = 3;
+SELECT fraclit(0.1::float8 + 0.2::float8, 'exact') AS most, (0.1::float8 + 0.2::float8)::text;
+RESET extra_float_digits;
+-- A numeric column, in a generated column and an index.
+CREATE TABLE amounts (amount numeric,
+                      exact_amount text GENERATED ALWAYS AS (fraclit(amount, 'exact,invalid:null')) STORED);
+CREATE INDEX amounts_numerator ON amounts (fraclit_numerator(amount, 'exact,invalid:null'));
+INSERT INTO amounts (amount) VALUES (19.99), (0.25), ('NaN'), (NULL), (1e30);
+SELECT amount, exact_amount, fraclit_status(amount, 'exact') FROM amounts ORDER BY amount;
+DROP TABLE amounts;
+
 -- Options that change from row to row are parsed for each.
 SELECT v, o, fraclit(v, o) FROM (VALUES ('0.1', 'exact'), ('3.14159265358979', 'bounded:1000'),
     ('0.5', ''), ('0.2', 'bounded:3'), ('0.2', 'bounded:3')) AS t(v, o);
@@ -77,7 +119,16 @@ SELECT fraclit('1.2E3');
 SELECT fraclit('1e19', 'exact');
 SELECT fraclit('1', 'fast');
 SELECT fraclit_status('1', 'fast');
+SELECT fraclit('NaN'::numeric);
+SELECT fraclit('Infinity'::float8);
+SELECT fraclit(1e30, 'exact');
 \set VERBOSITY default
+SELECT fraclit('NaN'::numeric);
+SELECT fraclit_numerator('-Infinity'::numeric);
+SELECT fraclit_denominator('Infinity'::float8);
+SELECT fraclit(1e30, 'exact');
+SELECT fraclit(1e300::float8);
+SELECT fraclit(12345678901234567890.5, 'bounded:10');
 SELECT fraclit('1.2E3');
 SELECT fraclit_numerator('1,299.00');
 SELECT fraclit_denominator('abc');
