@@ -1,10 +1,12 @@
 /* SPDX-License-Identifier: MIT */
 /* fraclit as a PostgreSQL extension (CREATE EXTENSION fraclit): fraclit(text,
  * options) gives 'n/d', fraclit_numerator an int8, fraclit_denominator a
- * numeric (it can pass 2^63) and fraclit_status the status word. Each call
- * reads the argument's bytes in place and keeps the parsed options in
- * fn_extra, so a query parses its option text once and allocates nothing per
- * row for the integer results. */
+ * numeric (it can pass 2^63) and fraclit_status the status word; each also
+ * of numeric, bigint and double precision, read from their own text. Each
+ * call reads a text argument's bytes in place and keeps the parsed options
+ * in fn_extra, so a query parses its option text once and allocates nothing
+ * per row for the integer results of a text (numeric's digits are made per
+ * row). */
 #include "postgres.h"
 
 #include "fmgr.h"

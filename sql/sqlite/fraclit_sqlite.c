@@ -1,7 +1,8 @@
 /* SPDX-License-Identifier: MIT */
 /* fraclit as an SQLite loadable extension: fraclit(text [, options]) gives
  * 'n/d', fraclit_numerator and fraclit_denominator its parts, fraclit_status
- * the status word. Load it with `.load libfraclit_sqlite` in the shell or
+ * the status word; INTEGER and REAL values are read from their own text.
+ * Load it with `.load libfraclit_sqlite` in the shell or
  * SELECT load_extension('libfraclit_sqlite'). */
 #include "options.h"
 
@@ -15,9 +16,9 @@ SQLITE_EXTENSION_INIT1
 /* Which part of the translation a function gives. */
 enum { PART_FRACTION, PART_NUMERATOR, PART_DENOMINATOR, PART_STATUS };
 
-/* The bytes of an argument: a BLOB's own, whatever the database's encoding,
- * and a text as UTF-8, with their count in *length. NULL where
- * they couldn't be made (out of memory); an empty BLOB is "". */
+/* The bytes of a text or BLOB argument: a BLOB's own, whatever the
+ * database's encoding, and a text as UTF-8, with their count in *length.
+ * NULL where they couldn't be made (out of memory); an empty BLOB is "". */
 static const char* valueBytes(sqlite3_value* value, int* length) {
     const char* bytes;
     if (sqlite3_value_type(value) == SQLITE_BLOB) {
@@ -31,11 +32,11 @@ static const char* valueBytes(sqlite3_value* value, int* length) {
 }
 
 /* The options of the call (*defaults set up, for a call without them): the
- * second argument parsed, kept with the
- * statement while that argument is a constant (sqlite3_get_auxdata), so a
- * query parses it once. A record parsed here is also put in *parsed, which
- * the caller hands to SQLite once it is done with it (SQLite may free it at
- * once). NULL after setting an error on `context`. */
+ * second argument parsed, kept with the statement while that argument is a
+ * constant (sqlite3_get_auxdata), so a query parses it once. A record parsed
+ * here is also put in *parsed, which the caller hands to SQLite once it is
+ * done with it (SQLite may free it at once). NULL after setting an error on
+ * `context`. */
 static const fraclit_sql_options* callOptions(sqlite3_context* context, int argc,
                                               sqlite3_value** argv, fraclit_sql_options* defaults,
                                               fraclit_sql_options** parsed) {
