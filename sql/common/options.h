@@ -41,8 +41,9 @@ typedef struct fraclit_sql_options {
  * "missing:missing" (the default) or "missing:invalid". "missing-token:T",
  * repeatable: a text whose trimmed bytes are T is missing (T holds no comma,
  * isn't empty and has no blank at either end).
- * `tokens`: room for `length` bytes, where the tokens are kept; the record
- * points into it, so it must live as long as the record is used.
+ * `tokens`: room for `length` bytes, where the tokens are kept (it may be
+ * written also when the text is refused; NULL only for an empty `length`);
+ * the record points into it, so it must live as long as the record is used.
  * Result: 1 when parsed; 0 when not, *options untouched and `message` (of
  * FRACLIT_SQL_MESSAGE_SIZE bytes) holding "fraclit: bad option string
  * '<text>': <why>". `utf8`: nonzero where the database's texts are UTF-8;
