@@ -89,6 +89,9 @@ def figure_cell(figures, corpus, row):
 
 def main():
     figures = read(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None)
+    print("Ratios are of times, callgrind's instructions in parentheses; the other rows "
+          "give nanoseconds · instructions per literal, per line or per text.")
+    print()
     print("| measure | target | " + " | ".join(HEADINGS) + " |")
     print("|---|---|" + "---:|" * len(CORPORA))
     for label, target, ours, reference, faster in RATIOS:

@@ -73,7 +73,8 @@ if [[ $times == 1 ]]; then
     "$build/bench/fraclit_bench" --benchmark_filter='^BM_corpus_' \
         --benchmark_min_time="${MIN_TIME:-0.2}" --benchmark_repetitions="${REPETITIONS:-5}" \
         --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-        --benchmark_out="$gbench" --benchmark_out_format=json > /dev/null
+        --benchmark_out="$gbench" --benchmark_out_format=json > /dev/null 2> "$work/gbench.log" ||
+        { cat "$work/gbench.log" >&2; exit 1; }
 fi
 
 # --- fraclit-translate against awk ---------------------------------------
@@ -141,4 +142,6 @@ else
 fi
 
 [[ -z ${RESULTS:-} ]] || cp "$results" "$RESULTS"
+echo "Measured $(date -u +%F) by bench/run_all.sh$([[ $times == 1 ]] || echo ' (TIMES=0: instructions only)')."
+echo
 /usr/bin/python3 "$here/corpus_table.py" "$results" $gbench
