@@ -63,6 +63,11 @@ void exactEach(benchmark::State& state, Corpus corpus) {
 void floorEach(benchmark::State& state, Corpus corpus) {
     initNumber();
     const std::vector<std::string> mantissas = floorMantissas(corpusLiterals(corpus));
+    // Every row takes the same literals: none of a corpus may be rejected.
+    if (mantissas.size() != corpusLiterals(corpus).size()) {
+        state.SkipWithError("the corpus holds a rejected literal");
+        return;
+    }
     for (auto _ : state) {
         for (const std::string& mantissa : mantissas) {
             uint64_t denominator = 0;
