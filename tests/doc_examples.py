@@ -27,7 +27,8 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from man_synopsis_test import DECORATIONS, header_declarations, signature, without_comments  # noqa: E402
+from man_synopsis_test import (DECORATIONS, header_declarations,  # noqa: E402
+                               signature, without_comments)
 
 failures = []
 
@@ -38,7 +39,8 @@ def fail(block, message):
 
 class Block:
     def __init__(self, document, line, language, marker, text):
-        self.document, self.line, self.language, self.marker, self.text = document, line, language, marker, text
+        self.document, self.line, self.language = document, line, language
+        self.marker, self.text = marker, text
         self.where = f"{document.name}:{line} ({language})"
 
 
@@ -64,7 +66,8 @@ def blocks_of(path):
 
 
 def run(command, **options):
-    return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False, **options)
+    return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False,
+                          **options)
 
 
 # Console and Python blocks, in document order, in one scratch folder per
@@ -79,7 +82,8 @@ def console_block(block, environment, folder):
         expected = "\n".join(lines).encode()
         done = run(["bash", "-c", command], cwd=folder, env=environment, timeout=120)
         if done.stdout + done.stderr != expected:
-            fail(block, f"{command[:60]!r} gives {done.stdout + done.stderr!r}, the document says {expected!r}")
+            fail(block, f"{command[:60]!r} gives {done.stdout + done.stderr!r}, "
+                        f"the document says {expected!r}")
 
 
 def python_block(block, environment, folder, python):
@@ -120,8 +124,9 @@ def commands(arguments):
                 console_block(block, environment, folder)
                 ran["console"] += 1
             elif block.language in ("py", "python"):
-                if not arguments.pythonpath or ("ctypes.CDLL" in block.text and not arguments.shared_object):
-                    print(f"{block.where}: skipped, this build has no Python module or shared object")
+                needs_shared = "ctypes.CDLL" in block.text
+                if not arguments.pythonpath or (needs_shared and not arguments.shared_object):
+                    print(f"{block.where}: skipped, this build has no module or shared object")
                     continue
                 python_block(block, environment, folder, sys.executable)
                 ran["python"] += 1
@@ -155,7 +160,9 @@ def split_top_level(text):
     return [part for part in parts if part]
 
 
-AGGREGATE = re.compile(r"(?:typedef\s+)?(struct|enum\s+class|enum)\s+(\w+)\s*(:\s*\w+)?\s*\{(.*)\}\s*(\w+)?", re.S)
+AGGREGATE = re.compile(r"(?:typedef\s+)?(struct|enum\s+class|enum)\s+(\w+)\s*(:\s*\w+)?\s*"
+                       r"\{(.*)\}\s*(\w+)?", re.S)
+HEADER_AGGREGATE = re.compile(r"\b(struct|enum\s+class|enum)\s+(\w+)\s*(:\s*\w+)?\s*\{([^{}]*)\}")
 
 
 def members(kind, body):
@@ -179,9 +186,10 @@ def header_model(folders):
         functions |= set(found)
         names |= types
         plain = DECORATIONS.sub(" ", without_comments(text))
-        for match in re.finditer(r"\b(struct|enum\s+class|enum)\s+(\w+)\s*(:\s*\w+)?\s*\{([^{}]*)\}", plain):
+        for match in HEADER_AGGREGATE.finditer(plain):
             kind = re.sub(r"\s+", " ", match.group(1))
-            aggregates[match.group(2)] = (kind, normal(match.group(3) or ""), members(kind, match.group(4)))
+            underlying = normal(match.group(3) or "")
+            aggregates[match.group(2)] = (kind, underlying, members(kind, match.group(4)))
         variables |= {normal(found) for found in re.findall(r"\bextern\s+[^;(){}\"]*?;", plain)}
     return functions, names, aggregates, variables
 
@@ -203,7 +211,8 @@ def check_declarations(block, model):
             if normal(declaration + ";") not in variables:
                 fail(block, f"the headers declare no variable {declaration}")
         else:
-            found = re.fullmatch(r"(.*?)\((.*)\)\s*(?:const)?\s*(?:noexcept)?", DECORATIONS.sub(" ", declaration), re.S)
+            plain = DECORATIONS.sub(" ", declaration)
+            found = re.fullmatch(r"(.*?)\((.*)\)\s*(?:const)?", plain, re.S)
             key = found and signature(found.group(1), found.group(2))
             if key not in functions:
                 fail(block, f"the headers declare no {' '.join(declaration.split())}")
@@ -238,29 +247,33 @@ def compiled(arguments, language):
             ran["run"] += 1
             if language == "c":
                 if "int main(" not in block.text:
-                    fail(block, "a C block is a program (with main) or follows <!-- declarations -->")
+                    fail(block, "a C block has main, or follows <!-- declarations -->")
                     continue
                 stem = work / f"doc_c_{Path(document).stem}_{index}"
                 stem.with_suffix(".c").write_text(block.text)
                 extra = ["-lstdc++", "-lm"] if arguments.static else []
-                compile_and_run(block, [arguments.compiler, "-std=c99", "-Wall", "-Wextra", "-Werror", "-pedantic",
-                                        *includes, str(stem.with_suffix(".c")), arguments.library, *extra,
-                                        f"-Wl,-rpath,{library_dir}", "-o", str(stem)], stem)
+                command = [arguments.compiler, "-std=c99", "-Wall", "-Wextra", "-Werror",
+                           "-pedantic", *includes, str(stem.with_suffix(".c")), arguments.library,
+                           *extra, f"-Wl,-rpath,{library_dir}", "-o", str(stem)]
+                compile_and_run(block, command, stem)
             else:
                 lines = block.text.splitlines(keepends=True)
                 cpp_includes += [line for line in lines if line.startswith("#include")]
                 body = "".join(line for line in lines if not line.startswith("#include"))
-                cpp_functions.append((block, f"static void block_{len(cpp_functions)}() {{\n{body}}}\n"))
+                name = f"block_{len(cpp_functions)}"
+                cpp_functions.append((block, f"static void {name}() {{\n{body}}}\n"))
     if cpp_functions:
         stem = work / "doc_cpp_examples"
         calls = "".join(f"    block_{i}();\n" for i in range(len(cpp_functions)))
         source = ("#include <cstdint>\n" + "".join(dict.fromkeys(cpp_includes)) + "\n" +
-                  "".join(text for _, text in cpp_functions) + f"\nint main() {{\n{calls}    return 0;\n}}\n")
+                  "".join(text for _, text in cpp_functions) +
+                  f"\nint main() {{\n{calls}    return 0;\n}}\n")
         stem.with_suffix(".cpp").write_text(source)
         # Examples may leave a result unused; every other warning fails.
         compile_and_run(cpp_functions[0][0],
-                        [arguments.compiler, "-std=c++17", "-Wall", "-Werror", "-Wno-unused-variable",
-                         "-Wno-unused-but-set-variable", *includes, str(stem.with_suffix(".cpp")), arguments.library,
+                        [arguments.compiler, "-std=c++17", "-Wall", "-Werror",
+                         "-Wno-unused-variable", "-Wno-unused-but-set-variable", *includes,
+                         str(stem.with_suffix(".cpp")), arguments.library,
                          f"-Wl,-rpath,{library_dir}", "-o", str(stem)], stem)
     return ran
 
@@ -290,8 +303,8 @@ def sqlite(arguments):
     ran = 0
     for block in sql_blocks(arguments.documents, "sqlite"):
         sql = block.text if block.marker == "sqlite" else ".load libfraclit_sqlite\n" + block.text
-        done = run([arguments.sqlite3, "-batch", "-bail", "-separator", ", ", ":memory:"], input=sql.encode(),
-                   env=environment, timeout=60)
+        done = run([arguments.sqlite3, "-batch", "-bail", "-separator", ", ", ":memory:"],
+                   input=sql.encode(), env=environment, timeout=60)
         check_sql(block, done)
         ran += 1
     return {"sql": ran}
@@ -301,12 +314,16 @@ def postgresql(arguments):
     ran = 0
     for index, block in enumerate(sql_blocks(arguments.documents, "postgresql")):
         database = f"doc_example_{index}"
-        done = run([*arguments.psql, "-d", "postgres", "-c", f"CREATE DATABASE {database}"], timeout=60)
+        done = run([*arguments.psql, "-d", "postgres", "-c", f"CREATE DATABASE {database}"],
+                   timeout=60)
         if done.returncode != 0:
             fail(block, f"no database: {done.stderr.decode()}")
             continue
-        sql = block.text if block.marker == "postgresql" else "CREATE EXTENSION fraclit;\n" + block.text
-        done = run([*arguments.psql, "-d", database, "-At", "-F", ", "], input=sql.encode(), timeout=60)
+        sql = block.text
+        if block.marker != "postgresql":
+            sql = "CREATE EXTENSION fraclit;\n" + sql
+        done = run([*arguments.psql, "-d", database, "-At", "-F", ", "], input=sql.encode(),
+                   timeout=60)
         check_sql(block, done)
         ran += 1
     return {"sql": ran}
@@ -331,7 +348,8 @@ def main():
     kind.add_argument("--sqlite3", required=True)
     kind.add_argument("--module", required=True)
     kind = kinds.add_parser("postgresql")
-    kind.add_argument("--psql", type=shlex.split, required=True, help="the psql command line, one text")
+    kind.add_argument("--psql", type=shlex.split, required=True,
+                      help="the psql command line, as one text")
     for kind in kinds.choices.values():
         kind.add_argument("documents", nargs="+")
     arguments = parser.parse_args()
