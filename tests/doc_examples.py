@@ -124,8 +124,10 @@ def commands(arguments):
                 console_block(block, environment, folder)
                 ran["console"] += 1
             elif block.language in ("py", "python"):
-                needs_shared = "ctypes.CDLL" in block.text
-                if not arguments.pythonpath or (needs_shared and not arguments.shared_object):
+                # ctypes needs the shared object alone, any other block the module.
+                ctypes = "ctypes.CDLL" in block.text
+                needs = arguments.shared_object if ctypes else arguments.pythonpath
+                if not needs:
                     print(f"{block.where}: skipped, this build has no module or shared object")
                     continue
                 python_block(block, environment, folder, sys.executable)
