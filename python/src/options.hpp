@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// The keyword arguments of every translation, read into the library's
+// options.
+#pragma once
+
+#include <fraclit/fraclit.h>
+#include <fraclit/number.hpp>
+
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+
+namespace py = pybind11;
+
+namespace fraclit_python {
+
+// An int from 1 to 2**64 - 1 given as the argument `name`.
+uint64_t countOf(py::handle bound, const char* name);
+
+uint64_t maxDenominatorOf(py::handle bound);
+
+// countOf, or 0 (no bound, no grid) for None.
+uint64_t optionalCountOf(py::handle bound, const char* name);
+
+// syntax="strict" or "python", decimal_separator="." or ",", rounding= and
+// fit=; None for their defaults.
+fraclit::Syntax syntaxOf(py::handle given);
+char separatorOf(py::handle given);
+fraclit::Rounding roundingOf(py::handle given);
+fraclit::Fit fitOf(py::handle given);
+
+// The grid's and both bounds' keyword arguments (None where not given).
+struct Shape {
+    py::object maxNumerator = py::none();
+    py::object fit = py::none();
+    py::object denominator = py::none();
+    py::object rounding = py::none();
+    bool keepDenominator = false;
+};
+
+// The C interface numbers the roundings and fits as the C++ enumerations do.
+static_assert(static_cast<int>(fraclit::Rounding::towardZero) == FRACLIT_ROUNDING_TOWARD_ZERO &&
+              static_cast<int>(fraclit::Fit::int16) == FRACLIT_FIT_INT16);
+
+// A scalar call's options.
+fraclit::TranslateOptions scalarOptions(fraclit::Method method, uint64_t maxDenominator,
+                                        py::handle syntax, py::handle separator);
+
+// The options of translate_array's arguments, as the package checked them:
+// method, bound, syntax and separator as the C interface numbers them. A
+// syntax or separator it has no number for leaves every text invalid, as the
+// C interface's batch gives it.
+fraclit::TranslateOptions batchOptions(int32_t method, uint64_t maxDenominator, int32_t syntax,
+                                       int32_t separator, const Shape& shape);
+
+} // namespace fraclit_python
