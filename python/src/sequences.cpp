@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,31 @@ py::object pandasMissing() {
     return py::getattr(modules["pandas"], "NA", py::none());
 }
 
+// Owned references to a sequence's elements, taken before any Python code
+// runs: code run for one element (its __class__, say) may empty the list,
+// which frees the array of its item pointers and every element only the list
+// held.
+class HeldItems {
+public:
+    HeldItems(PyObject* const* items, std::size_t count) : items_(items, items + count) {
+        for (PyObject* item : items_) {
+            Py_INCREF(item);
+        }
+    }
+    HeldItems(const HeldItems&) = delete;
+    HeldItems& operator=(const HeldItems&) = delete;
+    ~HeldItems() {
+        for (PyObject* item : items_) {
+            Py_DECREF(item);
+        }
+    }
+
+    PyObject* const* items() const { return items_.data(); }
+
+private:
+    std::vector<PyObject*> items_;
+};
+
 } // namespace
 
 // Each chunk's texts gathered by the threads while the calling thread holds
@@ -168,10 +194,15 @@ py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint
         }
     });
     // In order, so that a TypeError names the first element of a wrong type.
+    // The elements are held from the first call into Python on.
+    std::unique_ptr<HeldItems> held;
     for (std::size_t index = 0; index < gathered.size(); ++index) {
         if (gathered[index].stoppedAt != SIZE_MAX) {
+            if (!held) {
+                held = std::make_unique<HeldItems>(items, count);
+            }
             const std::size_t begin = index * chunkSize;
-            gatherObjects(items, mask, notAvailable.ptr(), &isMissing, begin,
+            gatherObjects(held->items(), mask, notAvailable.ptr(), &isMissing, begin,
                           gathered[index].stoppedAt, std::min(count, begin + chunkSize),
                           gathered[index]);
         }
