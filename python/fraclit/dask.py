@@ -26,7 +26,7 @@ def __getattr__(name: str) -> Any:
     raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
 
 
-def _frame_of_lines(lines: Any, options: Dict[str, Any]) -> pd.DataFrame:
+def _frame_of_lines(lines: Any, first: int, options: Dict[str, Any]) -> pd.DataFrame:
     import pandas as pd
 
     from .pandas import translate_series
@@ -35,8 +35,13 @@ def _frame_of_lines(lines: Any, options: Dict[str, Any]) -> pd.DataFrame:
     # element that isn't a text (None, NaN) is translate_array's to judge.
     # One thread: Dask runs partitions side by side already.
     texts = pd.Series([None if isinstance(line, (str, bytes)) and not line.strip() else line
-                       for line in lines], dtype=object)
+                       for line in lines], dtype=object, index=pd.RangeIndex(first, first + len(lines)))
     return translate_series(texts, threads=1, **options)
+
+
+def _end_of(first: int, lines: Any) -> int:
+    """The row label after a partition's last, the first of the next."""
+    return first + len(lines)
 
 
 def _frame_of_series(texts: pd.Series, options: Dict[str, Any]) -> pd.DataFrame:
@@ -61,13 +66,15 @@ def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
     both <NA> where the status isn't ok, and status (a categorical of the
     status words); a missing value (None, NaN, pandas.NA, a blank line of a
     Bag) is "missing". One row per text in order: with the Series' index and
-    divisions or, for a Bag, an index counting from 0 in each partition (a DataFrame, not a Bag of
-    tuples, because sending millions of small Python objects between
-    processes would cost far more than the translation). Each partition is
+    divisions or, for a Bag, one label per line counting from 0 across the
+    partitions (the divisions unknown until computed). A DataFrame, not a
+    Bag of tuples, because sending millions of small Python objects between
+    processes would cost far more than the translation. Each partition is
     translated on one thread of its worker (Dask gives the parallelism);
     method, max_denominator, mode, syntax, decimal_separator, max_numerator,
     fit, denominator, rounding and keep_denominator are as translate_array's,
-    and are checked here, before anything runs.
+    and are checked here, before anything runs, as is a Series' dtype (float
+    is the TypeError translate_series gives).
     """
     options = {"max_denominator": max_denominator, "syntax": syntax,
                "decimal_separator": decimal_separator, "max_numerator": max_numerator, "fit": fit,
@@ -83,13 +90,25 @@ def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
 
     from .pandas import empty_frame
 
+    from .pandas import check_dtype, empty_frame
+
     if isinstance(texts, dask.dataframe.Series):
+        check_dtype(texts.dtype)
         meta = empty_frame(texts._meta.index)
         return texts.map_partitions(_frame_of_series, options, meta=meta)
     if isinstance(texts, dask.bag.Bag):
+        # Each partition's rows are labelled on from the last partition's:
+        # its first label is the count of the lines before it, a sum that
+        # runs along the partitions (the lines of each are counted where
+        # they are).
         translate = dask.delayed(_frame_of_lines, pure=True)
-        parts = [translate(part, options) for part in texts.to_delayed()]
-        return dask.dataframe.from_delayed(parts, meta=empty_frame(), verify_meta=False)
+        end_of = dask.delayed(_end_of, pure=True)
+        parts = []
+        first: Any = 0
+        for part in texts.to_delayed():
+            parts.append(translate(part, first, options))
+            first = end_of(first, part)
+        return dask.dataframe.from_delayed(parts, meta=empty_frame(pd.RangeIndex(0)), verify_meta=False)
     if isinstance(texts, pd.Series):
         raise TypeError("texts is a pandas Series: translate it with fraclit.pandas.translate_series, "
                         "or make it a Dask Series first with dask.dataframe.from_pandas(texts, npartitions=...)")

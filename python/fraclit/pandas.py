@@ -35,6 +35,15 @@ def frame_of(numerators: np.ndarray, denominators: np.ndarray, statuses: np.ndar
     }, index=index)
 
 
+def check_dtype(dtype: Any) -> None:
+    """Raises translate_array's TypeError for a column whose dtype holds no
+    texts (float, as read_csv reads a column of numbers), before any of it is
+    read; a Dask column's dtype is known when its graph is built."""
+    if dtype.kind not in "OSU":
+        raise TypeError(f"texts must have dtype S, U or object, not {dtype}: read the column as text, "
+                        "as pandas.read_csv(..., dtype=str) does")
+
+
 def translate_series(series: pd.Series, method: fraclit.Method = "continued-fraction",
                      max_denominator: Optional[int] = None, *, threads: Optional[int] = None,
                      mode: Optional[fraclit.Mode] = None, syntax: fraclit.Syntax = "strict",
@@ -57,6 +66,7 @@ def translate_series(series: pd.Series, method: fraclit.Method = "continued-frac
     """
     if not isinstance(series, pd.Series):
         raise TypeError(f"series must be a pandas Series, not {type(series).__name__}")
+    check_dtype(series.dtype)
     numerators, denominators, statuses = fraclit.translate_array(
         np.asarray(series), method, max_denominator, threads=threads, mode=mode, syntax=syntax,
         decimal_separator=decimal_separator, max_numerator=max_numerator, fit=fit,

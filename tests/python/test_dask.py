@@ -19,6 +19,7 @@ import fraclit
 
 pd = pytest.importorskip("pandas")
 
+dask = pytest.importorskip("dask")
 distributed = pytest.importorskip("distributed")
 dask_bag = pytest.importorskip("dask.bag")
 dask_dataframe = pytest.importorskip("dask.dataframe")
@@ -88,7 +89,32 @@ def test_a_bag_of_lines_translates_on_the_workers_as_in_one_process(client, line
     assert bag.npartitions >= 4
     result = fraclit.dask.translate_column(bag, "exact")
     assert result.npartitions == bag.npartitions
-    same_rows(result.compute(), single_process(lines_file, "exact"))
+    computed = result.compute()
+    same_rows(computed, single_process(lines_file, "exact"))
+    # One label per line, counting on across the partitions (and files).
+    assert np.array_equal(computed.index.to_numpy(), np.arange(LINES))
+
+
+@pytest.mark.parametrize("sizes", [[3, 1, 4], [0, 2, 0, 5], [1], [0]])
+def test_a_bags_rows_are_labelled_once_each_across_partitions_of_any_size(sizes):
+    parts = [[f"{p}.{i}" for i in range(size)] for p, size in enumerate(sizes)]
+    bag = dask_bag.from_delayed([dask.delayed(part) for part in parts])
+    computed = fraclit.dask.translate_column(bag).compute(scheduler="synchronous")
+    assert computed.index.tolist() == list(range(sum(sizes)))
+    assert computed["status"].tolist() == ["ok"] * sum(sizes)
+    assert computed["numerator"].tolist() == [fraclit.translate(text).numerator for part in parts for text in part]
+
+
+@pytest.mark.parametrize("values, dtype", [
+    ([1.5, np.nan], "float64"),
+    ([1.5, None], "Float64"),
+    ([True, False], "bool"),
+    (["2026-01-01", None], "datetime64[ns]"),
+])
+def test_a_column_of_another_dtype_is_a_type_error_when_the_graph_is_built(values, dtype):
+    series = dask_dataframe.from_pandas(pd.Series(values, dtype=dtype), npartitions=2)
+    with pytest.raises(TypeError, match=rf"not {re.escape(str(series.dtype))}: read the column as text"):
+        fraclit.dask.translate_column(series)
 
 
 @pytest.mark.parametrize("mode, bound", [("default", None), ("bounded", 1000)])
