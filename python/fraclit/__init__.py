@@ -23,17 +23,17 @@ Each scalar function returns a fractions.Fraction, which is always in lowest
 terms, and raises ValueError for a text that isn't a literal, OverflowError
 for a value that doesn't fit an int64 numerator over a uint64 denominator,
 MemoryError, and TypeError for a text that is neither str nor bytes.
+An empty or blank text is a ValueError there, as float("") is.
 translate_array raises for none of its texts: it reports each one's status
-(OK, INVALID, OUT_OF_RANGE, OUT_OF_MEMORY, or MISSING for None, NaN and
-pandas.NA). fraclit.pandas gives a Series' translations as a DataFrame of
+(OK, INVALID, OUT_OF_RANGE, OUT_OF_MEMORY, or MISSING for an empty or blank
+text, None, NaN, pandas.NA and NaT). fraclit.pandas gives a Series' translations as a DataFrame of
 nullable columns, and fraclit.dask maps that over the partitions of a Dask
 collection.
 """
 
 import operator
 import os
-import sys
-from typing import Any, Dict, Literal, Optional, Tuple, Union
+from typing import Any, Dict, Iterable, Literal, Optional, Tuple, Union
 
 import numpy as np
 
@@ -60,6 +60,7 @@ Syntax = Literal["strict", "python"]
 DecimalSeparator = Literal[".", ","]
 Rounding = Literal["half-even", "half-up", "down", "up", "toward-zero"]
 Fit = Literal["int32", "uint32", "int16"]
+MissingChoice = Literal["missing", "invalid"]
 
 #: translate_array's methods and the number the C interface gives each.
 METHODS = {"continued-fraction": 0, "exact": 1, "bounded": 2, "grid": 3}
@@ -126,11 +127,11 @@ def _threads(threads: Optional[int]) -> int:
 
 
 def _is_missing(item: Any) -> bool:
-    """pandas.NA or a NaN of numpy's other float types: the elements, besides
-    None and a float NaN, that stand for a missing value."""
-    pandas = sys.modules.get("pandas")
-    if pandas is not None and item is pandas.NA:
-        return True
+    """A NaN of numpy's other float types or numpy's NaT: the elements,
+    besides None, a float NaN, pandas.NA and pandas.NaT (which the module
+    tells itself), that stand for a missing value."""
+    if isinstance(item, (np.datetime64, np.timedelta64)):
+        return bool(np.isnat(item))
     return isinstance(item, np.floating) and bool(np.isnan(item))
 
 
@@ -176,15 +177,24 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
                     syntax: Syntax = "strict", decimal_separator: DecimalSeparator = ".",
                     max_numerator: Optional[int] = None, fit: Optional[str] = None,
                     denominator: Optional[int] = None, rounding: Optional[str] = None,
-                    keep_denominator: bool = False) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
+                    keep_denominator: bool = False, missing: MissingChoice = "missing",
+                    na_values: Optional[Iterable[Text]] = None) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
     """Translates many texts at once: (numerators, denominators, statuses).
 
     texts: a list or tuple of str and bytes, a numpy array of dtype U, S or
     object (of str and bytes), a numpy masked array, or anything
     numpy.asarray turns into one (a pandas Series of dtype object or string).
-    A numpy S or U element ends at its trailing NULs, as numpy reads it. None,
-    a float NaN (numpy's too), pandas.NA and a masked element are missing
-    values: each gives MISSING, never an exception.
+    A numpy S or U element ends at its trailing NULs, as numpy reads it.
+    Missing values give MISSING, never an exception: None, a float NaN
+    (numpy's too), pandas.NA, pandas.NaT (numpy's NaT too), a masked
+    element, and a text that is empty or holds only blanks (the strict
+    syntax's spaces; under syntax="python" the ASCII characters str.isspace()
+    takes, "\x1c" to "\x1f" among them, but not U+00A0).
+    missing: "missing" (the default) or "invalid", with which an empty or
+    blank text is INVALID, as the scalar functions refuse it.
+    na_values: texts that stand for no value, as pandas.read_csv's na_values
+    (none by default), each MISSING where it is a text without its
+    surrounding blanks, byte for byte: na_values=["NA", "N/A", "-"].
     method: "continued-fraction" (translate, the default), "exact" (exact),
     "bounded" (approximate, with max_denominator, from 1 to 2**64 - 1, and/or
     max_numerator and fit) or "grid" (grid, with denominator and rounding;
@@ -208,6 +218,7 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
     Ctrl-C stops a long call with KeyboardInterrupt.
     """
     keywords = _checked_shape(method, mode, max_numerator, fit, denominator, rounding, keep_denominator)
+    keywords.update(missing=missing, na_values=na_values)
     code, bound = _checked_bound(method, max_denominator, mode,
                                  both_bounds=max_numerator is not None or fit is not None)
     reading = _checked_reading(syntax, decimal_separator)

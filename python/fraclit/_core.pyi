@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 from fractions import Fraction
-from typing import Any, Callable, Dict, List, Optional, Tuple, Union
+from typing import Any, Callable, Dict, Iterable, List, Optional, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -53,6 +53,8 @@ def translate_sequence(
     denominator: Optional[int] = ...,
     rounding: Optional[str] = ...,
     keep_denominator: bool = ...,
+    missing: Optional[str] = ...,
+    na_values: Optional[Iterable[Text]] = ...,
 ) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.uint64], npt.NDArray[np.uint8]]: ...
 def translate_numpy(
     texts: np.ndarray,
@@ -69,4 +71,6 @@ def translate_numpy(
     denominator: Optional[int] = ...,
     rounding: Optional[str] = ...,
     keep_denominator: bool = ...,
+    missing: Optional[str] = ...,
+    na_values: Optional[Iterable[Text]] = ...,
 ) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.uint64], npt.NDArray[np.uint8]]: ...

@@ -8,7 +8,7 @@ crosses between processes.
 
 from __future__ import annotations
 
-from typing import TYPE_CHECKING, Any, Dict, Optional
+from typing import TYPE_CHECKING, Any, Dict, Iterable, Optional
 
 import fraclit
 
@@ -31,11 +31,11 @@ def _frame_of_lines(lines: Any, first: int, options: Dict[str, Any]) -> pd.DataF
 
     from .pandas import translate_series
 
-    # A blank line is a missing value, as fraclit-translate takes one; an
-    # element that isn't a text (None, NaN) is translate_array's to judge.
-    # One thread: Dask runs partitions side by side already.
-    texts = pd.Series([None if isinstance(line, (str, bytes)) and not line.strip() else line
-                       for line in lines], dtype=object, index=pd.RangeIndex(first, first + len(lines)))
+    # Each line as it is, its newline among the blanks around the literal:
+    # translate_array judges which are missing (a blank line, None, NaN), as
+    # fraclit-translate does. One thread: Dask runs partitions side by side
+    # already.
+    texts = pd.Series(list(lines), dtype=object, index=pd.RangeIndex(first, first + len(lines)))
     return translate_series(texts, threads=1, **options)
 
 
@@ -56,7 +56,8 @@ def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
                      decimal_separator: fraclit.DecimalSeparator = ".",
                      max_numerator: Optional[int] = None, fit: Optional[fraclit.Fit] = None,
                      denominator: Optional[int] = None, rounding: Optional[fraclit.Rounding] = None,
-                     keep_denominator: bool = False) -> dask.dataframe.DataFrame:
+                     keep_denominator: bool = False, missing: fraclit.MissingChoice = "missing",
+                     na_values: Optional[Iterable[fraclit.Text]] = None) -> dask.dataframe.DataFrame:
     """Translates every text of a Dask Series (a DataFrame's column of str or
     bytes, of dtype object or string, nulls allowed) or a Dask Bag (of lines,
     say from dask.bag.read_text), lazily.
@@ -64,22 +65,27 @@ def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
     Either gives a Dask DataFrame with the columns of
     fraclit.pandas.translate_series: numerator (Int64), denominator (UInt64),
     both <NA> where the status isn't ok, and status (a categorical of the
-    status words); a missing value (None, NaN, pandas.NA, a blank line of a
-    Bag) is "missing". One row per text in order: with the Series' index and
-    divisions or, for a Bag, one label per line counting from 0 across the
-    partitions (the divisions unknown until computed). A DataFrame, not a
-    Bag of tuples, because sending millions of small Python objects between
-    processes would cost far more than the translation. Each partition is
-    translated on one thread of its worker (Dask gives the parallelism);
-    method, max_denominator, mode, syntax, decimal_separator, max_numerator,
-    fit, denominator, rounding and keep_denominator are as translate_array's,
-    and are checked here, before anything runs, as is a Series' dtype (float
-    is the TypeError translate_series gives).
+    status words); a missing value (None, NaN, pandas.NA, NaT, an empty or
+    blank text or line, a text of na_values) is "missing". One row per text
+    in order: with the Series' index and divisions or, for a Bag, one label
+    per line counting from 0 across the partitions (the divisions unknown
+    until computed). A DataFrame, not a Bag of tuples, because sending
+    millions of small Python objects between processes would cost far more
+    than the translation. Each partition is translated on one thread of its
+    worker (Dask gives the parallelism); method, max_denominator, mode,
+    syntax, decimal_separator, max_numerator, fit, denominator, rounding,
+    keep_denominator, missing and na_values are as translate_array's, and are
+    checked here, before anything runs, as is a Series' dtype (float is the
+    TypeError translate_series gives; integers are literals, as there).
     """
     options = {"max_denominator": max_denominator, "syntax": syntax,
                "decimal_separator": decimal_separator, "max_numerator": max_numerator, "fit": fit,
                "denominator": denominator, "rounding": rounding,
-               "keep_denominator": keep_denominator}
+               "keep_denominator": keep_denominator, "missing": missing,
+               # Once through the tokens, which may be an iterator: a list for
+               # the check and for every partition.
+               "na_values": na_values if na_values is None or isinstance(na_values, (str, bytes))
+               else list(na_values)}
     # No texts: every option checked, each value too, and nothing translated.
     fraclit.translate_array([], method, mode=mode, threads=1, **options)
     options["method"], _ = fraclit._method_code(method, mode)

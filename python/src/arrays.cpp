@@ -150,18 +150,21 @@ void viewCodePoints(const FixedTexts& source, std::size_t begin, std::size_t siz
 // optional mask of missing elements.
 py::tuple translateNumpy(const py::array& array, int32_t method, uint64_t maxDenominator,
                          int32_t syntax, int32_t separator, unsigned threads, py::handle isMissing,
-                         const py::object& mask, const Shape& shape) {
+                         const py::object& mask, const Shape& shape, py::handle missingChoice,
+                         py::handle naValues) {
     if (array.ndim() != 1 || !(array.flags() & py::array::c_style)) {
         throw py::value_error("the array must be one-dimensional and contiguous");
     }
     const fraclit::TranslateOptions options =
         batchOptions(method, maxDenominator, syntax, separator, shape);
+    const MissingRule rule(missingChoice, naValues, options.syntax);
+    const Batch batch{options, rule.values()};
     const std::size_t count = static_cast<std::size_t>(array.shape(0));
     const uint8_t* missing = missingMask(mask, count);
     const char kind = array.dtype().kind();
     if (kind == 'O') {
         return translateObjects(static_cast<PyObject* const*>(array.data()), count, missing,
-                                isMissing, options, threads);
+                                isMissing, batch, threads);
     }
     if (kind != 'S' && kind != 'U') {
         throw py::type_error(std::string("texts must have dtype S, U or object, not ") +
@@ -177,12 +180,12 @@ py::tuple translateNumpy(const py::array& array, int32_t method, uint64_t maxDen
         py::gil_scoped_release unlocked;
         const std::size_t used = threadCount(count, threads);
         if (kind == 'S') {
-            translateInChunks(count, used, options, out, interruption,
+            translateInChunks(count, used, batch, out, interruption,
                               [&](Block& block, std::size_t begin, std::size_t size) {
                                   viewBytes(source, begin, size, block);
                               });
         } else {
-            translateInChunks(count, used, options, out, interruption,
+            translateInChunks(count, used, batch, out, interruption,
                               [&](Block& block, std::size_t begin, std::size_t size) {
                                   viewCodePoints(source, begin, size, block);
                               });

@@ -17,6 +17,7 @@ namespace fraclit_python {
 // optional mask of missing elements.
 py::tuple translateNumpy(const py::array& array, int32_t method, uint64_t maxDenominator,
                          int32_t syntax, int32_t separator, unsigned threads, py::handle isMissing,
-                         const py::object& mask, const Shape& shape);
+                         const py::object& mask, const Shape& shape, py::handle missingChoice,
+                         py::handle naValues);
 
 } // namespace fraclit_python

@@ -3,6 +3,7 @@
 #include "block.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace fraclit_python {
@@ -38,11 +39,30 @@ void viewConverted(Block& block, std::size_t count) {
     }
 }
 
-// Translates the block's `count` texts into elements [first, first + count)
-// of the outputs. A missing text's empty view came back invalid as {0, 0}.
-void translateBlock(Block& block, std::size_t count, std::size_t first,
-                    const fraclit::TranslateOptions& options, Outputs out) {
-    fraclit::translate(block.texts, count, options, block.fractions, block.statuses);
+namespace {
+
+// Adds the texts that are missing by the batch's rule to the block's missing
+// elements (which are there already, each once).
+void markMissingTexts(Block& block, std::size_t count, const Batch& batch) {
+    std::array<bool, blockSize> absent{};
+    for (std::size_t k = 0; k < block.missingCount; ++k) {
+        absent[block.missing[k]] = true;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!absent[i] &&
+            fraclit::isMissingText(block.texts[i], batch.options.syntax, batch.missing)) {
+            block.missing[block.missingCount++] = static_cast<uint16_t>(i);
+        }
+    }
+}
+
+} // namespace
+
+// A missing text came back invalid as {0, 0}, and is marked so after.
+void translateBlock(Block& block, std::size_t count, std::size_t first, const Batch& batch,
+                    Outputs out) {
+    markMissingTexts(block, count, batch);
+    fraclit::translate(block.texts, count, batch.options, block.fractions, block.statuses);
     int64_t* numerators = out.numerators + first;
     uint64_t* denominators = out.denominators + first;
     uint8_t* statuses = out.statuses + first;

@@ -69,10 +69,18 @@ char* roomFor(Block& block, std::size_t used, std::size_t size);
 // may have moved while they were written).
 void viewConverted(Block& block, std::size_t count);
 
+// What a batch is asked to do: the translation, and which texts are missing
+// values.
+struct Batch {
+    fraclit::TranslateOptions options;
+    fraclit::MissingValues missing;
+};
+
 // Translates the block's `count` texts into elements [first, first + count)
-// of the outputs. A missing text's empty view came back invalid as {0, 0}.
-void translateBlock(Block& block, std::size_t count, std::size_t first,
-                    const fraclit::TranslateOptions& options, Outputs out);
+// of the outputs: missing, where the element is (in block.missing) or its
+// text is by the batch's rule, else the translation.
+void translateBlock(Block& block, std::size_t count, std::size_t first, const Batch& batch,
+                    Outputs out);
 
 struct Results {
     py::array_t<int64_t> numerators;

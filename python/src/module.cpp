@@ -53,7 +53,9 @@ literal: ..." with the reason), OverflowError for a value whose double is
 outside -2**63 ... 2**63 - 1 or too small for a 64-bit denominator
 ("'1.2e20': out of range: the value doesn't fit a 64-bit fraction"),
 MemoryError, TypeError for a text that is neither str nor bytes, ValueError
-for another syntax or separator.)");
+for another syntax or separator. An empty or blank text is no literal here:
+ValueError, as float("") raises (translate_array, which has a status for
+it, gives it MISSING).)");
     module.def("exact", &exact, py::arg("text"), py::kw_only(), py::arg("syntax") = py::none(),
                py::arg("decimal_separator") = py::none(),
                R"(exact(text, *, syntax="strict", decimal_separator=".") -> Fraction
@@ -126,33 +128,38 @@ otherwise), an int64 numerator over a uint64 denominator of at least 1
         "translate_sequence",
         [](py::handle texts, int32_t method, uint64_t maxDenominator, int32_t syntax,
            int32_t separator, unsigned threads, py::handle isMissing, py::object maxNumerator,
-           py::object fit, py::object denominator, py::object rounding, bool keepDenominator) {
+           py::object fit, py::object denominator, py::object rounding, bool keepDenominator,
+           py::handle missingChoice, py::handle naValues) {
             return translateSequence(
                 texts, method, maxDenominator, syntax, separator, threads, isMissing,
                 Shape{std::move(maxNumerator), std::move(fit), std::move(denominator),
-                      std::move(rounding), keepDenominator});
+                      std::move(rounding), keepDenominator},
+                missingChoice, naValues);
         },
         py::arg("texts"), py::arg("method"), py::arg("max_denominator"), py::arg("syntax"),
         py::arg("decimal_separator"), py::arg("threads"), py::arg("is_missing"), py::kw_only(),
         py::arg("max_numerator") = py::none(), py::arg("fit") = py::none(),
         py::arg("denominator") = py::none(), py::arg("rounding") = py::none(),
-        py::arg("keep_denominator") = false);
+        py::arg("keep_denominator") = false, py::arg("missing") = py::none(),
+        py::arg("na_values") = py::none());
     module.def(
         "translate_numpy",
         [](const py::array& texts, int32_t method, uint64_t maxDenominator, int32_t syntax,
            int32_t separator, unsigned threads, py::handle isMissing, const py::object& mask,
            py::object maxNumerator, py::object fit, py::object denominator, py::object rounding,
-           bool keepDenominator) {
+           bool keepDenominator, py::handle missingChoice, py::handle naValues) {
             return translateNumpy(
                 texts, method, maxDenominator, syntax, separator, threads, isMissing, mask,
                 Shape{std::move(maxNumerator), std::move(fit), std::move(denominator),
-                      std::move(rounding), keepDenominator});
+                      std::move(rounding), keepDenominator},
+                missingChoice, naValues);
         },
         py::arg("texts"), py::arg("method"), py::arg("max_denominator"), py::arg("syntax"),
         py::arg("decimal_separator"), py::arg("threads"), py::arg("is_missing"), py::arg("mask"),
         py::kw_only(), py::arg("max_numerator") = py::none(), py::arg("fit") = py::none(),
         py::arg("denominator") = py::none(), py::arg("rounding") = py::none(),
-        py::arg("keep_denominator") = false);
+        py::arg("keep_denominator") = false, py::arg("missing") = py::none(),
+        py::arg("na_values") = py::none());
     module.def("library_version", &fraclit::version);
     // The scalar calls' way of making their Fraction, alone, for the benchmark.
     module.def("_fraction_of", [](int64_t numerator, uint64_t denominator) {

@@ -3,6 +3,8 @@
 // options.
 #include "options.hpp"
 
+#include "text.hpp"
+
 #include <fraclit/fraclit.h>
 
 #include <string>
@@ -147,6 +149,56 @@ fraclit::TranslateOptions batchOptions(int32_t method, uint64_t maxDenominator, 
     options.rounding = roundingOf(shape.rounding);
     options.keepDenominator = shape.keepDenominator;
     return options;
+}
+
+namespace {
+
+bool blankIsInvalidOf(py::handle given) {
+    if (given.is_none() || isWord(given, "missing")) {
+        return false;
+    }
+    if (isWord(given, "invalid")) {
+        return true;
+    }
+    throwBadChoice("missing", "'missing' or 'invalid'", given);
+}
+
+} // namespace
+
+MissingRule::MissingRule(py::handle missing, py::handle naValues, fraclit::Syntax syntax) {
+    values_.blankIsInvalid = blankIsInvalidOf(missing);
+    if (naValues.is_none()) {
+        return;
+    }
+    if (PyUnicode_Check(naValues.ptr()) || PyBytes_Check(naValues.ptr())) {
+        throw py::type_error("na_values must be a list of texts, not one " +
+                             std::string(Py_TYPE(naValues.ptr())->tp_name) + ": na_values=[" +
+                             py::repr(naValues).cast<std::string>() + "]");
+    }
+    std::vector<py::object> given;
+    for (py::handle token : py::iter(naValues)) {
+        std::string scratch;
+        std::string_view view;
+        if (!viewText(token.ptr(), view, scratch)) {
+            throwWrongType("each of na_values", token.ptr());
+        }
+        tokens_.emplace_back(view);
+        given.push_back(py::reinterpret_borrow<py::object>(token));
+    }
+    views_.assign(tokens_.begin(), tokens_.end());
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        // A token matches a text of its own bytes only where it is the text
+        // without its blanks, and not blank itself.
+        const fraclit::MissingValues alone{true, &views_[i], 1};
+        if (!fraclit::isMissingText(views_[i], syntax, alone)) {
+            throw py::value_error("na_values: " + py::repr(given[i]).cast<std::string>() +
+                                  " can never match: a token is compared with the text without "
+                                  "its surrounding blanks, so it must hold something else and "
+                                  "have no blank at either end");
+        }
+    }
+    values_.tokens = views_.data();
+    values_.tokenCount = views_.size();
 }
 
 } // namespace fraclit_python

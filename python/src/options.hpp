@@ -9,6 +9,9 @@
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace py = pybind11;
 
@@ -52,5 +55,25 @@ fraclit::TranslateOptions scalarOptions(fraclit::Method method, uint64_t maxDeno
 // C interface's batch gives it.
 fraclit::TranslateOptions batchOptions(int32_t method, uint64_t maxDenominator, int32_t syntax,
                                        int32_t separator, const Shape& shape);
+
+// translate_array's missing= ("missing", the default, or "invalid": a blank
+// text refused as a literal would be) and na_values= (texts that stand for
+// no value, matched against the text without its surrounding blanks), as
+// the library's rule under `syntax`, with the tokens' bytes it points into.
+// TypeError for na_values that aren't texts, ValueError for another missing=
+// or a token that could never match (empty, blank, or with blanks at an end).
+class MissingRule {
+public:
+    MissingRule(py::handle missing, py::handle naValues, fraclit::Syntax syntax);
+    MissingRule(const MissingRule&) = delete;
+    MissingRule& operator=(const MissingRule&) = delete;
+
+    const fraclit::MissingValues& values() const { return values_; }
+
+private:
+    std::vector<std::string> tokens_;
+    std::vector<std::string_view> views_;
+    fraclit::MissingValues values_;
+};
 
 } // namespace fraclit_python

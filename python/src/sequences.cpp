@@ -20,7 +20,7 @@ namespace fraclit_python {
 namespace {
 
 // None, a float NaN (numpy's float64 is one) and whatever `isMissing` (the
-// package's test for pandas.NA and numpy's other NaNs) says is missing.
+// package's test for NaTs and numpy's other NaNs) says is missing.
 bool missingObject(PyObject* item, const py::handle& isMissing) {
     if (item == Py_None) {
         return true;
@@ -55,7 +55,7 @@ bool missingObject(PyObject* item, const py::handle& isMissing) {
 // One chunk's texts, copied: their bytes one after another, each element's
 // end among them (a missing one's is its start), the missing elements (from
 // the chunk's start), and where the gathering stopped at an element it can't
-// tell alone (neither a text nor None, a float NaN or pandas.NA), for the
+// tell alone (neither a text nor None, a float NaN, pandas.NA or NaT), for the
 // calling thread to ask Python about.
 struct Gathered {
     std::string data;
@@ -66,10 +66,17 @@ struct Gathered {
 
 enum class ObjectKind { text, missing, unknown };
 
+// pandas' missing values, or None each.
+struct PandasMissing {
+    py::object held[2] = {py::none(), py::none()};
+    PyObject* notAvailable = nullptr;
+    PyObject* notATime = nullptr;
+};
+
 // Appends a text object's bytes. Reads the object as memory only (its type's
 // flags, a str's or bytes' contents, a float's value): the calling thread
 // holds the GIL throughout, so no Python code runs to change it.
-ObjectKind appendObject(PyObject* item, PyObject* notAvailable, std::string& data) {
+ObjectKind appendObject(PyObject* item, const PandasMissing& pandas, std::string& data) {
     if (PyUnicode_Check(item)) {
         appendStr(data, item);
         return ObjectKind::text;
@@ -78,7 +85,7 @@ ObjectKind appendObject(PyObject* item, PyObject* notAvailable, std::string& dat
         data.append(PyBytes_AS_STRING(item), static_cast<std::size_t>(PyBytes_GET_SIZE(item)));
         return ObjectKind::text;
     }
-    if (item == Py_None || item == notAvailable ||
+    if (item == Py_None || item == pandas.notAvailable || item == pandas.notATime ||
         (PyFloat_Check(item) && std::isnan(PyFloat_AS_DOUBLE(item)))) {
         return ObjectKind::missing;
     }
@@ -90,14 +97,14 @@ ObjectKind appendObject(PyObject* item, PyObject* notAvailable, std::string& dat
 // thread, with the GIL, asks isMissing about it, and raises TypeError for
 // one that isn't missing. No signal handler may run meanwhile (one could
 // change the objects), so Ctrl-C is seen only once the translation starts.
-void gatherObjects(PyObject* const* items, const uint8_t* mask, PyObject* notAvailable,
+void gatherObjects(PyObject* const* items, const uint8_t* mask, const PandasMissing& pandas,
                    const py::handle* isMissing, std::size_t begin, std::size_t from,
                    std::size_t end, Gathered& gathered) {
     for (std::size_t i = from; i < end; ++i) {
         PyObject* item = items[i];
         bool missing = mask != nullptr && mask[i] != 0;
         if (!missing) {
-            const ObjectKind kind = appendObject(item, notAvailable, gathered.data);
+            const ObjectKind kind = appendObject(item, pandas, gathered.data);
             if (kind == ObjectKind::unknown) {
                 if (isMissing == nullptr) {
                     gathered.stoppedAt = i;
@@ -135,13 +142,18 @@ void viewGathered(const Gathered& gathered, std::size_t first, std::size_t begin
     }
 }
 
-// pandas.NA, where pandas is imported (else no element can be it), or None.
-py::object pandasMissing() {
+// pandas.NA and pandas.NaT, where pandas is imported (else no element can
+// be either), or None.
+PandasMissing pandasMissing() {
+    PandasMissing pandas;
     const py::dict modules = py::module_::import("sys").attr("modules");
-    if (!modules.contains("pandas")) {
-        return py::none();
+    if (modules.contains("pandas")) {
+        pandas.held[0] = py::getattr(modules["pandas"], "NA", py::none());
+        pandas.held[1] = py::getattr(modules["pandas"], "NaT", py::none());
     }
-    return py::getattr(modules["pandas"], "NA", py::none());
+    pandas.notAvailable = pandas.held[0].ptr();
+    pandas.notATime = pandas.held[1].ptr();
+    return pandas;
 }
 
 // Owned references to a sequence's elements, taken before any Python code
@@ -175,9 +187,8 @@ private:
 // the GIL (so the objects can't change, and other Python threads wait for a
 // moment only), then translated in parallel without it.
 py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint8_t* mask,
-                           const py::handle& isMissing, const fraclit::TranslateOptions& options,
-                           unsigned threads) {
-    const py::object notAvailable = pandasMissing();
+                           const py::handle& isMissing, const Batch& batch, unsigned threads) {
+    const PandasMissing pandas = pandasMissing();
     const std::size_t used = threadCount(count, threads);
     Chunks chunks(count, used);
     std::vector<Gathered> gathered(chunks.count());
@@ -189,8 +200,7 @@ py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint
             // Room for typical literals, so that the bytes are seldom moved.
             gathered[index].data.reserve(16 * (end - begin));
             gathered[index].ends.reserve(end - begin);
-            gatherObjects(items, mask, notAvailable.ptr(), nullptr, begin, begin, end,
-                          gathered[index]);
+            gatherObjects(items, mask, pandas, nullptr, begin, begin, end, gathered[index]);
         }
     });
     // In order, so that a TypeError names the first element of a wrong type.
@@ -202,9 +212,8 @@ py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint
                 held = std::make_unique<HeldItems>(items, count);
             }
             const std::size_t begin = index * chunkSize;
-            gatherObjects(held->items(), mask, notAvailable.ptr(), &isMissing, begin,
-                          gathered[index].stoppedAt, std::min(count, begin + chunkSize),
-                          gathered[index]);
+            gatherObjects(held->items(), mask, pandas, &isMissing, begin, gathered[index].stoppedAt,
+                          std::min(count, begin + chunkSize), gathered[index]);
         }
     }
     Results results(count);
@@ -212,7 +221,7 @@ py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint
     Interruption interruption;
     {
         py::gil_scoped_release unlocked;
-        translateInChunks(count, used, options, out, interruption,
+        translateInChunks(count, used, batch, out, interruption,
                           [&](Block& block, std::size_t begin, std::size_t size) {
                               const std::size_t index = begin / chunkSize;
                               viewGathered(gathered[index], index * chunkSize, begin, size, block);
@@ -227,16 +236,19 @@ py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint
 // A list or tuple of str and bytes (and missing values).
 py::tuple translateSequence(py::handle sequence, int32_t method, uint64_t maxDenominator,
                             int32_t syntax, int32_t separator, unsigned threads,
-                            py::handle isMissing, const Shape& shape) {
+                            py::handle isMissing, const Shape& shape, py::handle missingChoice,
+                            py::handle naValues) {
     if (!PyList_Check(sequence.ptr()) && !PyTuple_Check(sequence.ptr())) {
         throw py::type_error("texts must be a list or a tuple");
     }
     const fraclit::TranslateOptions options =
         batchOptions(method, maxDenominator, syntax, separator, shape);
-    // A list can't change size while the GIL is held, as it is here.
+    const MissingRule rule(missingChoice, naValues, options.syntax);
+    // A list can't change size while the GIL is held and no Python code
+    // runs, as from here on until its elements are held.
     return translateObjects(PySequence_Fast_ITEMS(sequence.ptr()),
                             static_cast<std::size_t>(PySequence_Fast_GET_SIZE(sequence.ptr())),
-                            nullptr, isMissing, options, threads);
+                            nullptr, isMissing, Batch{options, rule.values()}, threads);
 }
 
 } // namespace fraclit_python

@@ -2,6 +2,7 @@
 // Python objects as texts: lists, tuples and object arrays.
 #pragma once
 
+#include "block.hpp"
 #include "options.hpp"
 
 #include <fraclit/number.hpp>
@@ -19,12 +20,12 @@ namespace fraclit_python {
 // the GIL (so the objects can't change, and other Python threads wait for a
 // moment only), then translated in parallel without it.
 py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint8_t* mask,
-                           const py::handle& isMissing, const fraclit::TranslateOptions& options,
-                           unsigned threads);
+                           const py::handle& isMissing, const Batch& batch, unsigned threads);
 
 // A list or tuple of str and bytes (and missing values).
 py::tuple translateSequence(py::handle sequence, int32_t method, uint64_t maxDenominator,
                             int32_t syntax, int32_t separator, unsigned threads,
-                            py::handle isMissing, const Shape& shape);
+                            py::handle isMissing, const Shape& shape, py::handle missingChoice,
+                            py::handle naValues);
 
 } // namespace fraclit_python

@@ -143,8 +143,7 @@ template <typename Work> void runOnThreads(std::size_t threads, const Work& work
 // a block at a time: fill(block, begin, size) sets the block's views of
 // elements [begin, begin + size) (and which are missing).
 template <typename Fill>
-void translateInChunks(std::size_t count, std::size_t threads,
-                       const fraclit::TranslateOptions& options, Outputs out,
+void translateInChunks(std::size_t count, std::size_t threads, const Batch& batch, Outputs out,
                        Interruption& interruption, const Fill& fill) {
     Chunks chunks(count, threads);
     runOnThreads(threads, [&](std::size_t thread) {
@@ -162,7 +161,7 @@ void translateInChunks(std::size_t count, std::size_t threads,
                 }
                 const std::size_t size = std::min(blockSize, end - start);
                 fill(*block, start, size);
-                translateBlock(*block, size, start, options, out);
+                translateBlock(*block, size, start, batch, out);
             }
         }
     });
