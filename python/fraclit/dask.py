@@ -86,9 +86,9 @@ def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
                # the check and for every partition.
                "na_values": na_values if na_values is None or isinstance(na_values, (str, bytes))
                else list(na_values)}
+    options.update(method=method, mode=mode)
     # No texts: every option checked, each value too, and nothing translated.
-    fraclit.translate_array([], method, mode=mode, threads=1, **options)
-    options["method"], _ = fraclit._method_code(method, mode)
+    fraclit.translate_array([], threads=1, **options)
     import dask
     import dask.bag
     import dask.dataframe

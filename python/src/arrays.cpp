@@ -148,16 +148,13 @@ void viewCodePoints(const FixedTexts& source, std::size_t begin, std::size_t siz
 
 // A one-dimensional, contiguous numpy array of dtype S, U or object, with an
 // optional mask of missing elements.
-py::tuple translateNumpy(const py::array& array, int32_t method, uint64_t maxDenominator,
-                         int32_t syntax, int32_t separator, unsigned threads, py::handle isMissing,
-                         const py::object& mask, const Shape& shape, py::handle missingChoice,
-                         py::handle naValues) {
+py::tuple translateNumpy(const py::array& array, unsigned threads, py::handle isMissing,
+                         const py::object& mask, const BatchArguments& given) {
     if (array.ndim() != 1 || !(array.flags() & py::array::c_style)) {
         throw py::value_error("the array must be one-dimensional and contiguous");
     }
-    const fraclit::TranslateOptions options =
-        batchOptions(method, maxDenominator, syntax, separator, shape);
-    const MissingRule rule(missingChoice, naValues, options.syntax);
+    const fraclit::TranslateOptions options = batchOptions(given);
+    const MissingRule rule(given.missing, given.naValues, options.syntax);
     const Batch batch{options, rule.values()};
     const std::size_t count = static_cast<std::size_t>(array.shape(0));
     const uint8_t* missing = missingMask(mask, count);

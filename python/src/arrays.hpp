@@ -15,9 +15,7 @@ namespace fraclit_python {
 
 // A one-dimensional, contiguous numpy array of dtype S, U or object, with an
 // optional mask of missing elements.
-py::tuple translateNumpy(const py::array& array, int32_t method, uint64_t maxDenominator,
-                         int32_t syntax, int32_t separator, unsigned threads, py::handle isMissing,
-                         const py::object& mask, const Shape& shape, py::handle missingChoice,
-                         py::handle naValues);
+py::tuple translateNumpy(const py::array& array, unsigned threads, py::handle isMissing,
+                         const py::object& mask, const BatchArguments& given);
 
 } // namespace fraclit_python

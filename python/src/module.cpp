@@ -4,6 +4,7 @@
 // of translate_array in Python.
 #include "arrays.hpp"
 #include "fractions.hpp"
+#include "names.hpp"
 #include "options.hpp"
 #include "scalars.hpp"
 #include "sequences.hpp"
@@ -124,42 +125,25 @@ one holding a digit or "/", is a ValueError (it would read as another number).
 fraction: anything with int numerator and denominator attributes (TypeError
 otherwise), an int64 numerator over a uint64 denominator of at least 1
 (ValueError otherwise).)");
+    // translate_array's two paths and their check alone, every option by
+    // keyword; the package gives them its arguments unchanged.
     module.def(
         "translate_sequence",
-        [](py::handle texts, int32_t method, uint64_t maxDenominator, int32_t syntax,
-           int32_t separator, unsigned threads, py::handle isMissing, py::object maxNumerator,
-           py::object fit, py::object denominator, py::object rounding, bool keepDenominator,
-           py::handle missingChoice, py::handle naValues) {
-            return translateSequence(
-                texts, method, maxDenominator, syntax, separator, threads, isMissing,
-                Shape{std::move(maxNumerator), std::move(fit), std::move(denominator),
-                      std::move(rounding), keepDenominator},
-                missingChoice, naValues);
+        [](py::handle texts, unsigned threads, py::handle isMissing, const py::kwargs& keywords) {
+            return translateSequence(texts, threads, isMissing, batchArgumentsOf(keywords));
         },
-        py::arg("texts"), py::arg("method"), py::arg("max_denominator"), py::arg("syntax"),
-        py::arg("decimal_separator"), py::arg("threads"), py::arg("is_missing"), py::kw_only(),
-        py::arg("max_numerator") = py::none(), py::arg("fit") = py::none(),
-        py::arg("denominator") = py::none(), py::arg("rounding") = py::none(),
-        py::arg("keep_denominator") = false, py::arg("missing") = py::none(),
-        py::arg("na_values") = py::none());
+        py::arg("texts"), py::arg("threads"), py::arg("is_missing"));
     module.def(
         "translate_numpy",
-        [](const py::array& texts, int32_t method, uint64_t maxDenominator, int32_t syntax,
-           int32_t separator, unsigned threads, py::handle isMissing, const py::object& mask,
-           py::object maxNumerator, py::object fit, py::object denominator, py::object rounding,
-           bool keepDenominator, py::handle missingChoice, py::handle naValues) {
-            return translateNumpy(
-                texts, method, maxDenominator, syntax, separator, threads, isMissing, mask,
-                Shape{std::move(maxNumerator), std::move(fit), std::move(denominator),
-                      std::move(rounding), keepDenominator},
-                missingChoice, naValues);
+        [](const py::array& texts, unsigned threads, py::handle isMissing, const py::object& mask,
+           const py::kwargs& keywords) {
+            return translateNumpy(texts, threads, isMissing, mask, batchArgumentsOf(keywords));
         },
-        py::arg("texts"), py::arg("method"), py::arg("max_denominator"), py::arg("syntax"),
-        py::arg("decimal_separator"), py::arg("threads"), py::arg("is_missing"), py::arg("mask"),
-        py::kw_only(), py::arg("max_numerator") = py::none(), py::arg("fit") = py::none(),
-        py::arg("denominator") = py::none(), py::arg("rounding") = py::none(),
-        py::arg("keep_denominator") = false, py::arg("missing") = py::none(),
-        py::arg("na_values") = py::none());
+        py::arg("texts"), py::arg("threads"), py::arg("is_missing"), py::arg("mask"));
+    module.def("check_options", [](const py::kwargs& keywords) {
+        const BatchArguments given = batchArgumentsOf(keywords);
+        const MissingRule rule(given.missing, given.naValues, batchOptions(given).syntax);
+    });
     module.def("library_version", &fraclit::version);
     // The scalar calls' way of making their Fraction, alone, for the benchmark.
     module.def("_fraction_of", [](int64_t numerator, uint64_t denominator) {
@@ -174,6 +158,5 @@ otherwise), an int64 numerator over a uint64 denominator of at least 1
     module.attr("OUT_OF_MEMORY") = static_cast<int>(FRACLIT_OUT_OF_MEMORY);
     module.attr("NO_MEMORY") = static_cast<int>(FRACLIT_OUT_OF_MEMORY);
     module.attr("MISSING") = static_cast<int>(FRACLIT_MISSING);
-    module.attr("SYNTAXES") = py::dict(py::arg("strict") = static_cast<int>(FRACLIT_SYNTAX_STRICT),
-                                       py::arg("python") = static_cast<int>(FRACLIT_SYNTAX_PYTHON));
+    addNames(module);
 }

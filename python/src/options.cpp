@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The keyword arguments of every translation, read into the library's
-// options.
+// The keyword arguments of every translation, checked here alone and read
+// into the library's options.
 #include "options.hpp"
 
+#include "names.hpp"
 #include "text.hpp"
 
-#include <fraclit/fraclit.h>
-
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -39,74 +40,21 @@ uint64_t optionalCountOf(py::handle bound, const char* name) {
     return bound.is_none() ? 0 : countOf(bound, name);
 }
 
-// ---- The keyword arguments every translation takes: syntax="strict" or
-// "python", decimal_separator="." or ",". None is the default.
-namespace {
-
-bool isWord(py::handle given, const char* word) {
-    return PyUnicode_Check(given.ptr()) && PyUnicode_CompareWithASCIIString(given.ptr(), word) == 0;
-}
-
-[[noreturn]] void throwBadChoice(const char* name, const char* choices, py::handle given) {
-    throw py::value_error(std::string(name) + " must be " + choices + ", not " +
-                          py::repr(given).cast<std::string>());
-}
-
-} // namespace
-
 fraclit::Syntax syntaxOf(py::handle given) {
-    if (given.is_none() || isWord(given, "strict")) {
-        return fraclit::Syntax::strict;
-    }
-    if (isWord(given, "python")) {
-        return fraclit::Syntax::python;
-    }
-    throwBadChoice("syntax", "'strict' or 'python'", given);
+    return valueOf<fraclit::Syntax>(given, SYNTAX_NAMES, "syntax", fraclit::Syntax::strict);
 }
 
 char separatorOf(py::handle given) {
-    if (given.is_none() || isWord(given, ".")) {
-        return '.';
-    }
-    if (isWord(given, ",")) {
-        return ',';
-    }
-    throwBadChoice("decimal_separator", "'.' or ','", given);
+    return valueOf<char>(given, SEPARATOR_NAMES, "decimal_separator", '.');
 }
 
-// rounding= and fit=, None for their defaults.
 fraclit::Rounding roundingOf(py::handle given) {
-    static constexpr std::pair<const char*, fraclit::Rounding> NAMES[] = {
-        {"half-even", fraclit::Rounding::halfEven},
-        {"half-up", fraclit::Rounding::halfUp},
-        {"down", fraclit::Rounding::down},
-        {"up", fraclit::Rounding::up},
-        {"toward-zero", fraclit::Rounding::towardZero}};
-    if (given.is_none()) {
-        return fraclit::Rounding::halfEven;
-    }
-    for (const auto& [name, rounding] : NAMES) {
-        if (isWord(given, name)) {
-            return rounding;
-        }
-    }
-    throwBadChoice("rounding", "'half-even', 'half-up', 'down', 'up' or 'toward-zero'", given);
+    return valueOf<fraclit::Rounding>(given, ROUNDING_NAMES, "rounding",
+                                      fraclit::Rounding::halfEven);
 }
 
 fraclit::Fit fitOf(py::handle given) {
-    static constexpr std::pair<const char*, fraclit::Fit> NAMES[] = {
-        {"int32", fraclit::Fit::int32},
-        {"uint32", fraclit::Fit::uint32},
-        {"int16", fraclit::Fit::int16}};
-    if (given.is_none()) {
-        return fraclit::Fit::none;
-    }
-    for (const auto& [name, fit] : NAMES) {
-        if (isWord(given, name)) {
-            return fit;
-        }
-    }
-    throwBadChoice("fit", "'int32', 'uint32' or 'int16'", given);
+    return valueOf<fraclit::Fit>(given, FIT_NAMES, "fit", fraclit::Fit::none);
 }
 
 fraclit::TranslateOptions scalarOptions(fraclit::Method method, uint64_t maxDenominator,
@@ -122,51 +70,121 @@ fraclit::TranslateOptions scalarOptions(fraclit::Method method, uint64_t maxDeno
     return options;
 }
 
-// The options of translate_array's arguments, as the package checked them:
-// method, bound, syntax and separator as the C interface numbers them. A
-// syntax or separator it has no number for leaves every text invalid, as the
-// C interface's batch gives it.
-fraclit::TranslateOptions batchOptions(int32_t method, uint64_t maxDenominator, int32_t syntax,
-                                       int32_t separator, const Shape& shape) {
-    if (method < FRACLIT_METHOD_CONTINUED_FRACTION || method > FRACLIT_METHOD_GRID) {
-        throw py::value_error("method must be 0, 1, 2 or 3");
-    }
-    const bool known = (syntax == FRACLIT_SYNTAX_STRICT || syntax == FRACLIT_SYNTAX_PYTHON) &&
-                       (separator == '.' || separator == ',');
-    fraclit::TranslateOptions options;
-    options.method = static_cast<fraclit::Method>(method);
-    options.maxDenominator = maxDenominator;
-    options.syntax =
-        syntax == FRACLIT_SYNTAX_PYTHON ? fraclit::Syntax::python : fraclit::Syntax::strict;
-    // No separator at all: options the library refuses.
-    options.decimalSeparator = known ? static_cast<char>(separator) : '\0';
-    // Every pair in lowest terms, as the scalar calls' Fractions are; only the
-    // continued fraction's may not be already.
-    options.reduce = options.method == fraclit::Method::continuedFraction;
-    options.maxNumerator = optionalCountOf(shape.maxNumerator, "max_numerator");
-    options.fit = fitOf(shape.fit);
-    options.denominator = optionalCountOf(shape.denominator, "denominator");
-    options.rounding = roundingOf(shape.rounding);
-    options.keepDenominator = shape.keepDenominator;
-    return options;
-}
-
 namespace {
 
-bool blankIsInvalidOf(py::handle given) {
-    if (given.is_none() || isWord(given, "missing")) {
-        return false;
+const Name<fraclit::Method>* methodNamed(py::handle given) {
+    for (const auto names : {std::span<const Name<fraclit::Method>>(METHOD_NAMES),
+                             std::span<const Name<fraclit::Method>>(MODE_NAMES)}) {
+        for (const Name<fraclit::Method>& entry : names) {
+            if (isWord(given, entry.word)) {
+                return &entry;
+            }
+        }
     }
-    if (isWord(given, "invalid")) {
-        return true;
+    return nullptr;
+}
+
+// method=, or mode=, its older name, with the older words too.
+fraclit::Method methodOf(py::handle method, py::handle mode) {
+    py::handle chosen = method;
+    if (!mode.is_none()) {
+        if (!method.is_none() && !isWord(method, "continued-fraction")) {
+            throw py::value_error("give method or mode (its older name), not both");
+        }
+        chosen = mode;
     }
-    throwBadChoice("missing", "'missing' or 'invalid'", given);
+    if (chosen.is_none()) {
+        return fraclit::Method::continuedFraction;
+    }
+    if (const Name<fraclit::Method>* entry = methodNamed(chosen)) {
+        return entry->value;
+    }
+    throw py::value_error("method must be one of " + wordsOf<fraclit::Method>(METHOD_NAMES, ", ") +
+                          " (or mode='default'), not " + py::repr(chosen).cast<std::string>());
+}
+
+bool isTrue(py::handle given) {
+    const int truth = PyObject_IsTrue(given.ptr());
+    if (truth < 0) {
+        throw py::error_already_set();
+    }
+    return truth != 0;
+}
+
+// The keywords of one method given to another: ValueError.
+void checkMethodKeywords(fraclit::Method method, const BatchArguments& given) {
+    const bool bounded = method == fraclit::Method::bounded;
+    const bool grid = method == fraclit::Method::grid;
+    if (!bounded && (!given.maxNumerator.is_none() || !given.fit.is_none())) {
+        throw py::value_error("max_numerator and fit are for method='bounded' only");
+    }
+    if (!grid && (!given.denominator.is_none() || !given.rounding.is_none() ||
+                  isTrue(given.keepDenominator))) {
+        throw py::value_error(
+            "denominator, rounding and keep_denominator are for method='grid' only");
+    }
+    if (grid && given.denominator.is_none()) {
+        throw py::value_error("method='grid' needs denominator");
+    }
+    if (!bounded && !given.maxDenominator.is_none()) {
+        throw py::value_error("max_denominator is for method='bounded' only");
+    }
+    if (bounded && given.maxDenominator.is_none() && given.maxNumerator.is_none() &&
+        given.fit.is_none()) {
+        throw py::value_error("method='bounded' needs max_denominator, max_numerator or fit");
+    }
 }
 
 } // namespace
 
+BatchArguments batchArgumentsOf(const py::kwargs& keywords) {
+    using Field = py::object BatchArguments::*;
+    static constexpr std::pair<const char*, Field> FIELDS[] = {
+        {"method", &BatchArguments::method},
+        {"mode", &BatchArguments::mode},
+        {"max_denominator", &BatchArguments::maxDenominator},
+        {"syntax", &BatchArguments::syntax},
+        {"decimal_separator", &BatchArguments::separator},
+        {"max_numerator", &BatchArguments::maxNumerator},
+        {"fit", &BatchArguments::fit},
+        {"denominator", &BatchArguments::denominator},
+        {"rounding", &BatchArguments::rounding},
+        {"keep_denominator", &BatchArguments::keepDenominator},
+        {"missing", &BatchArguments::missing},
+        {"na_values", &BatchArguments::naValues}};
+    BatchArguments given;
+    for (const auto& [key, value] : keywords) {
+        const auto known = [&](const auto& field) { return isWord(key, field.first); };
+        const auto* field = std::find_if(std::begin(FIELDS), std::end(FIELDS), known);
+        if (field == std::end(FIELDS)) {
+            throw py::type_error("unexpected keyword argument " +
+                                 py::repr(key).cast<std::string>());
+        }
+        given.*(field->second) = py::reinterpret_borrow<py::object>(value);
+    }
+    return given;
+}
+
+fraclit::TranslateOptions batchOptions(const BatchArguments& given) {
+    fraclit::TranslateOptions options;
+    options.method = methodOf(given.method, given.mode);
+    checkMethodKeywords(options.method, given);
+    options.maxDenominator = optionalCountOf(given.maxDenominator, "max_denominator");
+    options.syntax = syntaxOf(given.syntax);
+    options.decimalSeparator = separatorOf(given.separator);
+    // Every pair in lowest terms, as the scalar calls' Fractions are; only the
+    // continued fraction's may not be already.
+    options.reduce = options.method == fraclit::Method::continuedFraction;
+    options.maxNumerator = optionalCountOf(given.maxNumerator, "max_numerator");
+    options.fit = fitOf(given.fit);
+    options.denominator = optionalCountOf(given.denominator, "denominator");
+    options.rounding = roundingOf(given.rounding);
+    options.keepDenominator = isTrue(given.keepDenominator);
+    return options;
+}
+
 MissingRule::MissingRule(py::handle missing, py::handle naValues, fraclit::Syntax syntax) {
-    values_.blankIsInvalid = blankIsInvalidOf(missing);
+    values_.blankIsInvalid = valueOf<bool>(missing, MISSING_NAMES, "missing", false);
     if (naValues.is_none()) {
         return;
     }

@@ -32,13 +32,20 @@ char separatorOf(py::handle given);
 fraclit::Rounding roundingOf(py::handle given);
 fraclit::Fit fitOf(py::handle given);
 
-// The grid's and both bounds' keyword arguments (None where not given).
-struct Shape {
+// translate_array's keyword arguments, each None where not given.
+struct BatchArguments {
+    py::object method = py::none();
+    py::object mode = py::none(); // method='s older name
+    py::object maxDenominator = py::none();
+    py::object syntax = py::none();
+    py::object separator = py::none();
     py::object maxNumerator = py::none();
     py::object fit = py::none();
     py::object denominator = py::none();
     py::object rounding = py::none();
-    bool keepDenominator = false;
+    py::object keepDenominator = py::none();
+    py::object missing = py::none();
+    py::object naValues = py::none();
 };
 
 // The C interface numbers the roundings and fits as the C++ enumerations do.
@@ -49,12 +56,17 @@ static_assert(static_cast<int>(fraclit::Rounding::towardZero) == FRACLIT_ROUNDIN
 fraclit::TranslateOptions scalarOptions(fraclit::Method method, uint64_t maxDenominator,
                                         py::handle syntax, py::handle separator);
 
-// The options of translate_array's arguments, as the package checked them:
-// method, bound, syntax and separator as the C interface numbers them. A
-// syntax or separator it has no number for leaves every text invalid, as the
-// C interface's batch gives it.
-fraclit::TranslateOptions batchOptions(int32_t method, uint64_t maxDenominator, int32_t syntax,
-                                       int32_t separator, const Shape& shape);
+// The keyword arguments by their Python names (method, mode,
+// max_denominator, syntax, decimal_separator, max_numerator, fit,
+// denominator, rounding, keep_denominator, missing, na_values); TypeError for
+// another name.
+BatchArguments batchArgumentsOf(const py::kwargs& keywords);
+
+// The options of translate_array's arguments, each checked here: the method
+// (by name, or mode= by its older name), the keywords that belong to it (a
+// ValueError for those of another method, and where the method's own are
+// missing), and their values, as the scalar calls check them.
+fraclit::TranslateOptions batchOptions(const BatchArguments& given);
 
 // translate_array's missing= ("missing", the default, or "invalid": a blank
 // text refused as a literal would be) and na_values= (texts that stand for

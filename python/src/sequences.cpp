@@ -234,16 +234,13 @@ py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint
 }
 
 // A list or tuple of str and bytes (and missing values).
-py::tuple translateSequence(py::handle sequence, int32_t method, uint64_t maxDenominator,
-                            int32_t syntax, int32_t separator, unsigned threads,
-                            py::handle isMissing, const Shape& shape, py::handle missingChoice,
-                            py::handle naValues) {
+py::tuple translateSequence(py::handle sequence, unsigned threads, py::handle isMissing,
+                            const BatchArguments& given) {
     if (!PyList_Check(sequence.ptr()) && !PyTuple_Check(sequence.ptr())) {
         throw py::type_error("texts must be a list or a tuple");
     }
-    const fraclit::TranslateOptions options =
-        batchOptions(method, maxDenominator, syntax, separator, shape);
-    const MissingRule rule(missingChoice, naValues, options.syntax);
+    const fraclit::TranslateOptions options = batchOptions(given);
+    const MissingRule rule(given.missing, given.naValues, options.syntax);
     // A list can't change size while the GIL is held and no Python code
     // runs, as from here on until its elements are held.
     return translateObjects(PySequence_Fast_ITEMS(sequence.ptr()),

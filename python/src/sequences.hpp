@@ -23,9 +23,7 @@ py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint
                            const py::handle& isMissing, const Batch& batch, unsigned threads);
 
 // A list or tuple of str and bytes (and missing values).
-py::tuple translateSequence(py::handle sequence, int32_t method, uint64_t maxDenominator,
-                            int32_t syntax, int32_t separator, unsigned threads,
-                            py::handle isMissing, const Shape& shape, py::handle missingChoice,
-                            py::handle naValues);
+py::tuple translateSequence(py::handle sequence, unsigned threads, py::handle isMissing,
+                            const BatchArguments& given);
 
 } // namespace fraclit_python
