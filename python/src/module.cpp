@@ -145,7 +145,8 @@ otherwise), an int64 numerator over a uint64 denominator of at least 1
         const MissingRule rule(given.missing, given.naValues, batchOptions(given).syntax);
     });
     module.def("library_version", &fraclit::version);
-    // The scalar calls' way of making their Fraction, alone, for the benchmark.
+    // The scalar calls' way of making their Fraction, alone: for the benchmark,
+    // and for fraclit.pandas' column of Fractions.
     module.def("_fraction_of", [](int64_t numerator, uint64_t denominator) {
         return makeFraction({numerator, denominator});
     });

@@ -186,6 +186,52 @@ def test_a_csv_with_empty_cells_runs_to_the_end_on_the_workers_as_in_one_process
     assert {"ok", "invalid", "out-of-range", "missing"} == set(result["status"])
 
 
+@pytest.fixture(scope="module")
+def csv_with_blanks_and_tokens(tmp_path_factory):
+    """A CSV of 20000 rows whose "price" column has empty, blank and quoted
+    blank cells, the tokens NA and -, and texts of every status: the path and
+    each row's status by the missing-value rule, with missing="missing" and
+    with missing="invalid"."""
+    rng = random.Random(20270104)
+    path = tmp_path_factory.mktemp("csv") / "tokens.csv"
+    shapes = [("", "missing", "invalid"), ('"   "', "missing", "invalid"), ('"\t"', "missing", "invalid"),
+              ("NA", "missing", "missing"), (" NA ", "missing", "missing"), ("-", "missing", "missing"),
+              ("na", "invalid", "invalid"), ("1.5", "ok", "ok"), ("x", "invalid", "invalid"),
+              ("1e30", "out-of-range", "out-of-range"), (" 2.25 ", "ok", "ok")]
+    rows = [shapes[rng.randrange(len(shapes))] for _ in range(20000)]
+    with open(path, "w") as out:
+        out.write("item,price\n")
+        for i, (cell, _, _) in enumerate(rows):
+            out.write(f"i{i},{cell}\n")
+    return path, {"missing": [row[1] for row in rows], "invalid": [row[2] for row in rows]}
+
+
+@pytest.mark.parametrize("choice", ["missing", "invalid"])
+def test_blank_cells_and_tokens_give_the_rules_statuses_on_the_workers_as_in_one_process(
+        client, csv_with_blanks_and_tokens, choice):
+    path, expected = csv_with_blanks_and_tokens
+    # Every cell as its text: pandas' own NA words off, the rule's tokens on.
+    read = {"dtype": str, "keep_default_na": False, "na_filter": False}
+    frame = dask_dataframe.read_csv(str(path), blocksize=40_000, **read)
+    assert frame.npartitions >= 4
+    options = {"missing": choice, "na_values": ["NA", "-"]}
+    result = fraclit.dask.translate_column(frame["price"], "exact", **options).compute()
+    assert result["status"].astype(str).tolist() == expected[choice]
+    single = fraclit.pandas.translate_series(pd.read_csv(path, **read)["price"], "exact", **options)
+    for name in ("numerator", "denominator", "status"):
+        assert result[name].reset_index(drop=True).equals(single[name]), name
+    lines = dask_bag.read_text(str(path), blocksize=40_000).map(lambda line: line.split(",", 1)[1])
+    from_lines = fraclit.dask.translate_column(lines, "exact", **options).compute()
+    # The header's word, then the cells, quotes and all: a quoted blank is
+    # a text of quotes, no blank.
+    statuses = from_lines["status"].astype(str).tolist()
+    assert len(statuses) == 20001 and statuses[0] == "invalid"
+    unquoted = [status for status, cell in zip(statuses[1:], open(path).read().splitlines()[1:])
+                if '"' not in cell]
+    assert unquoted == [status for status, cell in zip(expected[choice], open(path).read().splitlines()[1:])
+                        if '"' not in cell]
+
+
 def test_a_dask_series_keeps_its_index_and_divisions_with_nulls_of_every_kind():
     texts = pd.Series(["1.5", None, "x", np.nan, "2.5e-2", pd.NA, "7"], index=list(range(10, 24, 2)), dtype=object)
     for given in (texts, texts.astype("string")):
