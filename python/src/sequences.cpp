@@ -181,14 +181,11 @@ private:
     std::vector<PyObject*> items_;
 };
 
-} // namespace
-
-// Each chunk's texts gathered by the threads while the calling thread holds
-// the GIL (so the objects can't change, and other Python threads wait for a
-// moment only), then translated in parallel without it.
-py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint8_t* mask,
-                           const py::handle& isMissing, const Batch& batch, unsigned threads) {
-    const PandasMissing pandas = pandasMissing();
+// translateObjects with pandas' missing values, found before the items were
+// read: finding them may run Python code.
+py::tuple translateObjectsWith(const PandasMissing& pandas, PyObject* const* items,
+                               std::size_t count, const uint8_t* mask, const py::handle& isMissing,
+                               const Batch& batch, unsigned threads) {
     const std::size_t used = threadCount(count, threads);
     Chunks chunks(count, used);
     std::vector<Gathered> gathered(chunks.count());
@@ -233,6 +230,15 @@ py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint
     return results.release();
 }
 
+} // namespace
+
+// An array's object pointers stay where they are while Python code runs: the
+// array can't be resized while this call holds it.
+py::tuple translateObjects(PyObject* const* items, std::size_t count, const uint8_t* mask,
+                           const py::handle& isMissing, const Batch& batch, unsigned threads) {
+    return translateObjectsWith(pandasMissing(), items, count, mask, isMissing, batch, threads);
+}
+
 // A list or tuple of str and bytes (and missing values).
 py::tuple translateSequence(py::handle sequence, unsigned threads, py::handle isMissing,
                             const BatchArguments& given) {
@@ -241,11 +247,12 @@ py::tuple translateSequence(py::handle sequence, unsigned threads, py::handle is
     }
     const fraclit::TranslateOptions options = batchOptions(given);
     const MissingRule rule(given.missing, given.naValues, options.syntax);
+    const PandasMissing pandas = pandasMissing();
     // A list can't change size while the GIL is held and no Python code
     // runs, as from here on until its elements are held.
-    return translateObjects(PySequence_Fast_ITEMS(sequence.ptr()),
-                            static_cast<std::size_t>(PySequence_Fast_GET_SIZE(sequence.ptr())),
-                            nullptr, isMissing, Batch{options, rule.values()}, threads);
+    return translateObjectsWith(pandas, PySequence_Fast_ITEMS(sequence.ptr()),
+                                static_cast<std::size_t>(PySequence_Fast_GET_SIZE(sequence.ptr())),
+                                nullptr, isMissing, Batch{options, rule.values()}, threads);
 }
 
 } // namespace fraclit_python
