@@ -3,7 +3,6 @@
 #include "block.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace fraclit_python {
@@ -41,28 +40,29 @@ void viewConverted(Block& block, std::size_t count) {
 
 namespace {
 
-// Adds the texts that are missing by the batch's rule to the block's missing
-// elements (which are there already, each once).
+// Marks missing, after their translation, the texts that the batch's rule
+// calls missing ({0, 0}, as every failure). A text that translated holds a
+// digit, so it is neither empty nor blank: without tokens only the others
+// are asked, which keeps the rule off the path of the texts that translate.
 void markMissingTexts(Block& block, std::size_t count, const Batch& batch) {
-    std::array<bool, blockSize> absent{};
-    for (std::size_t k = 0; k < block.missingCount; ++k) {
-        absent[block.missing[k]] = true;
-    }
+    const bool tokens = batch.missing.tokenCount != 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (!absent[i] &&
+        if ((tokens || block.statuses[i] != fraclit::NumberStatus::ok) &&
             fraclit::isMissingText(block.texts[i], batch.options.syntax, batch.missing)) {
-            block.missing[block.missingCount++] = static_cast<uint16_t>(i);
+            block.statuses[i] = fraclit::NumberStatus::missing;
+            block.fractions[i] = {0, 0};
         }
     }
 }
 
 } // namespace
 
-// A missing text came back invalid as {0, 0}, and is marked so after.
+// An absent element's empty view comes back invalid as {0, 0} (or missing,
+// by the rule), and is marked missing after.
 void translateBlock(Block& block, std::size_t count, std::size_t first, const Batch& batch,
                     Outputs out) {
-    markMissingTexts(block, count, batch);
     fraclit::translate(block.texts, count, batch.options, block.fractions, block.statuses);
+    markMissingTexts(block, count, batch);
     int64_t* numerators = out.numerators + first;
     uint64_t* denominators = out.denominators + first;
     uint8_t* statuses = out.statuses + first;

@@ -18,7 +18,8 @@ import fraclit.dask  # noqa: E402  (after the skips)
 import fraclit.pandas  # noqa: E402
 
 OK, INVALID, MISSING = "ok", "invalid", "missing"
-TOKENS = ["NA", "N/A", "-", b"null"]
+# "-999" is a literal too: a token wins over its translation.
+TOKENS = ["NA", "N/A", "-", b"null", "-999"]
 
 # (element, syntax, status by default, status with missing="invalid"); the
 # tokens are given in every row, na_values=TOKENS.
@@ -46,6 +47,10 @@ TEXT_ROWS = [
     ("N A", "strict", INVALID, INVALID),
     ("NA NA", "strict", INVALID, INVALID),
     ("\u00a0NA", "strict", INVALID, INVALID),
+    ("-999", "strict", MISSING, MISSING),
+    (" -999\n", "python", MISSING, MISSING),
+    ("-9990", "strict", OK, OK),
+    ("-999.0", "python", OK, OK),
 ]
 TEXT_ROWS += [(character, syntax, MISSING, INVALID) for character in " \t\n\r\f\v" for syntax in ("strict", "python")]
 TEXT_ROWS += [(character, "python", MISSING, INVALID) for character in "\x1c\x1d\x1e\x1f"]
