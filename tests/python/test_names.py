@@ -2,9 +2,12 @@
 """The words of the options come from one table, the module's: the package's
 Literal types and constants are made of it, the stubs' Literal types say the
 same words, and each word the table holds is taken where its keyword is (and
-a word it doesn't hold refused) by translate_array and the scalar calls."""
+a word it doesn't hold refused) by translate_array and the scalar calls; and
+the stubs give the Python functions the parameters they have."""
 
 import ast
+import importlib
+import inspect
 import typing
 
 import pytest
@@ -79,3 +82,28 @@ def test_every_word_of_the_table_is_taken_and_no_other(name):
         for other in [word for word in (words[0].upper(), words[0] + " ", "", 1) if word not in words]:
             with pytest.raises(ValueError, match=r"must be (one of )?'"):
                 call(other)
+
+
+def stub_parameters(stub, function):
+    """A function's parameters in a stub: (name, kind) in order."""
+    path = fraclit.__file__.replace("__init__.py", stub)
+    with open(path) as text:
+        tree = ast.parse(text.read(), path)
+    found = next(node for node in tree.body if isinstance(node, ast.FunctionDef) and node.name == function)
+    return ([(argument.arg, "POSITIONAL_OR_KEYWORD") for argument in found.args.args]
+            + [(argument.arg, "KEYWORD_ONLY") for argument in found.args.kwonlyargs])
+
+
+@pytest.mark.parametrize("module, stub, function", [
+    ("fraclit", "__init__.pyi", "translate_array"),
+    ("fraclit.pandas", "pandas.pyi", "translate_series"),
+    ("fraclit.pandas", "pandas.pyi", "frame_of"),
+    ("fraclit.dask", "dask.pyi", "translate_column"),
+])
+def test_the_stubs_give_each_python_function_its_parameters(module, stub, function):
+    pytest.importorskip("pandas")
+    if module == "fraclit.dask":
+        pytest.importorskip("dask.dataframe")
+    signature = inspect.signature(getattr(importlib.import_module(module), function))
+    assert stub_parameters(stub, function) == [(name, parameter.kind.name)
+                                               for name, parameter in signature.parameters.items()]
