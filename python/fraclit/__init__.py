@@ -20,13 +20,13 @@ Each takes syntax="python" for every text fractions.Fraction(str) takes
 ("+1_000.5", "1E3", "3/4") and decimal_separator="," for a decimal comma.
 
 Each scalar function returns a fractions.Fraction, which is always in lowest
-terms, and raises ValueError for a text that isn't a literal, OverflowError
-for a value that doesn't fit an int64 numerator over a uint64 denominator,
-MemoryError, and TypeError for a text that is neither str nor bytes.
-An empty or blank text is a ValueError there, as float("") is.
-translate_array raises for none of its texts: it reports each one's status
-(OK, INVALID, OUT_OF_RANGE, OUT_OF_MEMORY, or MISSING for an empty or blank
-text, None, NaN, pandas.NA and NaT). fraclit.pandas gives a Series' translations as a DataFrame of
+terms, and raises ValueError for a text that isn't a literal (an empty or
+blank one too, as float("") raises), OverflowError for a value that doesn't
+fit an int64 numerator over a uint64 denominator, MemoryError, and TypeError
+for a text that is neither str nor bytes. translate_array raises for none of
+its texts: it reports each one's status (OK, INVALID, OUT_OF_RANGE,
+OUT_OF_MEMORY, or MISSING for an empty or blank text, None, NaN, pandas.NA
+and NaT). fraclit.pandas gives a Series' translations as a DataFrame of
 nullable columns, and fraclit.dask maps that over the partitions of a Dask
 collection.
 """
@@ -120,8 +120,8 @@ def _texts_and_mask(texts: Any) -> Tuple[np.ndarray, Optional[np.ndarray], Tuple
 def translate_array(texts: Any, method: Method = "continued-fraction", max_denominator: Optional[int] = None,
                     *, threads: Optional[int] = None, mode: Optional[Mode] = None,
                     syntax: Syntax = "strict", decimal_separator: DecimalSeparator = ".",
-                    max_numerator: Optional[int] = None, fit: Optional[str] = None,
-                    denominator: Optional[int] = None, rounding: Optional[str] = None,
+                    max_numerator: Optional[int] = None, fit: Optional[Fit] = None,
+                    denominator: Optional[int] = None, rounding: Optional[Rounding] = None,
                     keep_denominator: bool = False, missing: MissingChoice = "missing",
                     na_values: Optional[Iterable[Text]] = None) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
     """Translates many texts at once: (numerators, denominators, statuses).
