@@ -147,6 +147,16 @@ def test_translate_column_checks_its_arguments_before_anything_runs():
         fraclit.dask.translate_column(pd.Series(["1", "2"]))
 
 
+@pytest.mark.parametrize("dtype", ["int64", "Int64", "uint64", "UInt64"])
+def test_an_integer_column_is_read_as_literals_as_translate_series_reads_it(dtype):
+    values = [0, 7, None, 2**63 - 1, 12] if dtype[0].isupper() else [0, 7, 5, 2**63 - 1, 12]
+    texts = pd.Series(values, dtype=dtype, index=list(range(100, 105)))
+    computed = fraclit.dask.translate_column(dask_dataframe.from_pandas(texts, npartitions=2), "exact").compute(
+        scheduler="synchronous")
+    assert computed.equals(fraclit.pandas.translate_series(texts, "exact"))
+    assert computed["numerator"].tolist() == [pd.NA if value is None else value for value in values]
+
+
 @pytest.fixture(scope="module")
 def csv_with_empty_cells(tmp_path_factory):
     """A CSV of 30000 rows whose "price" column has empty cells, blank ones
