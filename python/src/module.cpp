@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // fraclit._core: the library's translations for Python, and their docstrings.
-// The package's __init__.py re-exports these and adds the argument handling
-// of translate_array in Python.
+// The package's __init__.py re-exports these, and gives translate_array's
+// texts to translate_sequence or translate_numpy (the module checks the
+// options).
 #include "arrays.hpp"
 #include "fractions.hpp"
 #include "names.hpp"
@@ -17,7 +18,6 @@
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
-#include <utility>
 
 namespace py = pybind11;
 using namespace fraclit_python;
