@@ -13,9 +13,12 @@ business: here a result must keep to the bounds and be exactly as close as
 the search's.
 
 Usage: bounds_hypothesis_test.py <path of fraclit-translate>
-Exits with 77 (skipped) when the hypothesis module is missing.
+Exits with 77 (skipped) when the hypothesis module is missing, and fails
+instead under CI=true, as the Python tests' skips do there (CI installs every
+package the tests need, so a skip there hides a missing one).
 """
 
+import os
 import subprocess
 import sys
 from fractions import Fraction
@@ -24,7 +27,7 @@ try:
     from hypothesis import given, settings, strategies as st, HealthCheck
 except ImportError:
     print("the hypothesis module is missing (Debian's python3-hypothesis)")
-    sys.exit(77)
+    sys.exit(1 if os.environ.get("CI") == "true" else 77)
 
 PROGRAM = sys.argv[1]
 LIMIT = 2**63

@@ -20,20 +20,20 @@ Each takes syntax="python" for every text fractions.Fraction(str) takes
 ("+1_000.5", "1E3", "3/4") and decimal_separator="," for a decimal comma.
 
 Each scalar function returns a fractions.Fraction, which is always in lowest
-terms, and raises ValueError for a text that isn't a literal, OverflowError
-for a value that doesn't fit an int64 numerator over a uint64 denominator,
-MemoryError, and TypeError for a text that is neither str nor bytes.
-translate_array raises for none of its texts: it reports each one's status
-(OK, INVALID, OUT_OF_RANGE, OUT_OF_MEMORY, or MISSING for None, NaN and
-pandas.NA). fraclit.pandas gives a Series' translations as a DataFrame of
+terms, and raises ValueError for a text that isn't a literal (an empty or
+blank one too, as float("") raises), OverflowError for a value that doesn't
+fit an int64 numerator over a uint64 denominator, MemoryError, and TypeError
+for a text that is neither str nor bytes. translate_array raises for none of
+its texts: it reports each one's status (OK, INVALID, OUT_OF_RANGE,
+OUT_OF_MEMORY, or MISSING for an empty or blank text, None, NaN, pandas.NA
+and NaT). fraclit.pandas gives a Series' translations as a DataFrame of
 nullable columns, and fraclit.dask maps that over the partitions of a Dask
 collection.
 """
 
 import operator
 import os
-import sys
-from typing import Any, Dict, Literal, Optional, Tuple, Union
+from typing import Any, Dict, Iterable, Literal, Optional, Tuple, Union
 
 import numpy as np
 
@@ -52,67 +52,28 @@ __version__: str = _core.library_version()
 
 #: The types of the arguments, as the type checker sees them: a text; the
 #: methods' names ("default" is the older name of "continued-fraction") and
-#: mode='s older names; the grid's roundings and the bounded method's fits.
+#: mode='s older names; the grid's roundings, the bounded method's fits and
+#: missing='s choices. Each is made of the module's own table of words, which
+#: the stubs repeat for the type checker.
 Text = Union[str, bytes]
-Method = Literal["continued-fraction", "exact", "bounded", "grid", "default"]
-Mode = Literal["default", "exact", "bounded"]
-Syntax = Literal["strict", "python"]
-DecimalSeparator = Literal[".", ","]
-Rounding = Literal["half-even", "half-up", "down", "up", "toward-zero"]
-Fit = Literal["int32", "uint32", "int16"]
+Method = Literal[tuple(_core.METHODS) + tuple(name for name in _core.MODES if name not in _core.METHODS)]
+Mode = Literal[tuple(_core.MODES)]
+Syntax = Literal[tuple(_core.SYNTAXES)]
+DecimalSeparator = Literal[_core.DECIMAL_SEPARATORS]
+Rounding = Literal[_core.ROUNDINGS]
+Fit = Literal[_core.FITS]
+MissingChoice = Literal[_core.MISSING_CHOICES]
 
 #: translate_array's methods and the number the C interface gives each.
-METHODS = {"continued-fraction": 0, "exact": 1, "bounded": 2, "grid": 3}
+METHODS: Dict[str, int] = _core.METHODS
 
 #: The methods' older names, still taken wherever a method is ("default" is
 #: "continued-fraction").
-MODES = {"default": 0, "exact": 1, "bounded": 2}
+MODES: Dict[str, int] = _core.MODES
 
 #: Each status's word, indexed by the status (STATUS_NAMES[OUT_OF_RANGE] is
 #: "out-of-range"), as fraclit-translate writes them.
-STATUS_NAMES = ("ok", "invalid", "out-of-range", "out-of-memory", "missing")
-
-
-def _method_code(method: str, mode: Optional[str]) -> Tuple[str, int]:
-    """The method's name and number, from method= or its older name mode=."""
-    if mode is not None:
-        if method != "continued-fraction":
-            raise ValueError("give method or mode (its older name), not both")
-        method = mode
-    if method in METHODS:
-        return method, METHODS[method]
-    if method in MODES:
-        return "continued-fraction" if method == "default" else method, MODES[method]
-    raise ValueError(f"method must be one of {', '.join(map(repr, METHODS))} (or mode='default'), "
-                     f"not {method!r}")
-
-
-def _checked_bound(method: str, max_denominator: Optional[int], mode: Optional[str] = None,
-                   both_bounds: bool = False) -> Tuple[int, int]:
-    name, code = _method_code(method, mode)
-    if name != "bounded":
-        if max_denominator is not None:
-            raise ValueError("max_denominator is for method='bounded' only")
-        return code, 0
-    if max_denominator is None:
-        if both_bounds:
-            return code, 0
-        raise ValueError("method='bounded' needs max_denominator, max_numerator or fit")
-    bound = operator.index(max_denominator)
-    if bound < 1:
-        raise ValueError("max_denominator must be at least 1")
-    if bound >= 2**64:
-        raise OverflowError("max_denominator must be below 2**64")
-    return code, bound
-
-
-def _checked_reading(syntax: str, decimal_separator: str) -> Tuple[int, int]:
-    """The syntax's number and the separator's byte, as the C interface takes them."""
-    if syntax not in SYNTAXES:
-        raise ValueError(f"syntax must be 'strict' or 'python', not {syntax!r}")
-    if decimal_separator not in (".", ","):
-        raise ValueError(f"decimal_separator must be '.' or ',', not {decimal_separator!r}")
-    return SYNTAXES[syntax], ord(decimal_separator)
+STATUS_NAMES: Tuple[str, ...] = _core.STATUS_NAMES
 
 
 def _threads(threads: Optional[int]) -> int:
@@ -126,11 +87,11 @@ def _threads(threads: Optional[int]) -> int:
 
 
 def _is_missing(item: Any) -> bool:
-    """pandas.NA or a NaN of numpy's other float types: the elements, besides
-    None and a float NaN, that stand for a missing value."""
-    pandas = sys.modules.get("pandas")
-    if pandas is not None and item is pandas.NA:
-        return True
+    """A NaN of numpy's other float types or numpy's NaT: the elements,
+    besides None, a float NaN, pandas.NA and pandas.NaT (which the module
+    tells itself), that stand for a missing value."""
+    if isinstance(item, (np.datetime64, np.timedelta64)):
+        return bool(np.isnat(item))
     return isinstance(item, np.floating) and bool(np.isnan(item))
 
 
@@ -156,35 +117,29 @@ def _texts_and_mask(texts: Any) -> Tuple[np.ndarray, Optional[np.ndarray], Tuple
     return flat, mask, shape
 
 
-def _checked_shape(method: str, mode: Optional[str], max_numerator: Optional[int], fit: Optional[str],
-                   denominator: Optional[int], rounding: Optional[str], keep_denominator: bool) -> Dict[str, Any]:
-    """The grid's and both bounds' keyword arguments, each for its own method;
-    their values are checked by the module."""
-    name, _ = _method_code(method, mode)
-    if name != "bounded" and (max_numerator is not None or fit is not None):
-        raise ValueError("max_numerator and fit are for method='bounded' only")
-    if name != "grid" and (denominator is not None or rounding is not None or keep_denominator):
-        raise ValueError("denominator, rounding and keep_denominator are for method='grid' only")
-    if name == "grid" and denominator is None:
-        raise ValueError("method='grid' needs denominator")
-    return {"max_numerator": max_numerator, "fit": fit, "denominator": denominator, "rounding": rounding,
-            "keep_denominator": bool(keep_denominator)}
-
-
 def translate_array(texts: Any, method: Method = "continued-fraction", max_denominator: Optional[int] = None,
                     *, threads: Optional[int] = None, mode: Optional[Mode] = None,
                     syntax: Syntax = "strict", decimal_separator: DecimalSeparator = ".",
-                    max_numerator: Optional[int] = None, fit: Optional[str] = None,
-                    denominator: Optional[int] = None, rounding: Optional[str] = None,
-                    keep_denominator: bool = False) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
+                    max_numerator: Optional[int] = None, fit: Optional[Fit] = None,
+                    denominator: Optional[int] = None, rounding: Optional[Rounding] = None,
+                    keep_denominator: bool = False, missing: MissingChoice = "missing",
+                    na_values: Optional[Iterable[Text]] = None) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
     """Translates many texts at once: (numerators, denominators, statuses).
 
     texts: a list or tuple of str and bytes, a numpy array of dtype U, S or
     object (of str and bytes), a numpy masked array, or anything
     numpy.asarray turns into one (a pandas Series of dtype object or string).
-    A numpy S or U element ends at its trailing NULs, as numpy reads it. None,
-    a float NaN (numpy's too), pandas.NA and a masked element are missing
-    values: each gives MISSING, never an exception.
+    A numpy S or U element ends at its trailing NULs, as numpy reads it.
+    Missing values give MISSING, never an exception: None, a float NaN
+    (numpy's too), pandas.NA, pandas.NaT (numpy's NaT too), a masked
+    element, and a text that is empty or holds only blanks (the strict
+    syntax's spaces; under syntax="python" the ASCII characters str.isspace()
+    takes, "\x1c" to "\x1f" among them, but not U+00A0).
+    missing: "missing" (the default) or "invalid", with which an empty or
+    blank text is INVALID, as the scalar functions refuse it.
+    na_values: texts that stand for no value, as pandas.read_csv's na_values
+    (none by default), each MISSING where it is a text without its
+    surrounding blanks, byte for byte: na_values=["NA", "N/A", "-"].
     method: "continued-fraction" (translate, the default), "exact" (exact),
     "bounded" (approximate, with max_denominator, from 1 to 2**64 - 1, and/or
     max_numerator and fit) or "grid" (grid, with denominator and rounding;
@@ -207,10 +162,11 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
     dtype=str)) and a dict. The texts are translated without holding the GIL;
     Ctrl-C stops a long call with KeyboardInterrupt.
     """
-    keywords = _checked_shape(method, mode, max_numerator, fit, denominator, rounding, keep_denominator)
-    code, bound = _checked_bound(method, max_denominator, mode,
-                                 both_bounds=max_numerator is not None or fit is not None)
-    reading = _checked_reading(syntax, decimal_separator)
+    # The options are the module's to check, all of them and once.
+    keywords = {"method": method, "mode": mode, "max_denominator": max_denominator, "syntax": syntax,
+                "decimal_separator": decimal_separator, "max_numerator": max_numerator, "fit": fit,
+                "denominator": denominator, "rounding": rounding, "keep_denominator": keep_denominator,
+                "missing": missing, "na_values": na_values}
     workers = _threads(threads)
     if isinstance(texts, (str, bytes)):
         raise TypeError("texts must be a sequence of texts, not one str or bytes")
@@ -218,7 +174,12 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
         raise TypeError(f"texts must be a sequence of texts, not a {type(texts).__name__} "
                         "(for a dict's values, give list(texts.values()))")
     if isinstance(texts, (list, tuple)):
-        return _core.translate_sequence(texts, code, bound, *reading, workers, _is_missing, **keywords)
+        return _core.translate_sequence(texts, workers, _is_missing, **keywords)
+    # Before the texts are read (a generator's are used up): an iterator of
+    # tokens once, as a list.
+    if na_values is not None and not isinstance(na_values, (str, bytes)):
+        keywords["na_values"] = list(na_values)
+    _core.check_options(**keywords)
     flat, mask, shape = _texts_and_mask(texts)
-    results = _core.translate_numpy(flat, code, bound, *reading, workers, _is_missing, mask, **keywords)
+    results = _core.translate_numpy(flat, workers, _is_missing, mask, **keywords)
     return tuple(result.reshape(shape) for result in results)

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 from fractions import Fraction
-from typing import Any, Dict, Literal, Optional, Tuple, Union
+from typing import Any, Dict, Iterable, Literal, Optional, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -14,6 +14,8 @@ Fit = Literal["int32", "uint32", "int16"]
 Mode = Literal["default", "exact", "bounded"]
 Syntax = Literal["strict", "python"]
 DecimalSeparator = Literal[".", ","]
+#: missing=: a blank text is a missing value, or invalid.
+MissingChoice = Literal["missing", "invalid"]
 
 __version__: str
 METHODS: Dict[str, int]
@@ -61,4 +63,6 @@ def translate_array(
     denominator: Optional[int] = ...,
     rounding: Optional[Rounding] = ...,
     keep_denominator: bool = ...,
+    missing: MissingChoice = ...,
+    na_values: Optional[Iterable[Text]] = ...,
 ) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.uint64], npt.NDArray[np.uint8]]: ...

@@ -13,7 +13,14 @@ OUT_OF_RANGE: int
 OUT_OF_MEMORY: int
 NO_MEMORY: int
 MISSING: int
+METHODS: Dict[str, int]
+MODES: Dict[str, int]
 SYNTAXES: Dict[str, int]
+DECIMAL_SEPARATORS: Tuple[str, ...]
+ROUNDINGS: Tuple[str, ...]
+FITS: Tuple[str, ...]
+MISSING_CHOICES: Tuple[str, ...]
+STATUS_NAMES: Tuple[str, ...]
 header_version: str
 fast_fractions: bool
 
@@ -41,32 +48,15 @@ def library_version() -> str: ...
 def _fraction_of(numerator: int, denominator: int) -> Fraction: ...
 def translate_sequence(
     texts: Union[List[Any], Tuple[Any, ...]],
-    method: int,
-    max_denominator: int,
-    syntax: int,
-    decimal_separator: int,
     threads: int,
     is_missing: Optional[Callable[[Any], bool]],
-    *,
-    max_numerator: Optional[int] = ...,
-    fit: Optional[str] = ...,
-    denominator: Optional[int] = ...,
-    rounding: Optional[str] = ...,
-    keep_denominator: bool = ...,
+    **keywords: Any,
 ) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.uint64], npt.NDArray[np.uint8]]: ...
 def translate_numpy(
     texts: np.ndarray,
-    method: int,
-    max_denominator: int,
-    syntax: int,
-    decimal_separator: int,
     threads: int,
     is_missing: Optional[Callable[[Any], bool]],
     mask: Optional[npt.NDArray[np.uint8]],
-    *,
-    max_numerator: Optional[int] = ...,
-    fit: Optional[str] = ...,
-    denominator: Optional[int] = ...,
-    rounding: Optional[str] = ...,
-    keep_denominator: bool = ...,
+    **keywords: Any,
 ) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.uint64], npt.NDArray[np.uint8]]: ...
+def check_options(**keywords: Any) -> None: ...

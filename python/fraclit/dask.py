@@ -8,7 +8,7 @@ crosses between processes.
 
 from __future__ import annotations
 
-from typing import TYPE_CHECKING, Any, Dict, Optional
+from typing import TYPE_CHECKING, Any, Dict, Iterable, Optional
 
 import fraclit
 
@@ -26,17 +26,22 @@ def __getattr__(name: str) -> Any:
     raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
 
 
-def _frame_of_lines(lines: Any, options: Dict[str, Any]) -> pd.DataFrame:
+def _frame_of_lines(lines: Any, first: int, options: Dict[str, Any]) -> pd.DataFrame:
     import pandas as pd
 
     from .pandas import translate_series
 
-    # A blank line is a missing value, as fraclit-translate takes one; an
-    # element that isn't a text (None, NaN) is translate_array's to judge.
-    # One thread: Dask runs partitions side by side already.
-    texts = pd.Series([None if isinstance(line, (str, bytes)) and not line.strip() else line
-                       for line in lines], dtype=object)
+    # Each line as it is, its newline among the blanks around the literal:
+    # translate_array judges which are missing (a blank line, None, NaN), as
+    # fraclit-translate does. One thread: Dask runs partitions side by side
+    # already.
+    texts = pd.Series(list(lines), dtype=object, index=pd.RangeIndex(first, first + len(lines)))
     return translate_series(texts, threads=1, **options)
+
+
+def _end_of(first: int, lines: Any) -> int:
+    """The row label after a partition's last, the first of the next."""
+    return first + len(lines)
 
 
 def _frame_of_series(texts: pd.Series, options: Dict[str, Any]) -> pd.DataFrame:
@@ -51,7 +56,8 @@ def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
                      decimal_separator: fraclit.DecimalSeparator = ".",
                      max_numerator: Optional[int] = None, fit: Optional[fraclit.Fit] = None,
                      denominator: Optional[int] = None, rounding: Optional[fraclit.Rounding] = None,
-                     keep_denominator: bool = False) -> dask.dataframe.DataFrame:
+                     keep_denominator: bool = False, missing: fraclit.MissingChoice = "missing",
+                     na_values: Optional[Iterable[fraclit.Text]] = None) -> dask.dataframe.DataFrame:
     """Translates every text of a Dask Series (a DataFrame's column of str or
     bytes, of dtype object or string, nulls allowed) or a Dask Bag (of lines,
     say from dask.bag.read_text), lazily.
@@ -59,23 +65,30 @@ def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
     Either gives a Dask DataFrame with the columns of
     fraclit.pandas.translate_series: numerator (Int64), denominator (UInt64),
     both <NA> where the status isn't ok, and status (a categorical of the
-    status words); a missing value (None, NaN, pandas.NA, a blank line of a
-    Bag) is "missing". One row per text in order: with the Series' index and
-    divisions or, for a Bag, an index counting from 0 in each partition (a DataFrame, not a Bag of
-    tuples, because sending millions of small Python objects between
-    processes would cost far more than the translation). Each partition is
-    translated on one thread of its worker (Dask gives the parallelism);
-    method, max_denominator, mode, syntax, decimal_separator, max_numerator,
-    fit, denominator, rounding and keep_denominator are as translate_array's,
-    and are checked here, before anything runs.
+    status words); a missing value (None, NaN, pandas.NA, NaT, an empty or
+    blank text or line, a text of na_values) is "missing". One row per text
+    in order: with the Series' index and divisions or, for a Bag, one label
+    per line counting from 0 across the partitions (the divisions unknown
+    until computed). A DataFrame, not a Bag of tuples, because sending
+    millions of small Python objects between processes would cost far more
+    than the translation. Each partition is translated on one thread of its
+    worker (Dask gives the parallelism); method, max_denominator, mode,
+    syntax, decimal_separator, max_numerator, fit, denominator, rounding,
+    keep_denominator, missing and na_values are as translate_array's, and are
+    checked here, before anything runs, as is a Series' dtype (float is the
+    TypeError translate_series gives; integers are literals, as there).
     """
     options = {"max_denominator": max_denominator, "syntax": syntax,
                "decimal_separator": decimal_separator, "max_numerator": max_numerator, "fit": fit,
                "denominator": denominator, "rounding": rounding,
-               "keep_denominator": keep_denominator}
+               "keep_denominator": keep_denominator, "missing": missing,
+               # Once through the tokens, which may be an iterator: a list for
+               # the check and for every partition.
+               "na_values": na_values if na_values is None or isinstance(na_values, (str, bytes))
+               else list(na_values)}
+    options.update(method=method, mode=mode)
     # No texts: every option checked, each value too, and nothing translated.
-    fraclit.translate_array([], method, mode=mode, threads=1, **options)
-    options["method"], _ = fraclit._method_code(method, mode)
+    fraclit.translate_array([], threads=1, **options)
     import dask
     import dask.bag
     import dask.dataframe
@@ -83,13 +96,25 @@ def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
 
     from .pandas import empty_frame
 
+    from .pandas import check_dtype, empty_frame
+
     if isinstance(texts, dask.dataframe.Series):
+        check_dtype(texts.dtype)
         meta = empty_frame(texts._meta.index)
         return texts.map_partitions(_frame_of_series, options, meta=meta)
     if isinstance(texts, dask.bag.Bag):
+        # Each partition's rows are labelled on from the last partition's:
+        # its first label is the count of the lines before it, a sum that
+        # runs along the partitions (the lines of each are counted where
+        # they are).
         translate = dask.delayed(_frame_of_lines, pure=True)
-        parts = [translate(part, options) for part in texts.to_delayed()]
-        return dask.dataframe.from_delayed(parts, meta=empty_frame(), verify_meta=False)
+        end_of = dask.delayed(_end_of, pure=True)
+        parts = []
+        first: Any = 0
+        for part in texts.to_delayed():
+            parts.append(translate(part, first, options))
+            first = end_of(first, part)
+        return dask.dataframe.from_delayed(parts, meta=empty_frame(pd.RangeIndex(0)), verify_meta=False)
     if isinstance(texts, pd.Series):
         raise TypeError("texts is a pandas Series: translate it with fraclit.pandas.translate_series, "
                         "or make it a Dask Series first with dask.dataframe.from_pandas(texts, npartitions=...)")

@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: MIT
-from typing import Any, Dict, Optional, Union
+from typing import Any, Dict, Iterable, Optional, Union
 
 import dask.bag
 import dask.dataframe
 
-from . import DecimalSeparator, Fit, Method, Mode, Rounding, Syntax
+from . import DecimalSeparator, Fit, Method, MissingChoice, Mode, Rounding, Syntax, Text
 
 COLUMNS: Dict[str, Any]
 
@@ -21,4 +21,6 @@ def translate_column(
     denominator: Optional[int] = ...,
     rounding: Optional[Rounding] = ...,
     keep_denominator: bool = ...,
+    missing: MissingChoice = ...,
+    na_values: Optional[Iterable[Text]] = ...,
 ) -> dask.dataframe.DataFrame: ...

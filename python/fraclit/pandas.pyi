@@ -1,18 +1,24 @@
 # SPDX-License-Identifier: MIT
-from typing import Any, Dict, Optional
+from typing import Any, Dict, Iterable, Optional
 
 import numpy as np
 import pandas as pd
 
-from . import DecimalSeparator, Fit, Method, Mode, Rounding, Syntax
+from . import DecimalSeparator, Fit, Method, MissingChoice, Mode, Rounding, Syntax, Text
 
 STATUS_DTYPE: pd.CategoricalDtype
 COLUMNS: Dict[str, Any]
 
 def empty_frame(index: Any = ...) -> pd.DataFrame: ...
+def fractions_of(numerators: np.ndarray, denominators: np.ndarray, statuses: np.ndarray) -> np.ndarray: ...
 def frame_of(
-    numerators: np.ndarray, denominators: np.ndarray, statuses: np.ndarray, index: Any = ...
+    numerators: np.ndarray,
+    denominators: np.ndarray,
+    statuses: np.ndarray,
+    index: Any = ...,
+    fractions: bool = ...,
 ) -> pd.DataFrame: ...
+def check_dtype(dtype: Any) -> None: ...
 def translate_series(
     series: pd.Series,
     method: Method = ...,
@@ -27,4 +33,7 @@ def translate_series(
     denominator: Optional[int] = ...,
     rounding: Optional[Rounding] = ...,
     keep_denominator: bool = ...,
+    missing: MissingChoice = ...,
+    na_values: Optional[Iterable[Text]] = ...,
+    fractions: bool = ...,
 ) -> pd.DataFrame: ...

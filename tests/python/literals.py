@@ -56,3 +56,16 @@ def python_exact(text):
 
 def fits(value):
     return -(2**63) <= value.numerator < 2**63 and value.denominator < 2**64
+
+
+# The missing-value rule for texts, read here from its statement: a text that
+# is empty or holds only blanks stands for no value. The strict syntax's
+# blanks, and under syntax="python" the ASCII characters str.isspace() takes.
+BLANKS = {"strict": " \t\n\r\f\v", "python": " \t\n\r\f\v\x1c\x1d\x1e\x1f"}
+
+
+def is_blank(text, syntax="strict"):
+    """Whether a str or bytes is empty or only the syntax's blanks."""
+    if isinstance(text, bytes):
+        text = text.decode("latin-1")
+    return all(character in BLANKS[syntax] for character in text)

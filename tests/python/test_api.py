@@ -145,7 +145,7 @@ def test_translate_array_gives_one_element_per_text_and_never_raises_for_a_text(
     assert numerators.dtype == np.int64 and denominators.dtype == np.uint64 and statuses.dtype == np.uint8
     assert numerators.tolist() == [3, 0, 0, -1, 0]
     assert denominators.tolist() == [2, 0, 0, 40, 0]
-    assert statuses.tolist() == [fraclit.OK, fraclit.INVALID, fraclit.OUT_OF_RANGE, fraclit.OK, fraclit.INVALID]
+    assert statuses.tolist() == [fraclit.OK, fraclit.INVALID, fraclit.OUT_OF_RANGE, fraclit.OK, fraclit.MISSING]
 
 
 @pytest.mark.parametrize("texts", [[], (), np.array([], dtype="S1"), np.array([], dtype="U1"),
@@ -240,8 +240,8 @@ def test_the_stubs_name_every_public_name(source_dir):
     compiled = {name for name in dir(fraclit._core) if not name.startswith("__")}
     assert compiled == stub_names(package / "_core.pyi")
     assert {"translate_column", "COLUMNS"} <= stub_names(package / "dask.pyi")
-    public = {name for name in vars(fraclit.pandas) if not name.startswith("_")} - {"Any", "Optional", "np", "pd",
-                                                                                   "fraclit"}
+    public = {name for name in vars(fraclit.pandas) if not name.startswith("_")} - {"Any", "Iterable", "Optional", "np",
+                                                                                   "pd", "fraclit"}
     assert public == stub_names(package / "pandas.pyi")
 
 

@@ -19,6 +19,7 @@ import fraclit
 
 pd = pytest.importorskip("pandas")
 
+dask = pytest.importorskip("dask")
 distributed = pytest.importorskip("distributed")
 dask_bag = pytest.importorskip("dask.bag")
 dask_dataframe = pytest.importorskip("dask.dataframe")
@@ -88,7 +89,32 @@ def test_a_bag_of_lines_translates_on_the_workers_as_in_one_process(client, line
     assert bag.npartitions >= 4
     result = fraclit.dask.translate_column(bag, "exact")
     assert result.npartitions == bag.npartitions
-    same_rows(result.compute(), single_process(lines_file, "exact"))
+    computed = result.compute()
+    same_rows(computed, single_process(lines_file, "exact"))
+    # One label per line, counting on across the partitions (and files).
+    assert np.array_equal(computed.index.to_numpy(), np.arange(LINES))
+
+
+@pytest.mark.parametrize("sizes", [[3, 1, 4], [0, 2, 0, 5], [1], [0]])
+def test_a_bags_rows_are_labelled_once_each_across_partitions_of_any_size(sizes):
+    parts = [[f"{p}.{i}" for i in range(size)] for p, size in enumerate(sizes)]
+    bag = dask_bag.from_delayed([dask.delayed(part) for part in parts])
+    computed = fraclit.dask.translate_column(bag).compute(scheduler="synchronous")
+    assert computed.index.tolist() == list(range(sum(sizes)))
+    assert computed["status"].tolist() == ["ok"] * sum(sizes)
+    assert computed["numerator"].tolist() == [fraclit.translate(text).numerator for part in parts for text in part]
+
+
+@pytest.mark.parametrize("values, dtype", [
+    ([1.5, np.nan], "float64"),
+    ([1.5, None], "Float64"),
+    ([True, False], "bool"),
+    (["2026-01-01", None], "datetime64[ns]"),
+])
+def test_a_column_of_another_dtype_is_a_type_error_when_the_graph_is_built(values, dtype):
+    series = dask_dataframe.from_pandas(pd.Series(values, dtype=dtype), npartitions=2)
+    with pytest.raises(TypeError, match=rf"not {re.escape(str(series.dtype))}: read the column as text"):
+        fraclit.dask.translate_column(series)
 
 
 @pytest.mark.parametrize("mode, bound", [("default", None), ("bounded", 1000)])
@@ -119,6 +145,16 @@ def test_translate_column_checks_its_arguments_before_anything_runs():
         fraclit.dask.translate_column(["1", "2"])
     with pytest.raises(TypeError, match=r"fraclit.pandas.translate_series.*dask.dataframe.from_pandas"):
         fraclit.dask.translate_column(pd.Series(["1", "2"]))
+
+
+@pytest.mark.parametrize("dtype", ["int64", "Int64", "uint64", "UInt64"])
+def test_an_integer_column_is_read_as_literals_as_translate_series_reads_it(dtype):
+    values = [0, 7, None, 2**63 - 1, 12] if dtype[0].isupper() else [0, 7, 5, 2**63 - 1, 12]
+    texts = pd.Series(values, dtype=dtype, index=list(range(100, 105)))
+    computed = fraclit.dask.translate_column(dask_dataframe.from_pandas(texts, npartitions=2), "exact").compute(
+        scheduler="synchronous")
+    assert computed.equals(fraclit.pandas.translate_series(texts, "exact"))
+    assert computed["numerator"].tolist() == [pd.NA if value is None else value for value in values]
 
 
 @pytest.fixture(scope="module")
@@ -158,6 +194,52 @@ def test_a_csv_with_empty_cells_runs_to_the_end_on_the_workers_as_in_one_process
     for name in ("numerator", "denominator", "status"):
         assert result[name].reset_index(drop=True).equals(expected[name]), name
     assert {"ok", "invalid", "out-of-range", "missing"} == set(result["status"])
+
+
+@pytest.fixture(scope="module")
+def csv_with_blanks_and_tokens(tmp_path_factory):
+    """A CSV of 20000 rows whose "price" column has empty, blank and quoted
+    blank cells, the tokens NA and -, and texts of every status: the path and
+    each row's status by the missing-value rule, with missing="missing" and
+    with missing="invalid"."""
+    rng = random.Random(20270104)
+    path = tmp_path_factory.mktemp("csv") / "tokens.csv"
+    shapes = [("", "missing", "invalid"), ('"   "', "missing", "invalid"), ('"\t"', "missing", "invalid"),
+              ("NA", "missing", "missing"), (" NA ", "missing", "missing"), ("-", "missing", "missing"),
+              ("na", "invalid", "invalid"), ("1.5", "ok", "ok"), ("x", "invalid", "invalid"),
+              ("1e30", "out-of-range", "out-of-range"), (" 2.25 ", "ok", "ok")]
+    rows = [shapes[rng.randrange(len(shapes))] for _ in range(20000)]
+    with open(path, "w") as out:
+        out.write("item,price\n")
+        for i, (cell, _, _) in enumerate(rows):
+            out.write(f"i{i},{cell}\n")
+    return path, {"missing": [row[1] for row in rows], "invalid": [row[2] for row in rows]}
+
+
+@pytest.mark.parametrize("choice", ["missing", "invalid"])
+def test_blank_cells_and_tokens_give_the_rules_statuses_on_the_workers_as_in_one_process(
+        client, csv_with_blanks_and_tokens, choice):
+    path, expected = csv_with_blanks_and_tokens
+    # Every cell as its text: pandas' own NA words off, the rule's tokens on.
+    read = {"dtype": str, "keep_default_na": False, "na_filter": False}
+    frame = dask_dataframe.read_csv(str(path), blocksize=40_000, **read)
+    assert frame.npartitions >= 4
+    options = {"missing": choice, "na_values": ["NA", "-"]}
+    result = fraclit.dask.translate_column(frame["price"], "exact", **options).compute()
+    assert result["status"].astype(str).tolist() == expected[choice]
+    single = fraclit.pandas.translate_series(pd.read_csv(path, **read)["price"], "exact", **options)
+    for name in ("numerator", "denominator", "status"):
+        assert result[name].reset_index(drop=True).equals(single[name]), name
+    lines = dask_bag.read_text(str(path), blocksize=40_000).map(lambda line: line.split(",", 1)[1])
+    from_lines = fraclit.dask.translate_column(lines, "exact", **options).compute()
+    # The header's word, then the cells, quotes and all: a quoted blank is
+    # a text of quotes, no blank.
+    statuses = from_lines["status"].astype(str).tolist()
+    assert len(statuses) == 20001 and statuses[0] == "invalid"
+    unquoted = [status for status, cell in zip(statuses[1:], open(path).read().splitlines()[1:])
+                if '"' not in cell]
+    assert unquoted == [status for status, cell in zip(expected[choice], open(path).read().splitlines()[1:])
+                        if '"' not in cell]
 
 
 def test_a_dask_series_keeps_its_index_and_divisions_with_nulls_of_every_kind():

@@ -11,7 +11,7 @@ import numpy as np
 import pytest
 
 import fraclit
-from literals import NOT_LITERALS, corpus, fits, python_exact
+from literals import NOT_LITERALS, corpus, fits, is_blank, python_exact
 
 CORPUS = corpus(6000, seed=20261223)
 BOUNDS = [1, 2, 7, 100, 10**6, 2**32, 2**63, 2**64 - 1]
@@ -114,7 +114,8 @@ SCALAR_OF = {
 def test_translate_array_equals_the_scalar_calls_for_every_input(mode):
     texts = [text for text in CORPUS if not text.endswith("\x00")]
     bound = 1000 if mode == "bounded" else None
-    expected = [SCALAR_OF[mode](text) for text in texts]
+    # The scalar call's result, or MISSING for an empty or blank text.
+    expected = [(0, 0, fraclit.MISSING) if is_blank(text) else SCALAR_OF[mode](text) for text in texts]
     for name, given in inputs_of(texts).items():
         numerators, denominators, statuses = fraclit.translate_array(given, mode, bound)
         got = list(zip(numerators.tolist(), denominators.tolist(), statuses.tolist()))
@@ -159,7 +160,8 @@ def test_fixed_width_texts_of_every_length_are_read_as_numpy_reads_them(width):
     for dtype, encode in ((f"S{width}", str.encode), (f"U{width}", str)):
         array = np.array([encode(text) for text in texts], dtype=dtype)
         # numpy's own element, trailing NULs cut, as the scalar call takes it.
-        expected = [outcome(fraclit.exact, array[i]) for i in range(len(array))]
+        expected = [(0, 0, fraclit.MISSING) if is_blank(array[i]) else outcome(fraclit.exact, array[i])
+                    for i in range(len(array))]
         numerators, denominators, statuses = fraclit.translate_array(array, "exact")
         assert list(zip(numerators.tolist(), denominators.tolist(), statuses.tolist())) == expected, dtype
 

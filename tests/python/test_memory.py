@@ -5,11 +5,13 @@ pattern is a MemoryError, not the end of the process."""
 
 import gc
 import os
+import resource
 import subprocess
 import sys
 import tracemalloc
 
 import numpy as np
+import pytest
 
 import fraclit
 
@@ -121,7 +123,10 @@ import fraclit
 
 with open("/proc/self/status") as status:
     size = next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmSize:"))
-resource.setrlimit(resource.RLIMIT_AS, (size + (1 << 20), resource.RLIM_INFINITY))
+# The hard limit stays as it is: under a limit already (ulimit -v) it may
+# not be raised.
+soft, hard = resource.getrlimit(resource.RLIMIT_AS)
+resource.setrlimit(resource.RLIMIT_AS, (size + (1 << 20), hard))
 filler = []
 for piece in (4000, 100):
     try:
@@ -135,12 +140,22 @@ try:
 except MemoryError:
     outcome = "MemoryError"
 del filler
-resource.setrlimit(resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+resource.setrlimit(resource.RLIMIT_AS, (soft, hard))
 print(outcome, fraclit.exact("1.5"))
 """
 
 
-def test_the_first_translation_compiles_the_pattern_and_a_full_heap_is_a_memory_error():
+def limited_to(size):
+    """A child's set-up that puts it under an address-space limit of `size`
+    bytes, soft and hard, as ulimit -v does (None: the limits it inherits)."""
+    if size is None:
+        return None
+    return lambda: resource.setrlimit(resource.RLIMIT_AS, (size, size))
+
+
+@pytest.mark.parametrize("limit", [None, 8_000_000 * 1024])
+def test_the_first_translation_compiles_the_pattern_and_a_full_heap_is_a_memory_error(limit):
     done = subprocess.run([sys.executable, "-c", FIRST_USE_UNDER_A_FULL_HEAP], stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, text=True, check=False, timeout=120)
+                          stderr=subprocess.PIPE, text=True, check=False, timeout=120,
+                          preexec_fn=limited_to(limit))
     assert (done.returncode, done.stdout, done.stderr) == (0, "MemoryError 3/2\n", "")

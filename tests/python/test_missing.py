@@ -9,6 +9,7 @@ import numpy as np
 import pytest
 
 import fraclit
+from literals import is_blank
 
 pd = pytest.importorskip("pandas")
 
@@ -26,7 +27,7 @@ STATUS_OF = {ValueError: fraclit.INVALID, OverflowError: fraclit.OUT_OF_RANGE}
 
 
 def expected_element(text, method):
-    if not isinstance(text, (str, bytes)):
+    if not isinstance(text, (str, bytes)) or is_blank(text):
         return 0, 0, fraclit.MISSING
     try:
         fraction = SCALAR_OF[method](text)
@@ -80,8 +81,8 @@ def test_a_large_batch_with_missing_values_is_the_same_on_many_threads():
     many = fraclit.translate_array(np.array(elements, dtype=object), "exact", threads=7)
     for single, shared in zip(one, many):
         assert np.array_equal(single, shared)
-    assert np.count_nonzero(one[2] == fraclit.MISSING) == 5000 * sum(not isinstance(e, (str, bytes))
-                                                                      for e in mixed(1))
+    assert np.count_nonzero(one[2] == fraclit.MISSING) == 5000 * sum(
+        not isinstance(e, (str, bytes)) or is_blank(e) for e in mixed(1))
 
 
 @pytest.mark.parametrize("dtype", ["U", "S", object])

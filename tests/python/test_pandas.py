@@ -13,6 +13,7 @@ import numpy as np
 import pytest
 
 import fraclit
+from literals import is_blank
 
 pd = pytest.importorskip("pandas")
 import fraclit.pandas  # noqa: E402  (after the skip: it needs pandas)
@@ -38,7 +39,7 @@ SCALAR_OF = {"continued-fraction": fraclit.translate, "exact": fraclit.exact,
 def expected_rows(texts, method):
     rows = []
     for text in texts:
-        if not isinstance(text, str):
+        if not isinstance(text, str) or is_blank(text):
             rows.append((pd.NA, pd.NA, "missing"))
             continue
         try:
@@ -69,9 +70,9 @@ def test_a_csv_column_read_as_text_gives_nullable_columns_with_its_index(prices,
     assert frame.index.equals(prices.index)
     rows = list(zip(frame["numerator"].tolist(), frame["denominator"].tolist(), frame["status"].tolist()))
     assert rows == expected_rows(prices.tolist(), method)
-    # pandas reads an empty cell as NaN, a blank one as a text of spaces.
-    assert frame.loc[["b", "f"], "status"].tolist() == ["missing", "missing"]
-    assert frame.loc["d", "status"] == "invalid"
+    # pandas reads an empty cell as NaN, a blank one as a text of spaces:
+    # missing both.
+    assert frame.loc[["b", "d", "f"], "status"].tolist() == ["missing"] * 3
 
 
 def test_a_string_series_and_an_object_series_give_the_same_frame(prices):
@@ -102,6 +103,14 @@ def test_the_grid_and_both_bounds_give_what_translate_array_gives():
     assert fraclit.pandas.translate_series(texts, "grid", denominator=16)["numerator"].tolist()[:2] == [83, -13]
     with pytest.raises(ValueError, match="needs denominator"):
         fraclit.pandas.translate_series(texts, "grid")
+
+
+@pytest.mark.parametrize("dtype", ["float64", "float32", "Float64", "bool", "boolean", "datetime64[ns]",
+                                   "complex128"])
+def test_a_column_of_neither_texts_nor_integers_is_a_type_error_naming_dtype_str(dtype):
+    series = pd.Series([1, 0], dtype=dtype)
+    with pytest.raises(TypeError, match=rf"not {re.escape(str(series.dtype))}: read the column as text.*dtype=str"):
+        fraclit.pandas.translate_series(series)
 
 
 def test_a_float_column_and_a_list_are_type_errors():
@@ -154,3 +163,58 @@ def test_the_readme_round_trip_keeps_every_integer_exact(source_dir, translate_p
     assert [row[-1] for row in rows] == ["ok", "ok", "invalid", "ok", "ok", "out-of-range"]
     assert [row[-3:-1] for row in rows if row[-1] == "ok"] == [["3", "2"], ["24251236021518707", "1"],
                                                            ["-9223372036854775808", "1"], ["1", "10000000000000000000"]]
+
+
+# Integer dtypes, numpy's and pandas' nullable ones, each with its extremes.
+INTEGER_DTYPES = {"int64": np.int64, "Int64": np.int64, "uint64": np.uint64, "UInt64": np.uint64,
+                  "int32": np.int32, "Int16": np.int16, "uint8": np.uint8, "UInt32": np.uint32}
+
+
+def integer_values(dtype):
+    limits = np.iinfo(INTEGER_DTYPES[dtype])
+    values = [int(limits.min), int(limits.max), 0, 1, min(12345, int(limits.max) // 2), int(limits.max) - 1]
+    return values + [None, 7] if dtype[0].isupper() else values
+
+
+@pytest.mark.parametrize("dtype", list(INTEGER_DTYPES))
+@pytest.mark.parametrize("options", [{"method": "exact"}, {}, {"method": "bounded", "max_denominator": 10},
+                                     {"method": "grid", "denominator": 4, "keep_denominator": True},
+                                     {"method": "bounded", "fit": "int16"}])
+def test_an_integer_column_is_read_as_the_literals_of_its_values(dtype, options):
+    values = integer_values(dtype)
+    series = pd.Series(values, dtype=dtype, index=[f"r{i}" for i in range(len(values))])
+    frame = fraclit.pandas.translate_series(series, **options)
+    as_texts = fraclit.pandas.translate_series(
+        pd.Series([None if value is None else str(value) for value in values], dtype=object, index=series.index),
+        **options)
+    assert frame.equals(as_texts)
+    if options == {"method": "exact"}:
+        # n/1 where n fits an int64, and <NA> missing.
+        expected = [("missing", pd.NA, pd.NA) if value is None else ("out-of-range", pd.NA, pd.NA)
+                    if value >= 2**63 else ("ok", value, 1) for value in values]
+        assert list(zip(frame["status"], frame["numerator"], frame["denominator"])) == expected
+
+
+@pytest.mark.parametrize("method, bound", [("exact", None), ("continued-fraction", None), ("bounded", 100)])
+def test_fractions_gives_a_column_of_fractions_and_none_where_there_is_no_value(prices, method, bound):
+    frame = fraclit.pandas.translate_series(prices, method, bound, fractions=True)
+    assert list(frame.columns) == ["numerator", "denominator", "status", "fraction"]
+    assert frame["fraction"].dtype == object
+    plain = fraclit.pandas.translate_series(prices, method, bound)
+    assert frame.drop(columns="fraction").equals(plain)
+    for (numerator, denominator, status), fraction in zip(expected_rows(prices.tolist(), method),
+                                                          frame["fraction"].tolist()):
+        if status == "ok":
+            assert type(fraction) is Fraction and fraction == Fraction(numerator, denominator)
+            assert (fraction.numerator, fraction.denominator) == (numerator, denominator)
+        else:
+            assert fraction is None
+
+
+def test_fractions_of_an_integer_column_and_of_extreme_values():
+    series = pd.Series([-(2**63), None, 2**63 - 1], dtype="Int64")
+    fractions = fraclit.pandas.translate_series(series, "exact", fractions=True)["fraction"].tolist()
+    assert fractions == [Fraction(-(2**63)), None, Fraction(2**63 - 1)]
+    texts = pd.Series(["1e-19", "x", "", "-24251236021518707.5"])
+    fractions = fraclit.pandas.translate_series(texts, "exact", fractions=True)["fraction"].tolist()
+    assert fractions == [Fraction(1, 10**19), None, None, Fraction(-48502472043037415, 2)]

@@ -11,7 +11,7 @@ from hypothesis import configuration, given, settings
 from hypothesis import strategies as st
 
 import fraclit
-from literals import fits
+from literals import fits, is_blank
 
 # No example database, and hypothesis's own files (a character table) in the
 # temporary folder: the run leaves nothing behind in the tree it runs from.
@@ -92,7 +92,7 @@ def test_translate_array_matches_the_scalar_calls_and_never_raises_for_a_text(te
               "bounded": lambda text: fraclit.approximate(text, 99)}[mode]
     numerators, denominators, statuses = fraclit.translate_array(texts, mode, 99 if mode == "bounded" else None)
     for i, text in enumerate(texts):
-        status, result = outcome(scalar, text)
+        status, result = (fraclit.MISSING, None) if is_blank(text) else outcome(scalar, text)
         assert statuses[i] == status
         if status == fraclit.OK:
             assert (int(numerators[i]), int(denominators[i])) == (result.numerator, result.denominator)

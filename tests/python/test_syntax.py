@@ -10,6 +10,7 @@ import numpy as np
 import pytest
 
 import fraclit
+from literals import is_blank
 
 # Texts that Fraction(str) reads and the strict syntax refuses, and texts
 # that both refuse.
@@ -89,7 +90,9 @@ def scalar(method, text, **options):
 def test_translate_array_gives_the_scalar_results_under_every_syntax_and_separator(method, options):
     texts = PYTHON_ONLY + NEITHER + [text for text, _, _ in SEPARATORS] + ["1e30", "-3,5E2", "0,1/3",
                                                                                   "9/6", "-21/14", "6/4"]
-    expected = [scalar(method, text, **options) for text in texts]
+    syntax = options.get("syntax", "strict")
+    expected = [(0, 0, fraclit.MISSING) if is_blank(text, syntax) else scalar(method, text, **options)
+                for text in texts]
     bound = 999 if method == "bounded" else None
     for given in (texts, np.array(texts, dtype="U"), np.array([text.encode() for text in texts], dtype="S")):
         numerators, denominators, statuses = fraclit.translate_array(given, method, bound, **options)
