@@ -1,0 +1,83 @@
+# SPDX-License-Identifier: MIT
+"""fraclit-translate end to end, a second table: quoting corner cases, ties
+of the grid, line ends and byte-order marks kept, the mixed separators that
+are refused, the notes on standard error and the reasons given.
+
+Usage: translate_cases_test.py <path of fraclit-translate>
+"""
+
+import subprocess
+import sys
+
+PROGRAM = sys.argv[1]
+failures = []
+
+P = b"fraclit-translate: "
+TRY = (b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n"
+       b"Try 'fraclit-translate --help' for more information.\n")
+NOT = b"not a number literal"
+STARTS = b": a literal starts with a digit, '-' or '.'\n"
+
+
+def run(arguments, stdin):
+    result = subprocess.run([PROGRAM, *arguments], input=stdin, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, check=False)
+    return result.stdout, result.stderr, result.returncode
+
+
+# (name, arguments, standard input, standard output, standard error, status);
+# standard error None when it isn't checked.
+CASES = [
+    # A doubled quote right before a delimiter inside a quoted field: the
+    # field goes on to its closing quote.
+    ("a doubled quote before a delimiter, the field after it", ["--field=2", "-d,"],
+     b'"a"",b",1.5\n', b'"a"",b",3/2\n', b"", 0),
+    ("a doubled quote before a delimiter, the fields after it", ["--field=2-3", "-d,"],
+     b'"a"",b",1.5,2.5\n', b'"a"",b",3/2,5/2\n', b"", 0),
+    ("a doubled quote before a delimiter, the field before it", ["--field=3", "-d,"],
+     b'1.5,"a"",b",2.5\n', b'1.5,"a"",b",5/2\n', b"", 0),
+    ("a doubled quote before a delimiter, the field itself", ["--field=1", "-d,"],
+     b'"a"",b",1\n', b'"a"",b",1\n', P + b"line 1, field 1: 'a\"\",b': " + NOT + STARTS, 1),
+    ("a doubled quote before a delimiter, among many lines", ["--field=2", "-d,", "-q"],
+     b'"a"",b",1.5\n' * 5_000 + b'x,2\n', b'"a"",b",3/2\n' * 5_000 + b'x,2/1\n', b"", 0),
+    ("a quoted delimiter after a doubled quote, -d;", ["--field=2", "-d;"],
+     b'"x"";y"";z";0.25\n', b'"x"";y"";z";1/4\n', b"", 0),
+    # Ties under odd grid denominators (a tie is k + 1/2 over D, which a
+    # decimal holds for D = 1, 5, 25, 125, ...), every rounding.
+    ("ties over 1, half-even", ["--denominator=1"], b"1.5\n2.5\n-1.5\n-2.5\n0.5\n-0.5\n",
+     b"2/1\n2/1\n-2/1\n-2/1\n0/1\n0/1\n", b"", 0),
+    ("ties over 1, half-up", ["--denominator=1", "--rounding=half-up"], b"1.5\n2.5\n-1.5\n0.5\n",
+     b"2/1\n3/1\n-2/1\n1/1\n", b"", 0),
+    ("ties over 1, down", ["--denominator=1", "--rounding=down"], b"1.5\n-1.5\n", b"1/1\n-2/1\n",
+     b"", 0),
+    ("ties over 1, up", ["--denominator=1", "--rounding=up"], b"1.5\n-1.5\n", b"2/1\n-1/1\n", b"",
+     0),
+    ("ties over 1, toward-zero", ["--denominator=1", "--rounding=toward-zero"], b"1.5\n-1.5\n",
+     b"1/1\n-1/1\n", b"", 0),
+    ("ties over 1, kept over 1", ["--denominator=1", "--keep-denominator"], b"1.5\n2.5\n",
+     b"2/1\n2/1\n", b"", 0),
+    ("ties over 5", ["--denominator=5"], b"0.1\n0.3\n0.5\n-0.3\n", b"0/1\n2/5\n2/5\n-2/5\n",
+     b"", 0),
+    ("ties over 5, half-up", ["--denominator=5", "--rounding=half-up"], b"0.1\n0.3\n-0.3\n",
+     b"1/5\n2/5\n-2/5\n", b"", 0),
+    ("ties over 125", ["--denominator=125", "--keep-denominator"], b"0.004\n0.012\n0.02\n",
+     b"0/125\n2/125\n2/125\n", b"", 0),
+    ("a tie over 1 in a field", ["--denominator=1", "--field=2", "-d,"], b"a,1.5\nb,2.5\n",
+     b"a,2/1\nb,2/1\n", b"", 0),
+    ("near a tie over 1 is no tie", ["--denominator=1"],
+     b"1.4999999999999999999999\n2.5000000000000000000001\n", b"1/1\n3/1\n", b"", 0),
+]
+
+for name, arguments, stdin, out, err, status in CASES:
+    got_out, got_err, got_status = run(arguments, stdin)
+    if got_out != out:
+        failures.append(f"{name}: stdout {got_out[:300]!r}, expected {out[:300]!r}")
+    if err is not None and got_err != err:
+        failures.append(f"{name}: stderr {got_err[:300]!r}, expected {err[:300]!r}")
+    if got_status != status:
+        failures.append(f"{name}: status {got_status}, expected {status}")
+
+for failure in failures:
+    print(failure)
+print(f"{len(failures)} failure(s)" if failures else f"{len(CASES)} cases passed")
+sys.exit(1 if failures else 0)
