@@ -284,7 +284,7 @@ CASES = [
      MANUAL.encode() + b")\n", 1),
     # The formats.
     ("tsv", ["--format=tsv", "1.5", "a\tb\\c", "1e99"], b"",
-     b"literal\tnumerator\tdenominator\tstatus\n1.5\t3\t2\tok\na\\tb\\\\c\t\t\tinvalid\n"
+     b"literal\tnumerator\tdenominator\tstatus\n1.5\t3\t2\tok\n\"a\tb\\c\"\t\t\tinvalid\n"
      b"1e99\t\t\tout-of-range\n", None, 1),
     ("tsv without header", ["-f", "tsv", "--no-header", "-r", "0.5e1"], b"",
      b"0.5e1\t5\t1\tok\n", b"", 0),
@@ -550,7 +550,7 @@ CASES = [
     ("missing: empty and blank lines, plain", [], b"1\n\n \t\n\r\n2\n", b"1/1\n\n\n\n2/1\n",
      b"", 0),
     ("missing: empty and blank lines, tsv", ["-f", "tsv"], b"1\n\n \t\n",
-     b"literal\tnumerator\tdenominator\tstatus\n1\t1\t1\tok\n\t\t\tmissing\n \\t\t\t\tmissing\n",
+     b"literal\tnumerator\tdenominator\tstatus\n1\t1\t1\tok\n\t\t\tmissing\n\" \t\"\t\t\tmissing\n",
      b"", 0),
     ("missing: empty and blank lines, json", ["-f", "json"], b"1\n\n  \n",
      json_lines([{"literal": "1", "status": "ok", "numerator": 1, "denominator": 1},
@@ -681,15 +681,16 @@ CASES = [
     ("--invalid=abort past a batch", ["--invalid=abort"], b"1\n" * 5_000 + b"x\n2\n",
      b"1/1\n" * 5_000, P + b"line 5001: 'x': " + NOT +
      b": a literal starts with a digit, '-' or '.'\n", 1),
-    # tsv: runs of ok lines written together, a literal with a byte to escape
-    # the general way; more output than the buffer holds.
-    ("tsv, escaped literals among many ok lines", ["-f", "tsv", "--no-header"],
-     b"1.5\n\t8\n8\\\n 2 \n" * 60_000,
-     b"1.5\t3\t2\tok\n\\t8\t8\t1\tok\n8\\\\\t\t\tinvalid\n 2 \t2\t1\tok\n" * 60_000, None, 1),
-    ("tsv, -z keeps a carriage return, escaped", ["-f", "tsv", "-z", "--no-header"],
-     b"2.5\r\x001.5\x00", b"2.5\\r\t5\t2\tok\x001.5\t3\t2\tok\x00", b"", 0),
+    # tsv: runs of ok lines written together, a literal to quote the general
+    # way; more output than the buffer holds.
+    ("tsv, quoted literals among many ok lines", ["-f", "tsv", "--no-header"],
+     b"1.5\n\t8\n8\\\n 2 \n\"3\n" * 60_000,
+     b"1.5\t3\t2\tok\n\"\t8\"\t8\t1\tok\n8\\\t\t\tinvalid\n 2 \t2\t1\tok\n"
+     b"\"\"\"3\"\t\t\tinvalid\n" * 60_000, None, 1),
+    ("tsv, -z keeps a carriage return, quoted", ["-f", "tsv", "-z", "--no-header"],
+     b"2.5\r\x001.5\x00", b"\"2.5\r\"\t5\t2\tok\x001.5\t3\t2\tok\x00", b"", 0),
     ("tsv of arguments", ["-f", "tsv", "--no-header", "1.5", "\t2", "-3"], b"",
-     b"1.5\t3\t2\tok\n\\t2\t2\t1\tok\n-3\t-3\t1\tok\n", b"", 0),
+     b"1.5\t3\t2\tok\n\"\t2\"\t2\t1\tok\n-3\t-3\t1\tok\n", b"", 0),
     # One field and a delimiter: the field is found as the lines are split,
     # and a line with a quote anywhere is split the general way.
     ("one field at every offset", ["--field=2", "-d,"], FIELDS_AT_EVERY_OFFSET,

@@ -109,7 +109,7 @@ void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
                      char terminator) noexcept;
 
 // The tsv format's lines of ok fractions, from the first on, as long as their
-// literals need no escape and they surely fit the buffer (the buffer is
+// literals need no quotes and they surely fit the buffer (the buffer is
 // flushed where writeLine() would flush it): each text must be readable 16
 // bytes past its end. Gives how many were written.
 std::size_t writeTsvLines(Output& out, const std::string_view* texts, const Fraction* fractions,
@@ -123,8 +123,10 @@ void writeValue(Output& out, const Format& format, Fraction fraction, NumberStat
 //   plain: as writePlainValue;
 //   mixed: as writeValue;
 //   tsv:   literal, numerator, denominator and status, tab-separated; the
-//          numbers empty on a failure and a missing value; tab, newline, carriage return,
-//          backslash and NUL in the literal written as \t \n \r \\ \0;
+//          numbers empty on a failure and a missing value; a literal that
+//          holds a tab, newline, carriage return or double quote, or starts
+//          with a byte-order mark, in double quotes with each quote doubled;
+//          a NUL byte written as \0;
 //   json:  {"literal":..., "status":..., "numerator":..., "denominator":...},
 //          the numbers exact integers (or strings), null on a failure and a
 //          missing value; the
