@@ -17,6 +17,7 @@ TRY = (b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n"
        b"Try 'fraclit-translate --help' for more information.\n")
 NOT = b"not a number literal"
 STARTS = b": a literal starts with a digit, '-' or '.'\n"
+BOM = b"\xef\xbb\xbf"
 
 
 def run(arguments, stdin):
@@ -66,6 +67,31 @@ CASES = [
      b"a,2/1\nb,2/1\n", b"", 0),
     ("near a tie over 1 is no tie", ["--denominator=1"],
      b"1.4999999999999999999999\n2.5000000000000000000001\n", b"1/1\n3/1\n", b"", 0),
+    # The input's byte-order mark is kept where its first line is passed
+    # through, and only there; the literal is read without it.
+    ("a byte-order mark before a header line", ["--header"], BOM + b"price\n1.5\n",
+     BOM + b"price\n3/2\n", b"", 0),
+    ("a byte-order mark before a line of fields", ["--field=1", "-d,"], BOM + b"1.5,a\n2,b\n",
+     BOM + b"3/2,a\n2/1,b\n", b"", 0),
+    ("a byte-order mark before fields, blanks between them", ["--field=2"], BOM + b"a 1.5\n",
+     BOM + b"a 3/2\n", b"", 0),
+    ("a byte-order mark before a header of fields, mixed", ["--header", "--field=2", "-d,",
+                                                           "--denominator=4", "-f", "mixed"],
+     BOM + b"id,size\n1,2.25\n", BOM + b"id,size\n1,2 1/4\n", b"", 0),
+    ("a byte-order mark before a failing field", ["--field=1", "-d,", "-q"], BOM + b"x,1\n",
+     BOM + b"x,1\n", b"", 1),
+    ("a byte-order mark, the first field's line aborted", ["--field=1", "-d,", "--invalid=abort",
+                                                           "-q"], BOM + b"x,1\n2,3\n", b"", b"",
+     1),
+    ("a byte-order mark before a whole line: not passed through", [], BOM + b"1.5\n", b"3/2\n",
+     b"", 0),
+    ("a byte-order mark before a header, tsv: left out", ["--header", "-f", "tsv",
+                                                           "--no-header"],
+     BOM + b"price\n1.5\n", b"1.5\t3\t2\tok\n", b"", 0),
+    ("a byte-order mark before a header, json: left out", ["--header", "-f", "json"],
+     BOM + b"price\n1.5\n", b'{"literal":"1.5","status":"ok","numerator":3,"denominator":2}\n',
+     b"", 0),
+    ("a byte-order mark with no line after it", ["--header"], BOM, b"", b"", 0),
 ]
 
 for name, arguments, stdin, out, err, status in CASES:

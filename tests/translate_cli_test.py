@@ -581,7 +581,7 @@ CASES = [
     # only there.
     ("a byte-order mark at the start", [], b"\xef\xbb\xbf1.5\n2\n", b"3/2\n2/1\n", b"", 0),
     ("a byte-order mark, fields", ["--field=2", "-d,", "--header"],
-     b"\xef\xbb\xbfname,price\na,1.5\n", b"name,price\na,3/2\n", b"", 0),
+     b"\xef\xbb\xbfname,price\na,1.5\n", b"\xef\xbb\xbfname,price\na,3/2\n", b"", 0),
     ("a byte-order mark alone", [], b"\xef\xbb\xbf", b"", b"", 0),
     ("a byte-order mark, a later one is a byte like any", [], b"\xef\xbb\xbf1\n\xef\xbb\xbf2\n",
      b"1/1\ninvalid\n", P + b"line 2: '\\xef\\xbb\\xbf2': " + NOT + b": a byte that isn't "

@@ -28,6 +28,11 @@ namespace {
 
 constexpr const char* PROGRAM = "fraclit-translate";
 
+// The UTF-8 byte-order mark that spreadsheets write at the start of a
+// "CSV UTF-8" file; like Python's utf-8-sig, the input skips it there, and
+// the output keeps it where the first line is passed through.
+constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
+
 // Input is read, and output sent, this many bytes at a time.
 constexpr std::size_t BLOCK = std::size_t{1} << 20;
 
@@ -229,6 +234,15 @@ public:
         resourceFailed_ = true;
     }
 
+    // The input started with a byte-order mark: it goes before the first
+    // line where that line is passed through (a header line, or a line of
+    // fields, in the plain and mixed formats), and nowhere else.
+    void keepByteOrderMark() {
+        const bool passes = options_.output.format == OutputFormat::plain ||
+                            options_.output.format == OutputFormat::mixed;
+        pendingMark_ = passes && (fieldMode_ || options_.headerLines > 0);
+    }
+
     std::size_t nextLine() const { return nextLine_ + collected(); }
     bool anyFailed() const { return anyFailed_; }
     bool resourceFailed() const { return resourceFailed_; }
@@ -254,6 +268,12 @@ private:
                   NumberStatus status);
     void startMessage(Message& message, std::size_t number, std::size_t field) const;
     void markMissing();
+    void putPendingMark() {
+        if (pendingMark_) {
+            out_.put(BYTE_ORDER_MARK);
+            pendingMark_ = false;
+        }
+    }
     void write(const Message& message) const {
         const std::string_view text = message.text();
         std::fwrite(text.data(), 1, text.size(), err_);
@@ -277,6 +297,7 @@ private:
     Array<std::size_t> fieldsEnd_; // per line, the end of its fields in fields_
     bool anyFailed_ = false;
     bool resourceFailed_ = false;
+    bool pendingMark_ = false; // the input's byte-order mark, not yet written
 };
 
 // Whole lines: the results of a batch are written in runs of ok ones, which
@@ -350,7 +371,7 @@ bool Run::processFields() {
     std::size_t fieldsFrom = 0;
     std::size_t i = 0;
     while (i < held && going) {
-        if (writesFieldRuns_) {
+        if (writesFieldRuns_ && !pendingMark_) {
             const std::size_t runEnd = writeOkFieldLines(i, held, fieldsFrom);
             if (runEnd > i) {
                 i = runEnd;
@@ -390,6 +411,7 @@ bool Run::passHeader(const Line& line) {
         options_.output.format == OutputFormat::json) {
         return true;
     }
+    putPendingMark();
     out_.put(line.text);
     if (line.carriageReturn) {
         out_.put('\r');
@@ -552,6 +574,7 @@ bool Run::writeFieldLine(const Line& line, std::size_t number, std::size_t from,
             return false;
         }
     }
+    putPendingMark();
     const std::string_view text = line.text;
     const bool plain = options_.output.format == OutputFormat::plain;
     std::size_t at = 0;
@@ -710,10 +733,6 @@ bool Run::diagnose(std::size_t number, std::size_t field, std::string_view text,
     }
     return options_.invalid != InvalidMode::abort;
 }
-
-// The UTF-8 byte-order mark that spreadsheets write at the start of a
-// "CSV UTF-8" file; like Python's utf-8-sig, the input skips it there.
-constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
 
 // Calls addLine(start, stop) for each line that ends in data[scan, end),
 // from `start` to its terminator; leaves `start` after the last line end.
@@ -953,8 +972,8 @@ bool splitLines(Run& run, const char* data, std::size_t& start, std::size_t scan
 }
 
 // Reads `in` in blocks and hands each line to the run (a byte-order mark at
-// the very start left out). Gives the read error, or 0 at the end of input
-// and when the run stopped.
+// the very start left out of the lines, and told to the run). Gives the read error, or 0 at the end
+// of input and when the run stopped.
 int translateInput(Run& run, int in, char terminator, char delimiter) {
     std::size_t capacity = BLOCK;
     char* data = static_cast<char*>(std::malloc(capacity + BLOCK_SLACK));
@@ -1005,6 +1024,7 @@ int translateInput(Run& run, int in, char terminator, char delimiter) {
             atStart = false;
             if (std::string_view(data, end).starts_with(BYTE_ORDER_MARK)) {
                 start = BYTE_ORDER_MARK.size();
+                run.keepByteOrderMark();
             }
         }
         // The lines point into the block: they are done before it moves.
