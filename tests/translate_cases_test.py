@@ -92,6 +92,22 @@ CASES = [
      BOM + b"price\n1.5\n", b'{"literal":"1.5","status":"ok","numerator":3,"denominator":2}\n',
      b"", 0),
     ("a byte-order mark with no line after it", ["--header"], BOM, b"", b"", 0),
+    # Each output line ends as its input line did, in the formats that stand
+    # for the input's lines; tsv and json rows are the program's own.
+    ("CRLF, a header and whole lines", ["--header", "--exact"], b"price\r\n4.50\r\n",
+     b"price\r\n9/2\r\n", b"", 0),
+    ("CRLF and LF lines mixed", [], b"1\r\n2\n3\r\n\r\n\n", b"1/1\r\n2/1\n3/1\r\n\r\n\n", b"", 0),
+    ("CRLF, failures and missing values", ["-q"], b"x\r\n \r\n1e99\r\n", b"invalid\r\n\r\n"
+     b"out-of-range\r\n", b"", 1),
+    ("CRLF, many lines", [], b"1.5\r\n2\n" * 5_000, b"3/2\r\n2/1\n" * 5_000, b"", 0),
+    ("CRLF, mixed", ["--denominator=4", "-f", "mixed"], b"1.25\r\n2\n", b"1 1/4\r\n2\n", b"", 0),
+    ("CRLF, the last line without its LF", [], b"1\r\n2\r", b"1/1\r\n2/1\r\n", b"", 0),
+    ("CRLF, tsv rows end as the tsv header does", ["-f", "tsv"], b"1\r\n",
+     b"literal\tnumerator\tdenominator\tstatus\n1\t1\t1\tok\n", b"", 0),
+    ("CRLF, json rows end in LF", ["-f", "json"], b"1\r\n",
+     b'{"literal":"1","status":"ok","numerator":1,"denominator":1}\n', b"", 0),
+    ("CRLF, -z keeps the carriage return in the literal", ["-z", "-q"], b"1\r\x00", b"1/1\x00",
+     b"", 0),
 ]
 
 for name, arguments, stdin, out, err, status in CASES:

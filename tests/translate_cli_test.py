@@ -223,7 +223,7 @@ CASES = [
     ("--missing=invalid: an empty line is invalid", ["--missing=invalid"],
      b"1.25\n  -3.5  \n\n7", b"5/4\n-7/2\ninvalid\n7/1\n",
      P + b"line 3: '': " + NOT + b": the line is empty\n", 1),
-    ("a CRLF file", [], b"1.25\r\n2\r\n", b"5/4\n2/1\n", b"", 0),
+    ("a CRLF file: each line ends as it did", [], b"1.25\r\n2\r\n", b"5/4\r\n2/1\r\n", b"", 0),
     ("a NUL byte makes its line invalid", [], b"1\x002\n3\n", b"invalid\n3/1\n",
      P + b"line 1: '1\\x002': " + NOT + b": a NUL byte is not allowed\n", 1),
     # Every byte value; the newline among them splits the first line in two.
@@ -547,7 +547,7 @@ CASES = [
      P + b"line 1, field 2: 'x': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
     ("missing, --missing=invalid: fields", ["--field=1-3", "-d,", "--missing=invalid", "-q"],
      b'"", ,1\n', b'"", ,1/1\n', b"", 1),
-    ("missing: empty and blank lines, plain", [], b"1\n\n \t\n\r\n2\n", b"1/1\n\n\n\n2/1\n",
+    ("missing: empty and blank lines, plain", [], b"1\n\n \t\n\r\n2\n", b"1/1\n\n\n\r\n2/1\n",
      b"", 0),
     ("missing: empty and blank lines, tsv", ["-f", "tsv"], b"1\n\n \t\n",
      b"literal\tnumerator\tdenominator\tstatus\n1\t1\t1\tok\n\t\t\tmissing\n\" \t\"\t\t\tmissing\n",
@@ -664,7 +664,8 @@ CASES = [
     ("lines of every length, read in pieces", [], LINES_OF_EVERY_LENGTH,
      LINES_OF_EVERY_LENGTH_OUT, b"", 0,
      lambda arguments, stdin: run_in_pieces(arguments, stdin, 389)),
-    ("CRLF lines split between reads", [], b"1.5\r\n-2\r\n\r\n3\r", b"3/2\n-2/1\n\n3/1\n",
+    ("CRLF lines split between reads", [], b"1.5\r\n-2\r\n\r\n3\r",
+     b"3/2\r\n-2/1\r\n\r\n3/1\r\n",
      b"", 0, lambda arguments, stdin: run_in_pieces(arguments, stdin, 4)),
     ("-z, lines split between reads", ["-z"], b"1.5\x00\x002\x00x", b"3/2\x00\x002/1\x00invalid\x00",
      P + b"line 4: 'x': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1,
@@ -672,7 +673,7 @@ CASES = [
     # More lines than one batch: after header lines, and with failures and
     # missing values among ok lines.
     ("--header, then many lines", ["--header"], b"price\r\n" + b"2.5\r\n" * 10_000,
-     b"price\r\n" + b"5/2\n" * 10_000, b"", 0),
+     b"price\r\n" + b"5/2\r\n" * 10_000, b"", 0),
     ("--header=2, then many lines, in pieces", ["--header=2"], b"a\nb\n" + b"0.5\n" * 3_000,
      b"a\nb\n" + b"1/2\n" * 3_000, b"", 0,
      lambda arguments, stdin: run_in_pieces(arguments, stdin, 4_000)),

@@ -211,10 +211,13 @@ inline __attribute__((always_inline)) char* putFractionText(char* out, Fraction 
     return putUnsigned(out, fraction.denominator);
 }
 
-// One ok fraction as the plain format writes it, and the line's end. At most
-// 43 bytes, and 7 more written over.
-char* putPlainLine(char* out, Fraction fraction, char terminator) {
+// One ok fraction as the plain format writes it, and the line's end (a
+// carriage return first when asked). At most 44 bytes, and 7 more written
+// over.
+char* putPlainLine(char* out, Fraction fraction, bool carriageReturn, char terminator) {
     out = putFractionText(out, fraction);
+    *out = '\r';
+    out += carriageReturn ? 1 : 0;
     *out++ = terminator;
     return out;
 }
@@ -338,8 +341,8 @@ void writeFraction(Output& out, Fraction fraction) noexcept {
     out.commit(putFraction(out.reserve(), fraction));
 }
 
-void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
-                     char terminator) noexcept {
+void writePlainLines(Output& out, const Fraction* fractions, const bool* carriageReturns,
+                     std::size_t count, char terminator) noexcept {
     std::size_t i = 0;
     while (i < count) {
         // As many lines as surely fit are written before the buffer is
@@ -347,7 +350,7 @@ void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
         char* end = out.reserve();
         const char* const last = end + out.room() - Output::SMALL;
         for (; i < count && end <= last; ++i) {
-            end = putPlainLine(end, fractions[i], terminator);
+            end = putPlainLine(end, fractions[i], carriageReturns[i], terminator);
         }
         out.commit(end);
     }
@@ -447,12 +450,15 @@ void writeValue(Output& out, const Format& format, Fraction fraction,
 }
 
 void writeLine(Output& out, const Format& format, std::string_view text, Fraction fraction,
-               NumberStatus status) noexcept {
+               NumberStatus status, bool carriageReturn) noexcept {
     const bool ok = status == NumberStatus::ok;
     switch (format.format) {
     case OutputFormat::plain:
     case OutputFormat::mixed:
         writeValue(out, format, fraction, status);
+        if (carriageReturn) {
+            out.put('\r');
+        }
         break;
     case OutputFormat::tsv:
         putTsvField(out, text);

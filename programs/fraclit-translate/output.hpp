@@ -104,9 +104,10 @@ inline constexpr std::size_t FRACTION_EXTENT = 49;
 char* putFraction(char* at, Fraction fraction) noexcept;
 
 // The plain format's lines of `count` ok fractions, each ended by
-// `terminator`.
-void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
-                     char terminator) noexcept;
+// `terminator`, after a carriage return where `carriageReturns` says its
+// input line had one.
+void writePlainLines(Output& out, const Fraction* fractions, const bool* carriageReturns,
+                     std::size_t count, char terminator) noexcept;
 
 // The tsv format's lines of ok fractions, from the first on, as long as their
 // literals need no quotes and they surely fit the buffer (the buffer is
@@ -119,7 +120,9 @@ std::size_t writeTsvLines(Output& out, const std::string_view* texts, const Frac
 // mixed format.
 void writeValue(Output& out, const Format& format, Fraction fraction, NumberStatus status) noexcept;
 
-// One output line for the literal `text`:
+// One output line for the literal `text`, ended by the format's terminator
+// (in the plain and mixed formats after a carriage return when
+// `carriageReturn`: each such line ends as its input line did):
 //   plain: as writePlainValue;
 //   mixed: as writeValue;
 //   tsv:   literal, numerator, denominator and status, tab-separated; the
@@ -133,7 +136,7 @@ void writeValue(Output& out, const Format& format, Fraction fraction, NumberStat
 //          literal always valid UTF-8 JSON: control bytes escaped, each
 //          maximal subpart of an ill-formed sequence written as one U+FFFD.
 void writeLine(Output& out, const Format& format, std::string_view text, Fraction fraction,
-               NumberStatus status) noexcept;
+               NumberStatus status, bool carriageReturn) noexcept;
 
 // The tsv header line.
 void writeTsvHeader(Output& out, char terminator) noexcept;

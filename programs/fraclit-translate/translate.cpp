@@ -148,8 +148,8 @@ public:
     }
 
     [[nodiscard]] bool allocate() {
-        return (!fieldMode_ || lines_.reserve(BATCH)) && literals_.reserve(BATCH) &&
-               results_.reserve(BATCH) && statuses_.reserve(BATCH);
+        return (fieldMode_ ? lines_.reserve(BATCH) : carriageReturns_.reserve(BATCH)) &&
+               literals_.reserve(BATCH) && results_.reserve(BATCH) && statuses_.reserve(BATCH);
     }
 
     // A line of the input, from `start` to `stop` (its terminator, or the end
@@ -199,8 +199,13 @@ public:
     }
     std::string_view* freeSlots() { return literals_.data() + literals_.size(); }
     std::string_view* slotsEnd() { return literals_.data() + BATCH; }
+    // Whether the line written at `slot` ended in CRLF.
+    bool& carriageReturnAt(const std::string_view* slot) {
+        return carriageReturns_[static_cast<std::size_t>(slot - literals_.data())];
+    }
     void filledTo(const std::string_view* end) {
         literals_.holdFirst(static_cast<std::size_t>(end - literals_.data()));
+        carriageReturns_.holdFirst(literals_.size());
     }
 
     // Lines are collected here until process() takes them.
@@ -210,7 +215,9 @@ public:
             ++nextLine_;
             return passHeader(line);
         }
-        const bool held = fieldMode_ ? lines_.push(line) : literals_.push(line.text);
+        const bool held =
+            fieldMode_ ? lines_.push(line)
+                       : literals_.push(line.text) && carriageReturns_.push(line.carriageReturn);
         if (!held) {
             const std::size_t number = nextLine();
             if (process()) {
@@ -291,6 +298,7 @@ private:
     std::size_t nextLine_ = 1;
     Array<Line> lines_; // in field mode
     Array<std::string_view> literals_;
+    Array<bool> carriageReturns_; // in whole-line mode, per literal: its line ended in CRLF
     Array<Fraction> results_;
     Array<NumberStatus> statuses_;
     Array<Field> fields_;
@@ -326,7 +334,8 @@ bool Run::processWholeLines() {
                                     options_.output.terminator);
         if (runEnd > i) {
             if (plainRuns) {
-                writePlainLines(out_, results_.data() + i, okEnd - i, options_.output.terminator);
+                writePlainLines(out_, results_.data() + i, carriageReturns_.data() + i, okEnd - i,
+                                options_.output.terminator);
             }
             going = !out_.failed();
             i = runEnd;
@@ -337,6 +346,7 @@ bool Run::processWholeLines() {
     }
     nextLine_ += count;
     literals_.clear();
+    carriageReturns_.clear();
     return going;
 }
 
@@ -556,7 +566,7 @@ bool Run::writeWholeLine(std::size_t number, std::size_t index) {
         !diagnose(number, 0, text, status)) {
         return false;
     }
-    writeLine(out_, options_.output, text, fraction, status);
+    writeLine(out_, options_.output, text, fraction, status, carriageReturns_[index]);
     if (options_.lineBuffered) {
         out_.flush();
     }
@@ -937,7 +947,9 @@ struct AddToBatch {
                 return false;
             }
         }
-        *slot++ = Run::text(start, stop, run.endsInCarriageReturn(start, stop));
+        const bool carriageReturn = run.endsInCarriageReturn(start, stop);
+        run.carriageReturnAt(slot) = carriageReturn;
+        *slot++ = Run::text(start, stop, carriageReturn);
         return true;
     }
     void done() const { run.filledTo(slot); }
