@@ -108,6 +108,46 @@ CASES = [
      b'{"literal":"1","status":"ok","numerator":1,"denominator":1}\n', b"", 0),
     ("CRLF, -z keeps the carriage return in the literal", ["-z", "-q"], b"1\r\x00", b"1/1\x00",
      b"", 0),
+    # A mixed separator with which the mixed text would read back as another
+    # number, or as two fields, is refused; the others are taken.
+    *[(f"--mixed-separator={separator!r} is refused",
+       ["-f", "mixed", "--denominator=2", f"--mixed-separator={separator}", "2.5"], b"", b"",
+       P + b"the mixed separator '" + separator.encode() + b"' writes 5 3/16 as 5" +
+       separator.encode() + b"3/16, which reads as another number\n" + TRY, 2)
+      for separator in [".", ",", "e", "E", "_", "e+", "e-", "E+", ".e", ",E-", ".E"]],
+    *[(f"--mixed-separator={separator!r}, a sign after other bytes, is refused",
+       ["-f", "mixed", "--denominator=2", f"--mixed-separator={separator}", "2.5"], b"", b"",
+       P + b"the mixed separator '" + separator.encode() + b"' writes 5 3/16 as 5" +
+       separator.encode() + b"3/16, whose fraction could read as signed (a sign alone is "
+       b"allowed)\n" + TRY, 2)
+      for separator in ["--", " -", "x+", "++", "a-"]],
+    *[(f"--mixed-separator={separator!r} is taken",
+       ["-f", "mixed", "--denominator=2", f"--mixed-separator={separator}", "2.5", "-2.5"], b"",
+       b"2" + separator.encode() + b"1/2\n-2" + separator.encode() + b"1/2\n", b"", 0)
+      for separator in ["-", "+", " ", "  ", "'", "~", " and ", "-x", "\t", "\u00a0"]],
+    ("--mixed-separator holding the delimiter", ["-f", "mixed", "--denominator=2", "--field=2",
+                                                 "-d:", "--mixed-separator=:"], b"", b"",
+     P + b"the mixed separator ':' writes 5 3/16 as 5:3/16, two fields at the delimiter\n" + TRY,
+     2),
+    ("--mixed-separator holding the delimiter among others", ["-f", "mixed", "--denominator=2",
+                                                             "--field=2", "-d-",
+                                                             "--mixed-separator= - "], b"", b"",
+     P + b"the mixed separator ' - ' writes 5 3/16 as 5 - 3/16, two fields at the delimiter\n" +
+     TRY, 2),
+    ("the default mixed separator with fields between blanks", ["-f", "mixed", "--denominator=2",
+                                                                "--field=2"], b"", b"",
+     P + b"the mixed separator ' ' writes 5 3/16 as 5 3/16, two fields without -d (give "
+     b"--mixed-separator=- or -d)\n" + TRY, 2),
+    ("a tab as mixed separator with fields between blanks", ["-f", "mixed", "--denominator=2",
+                                                             "--field=2", "--mixed-separator=\t"],
+     b"", b"", P + b"the mixed separator '\t' writes 5 3/16 as 5\t3/16, two fields without -d "
+     b"(give --mixed-separator=- or -d)\n" + TRY, 2),
+    ("the dash with fields between blanks", ["-f", "mixed", "--denominator=2", "--field=2",
+                                             "--mixed-separator=-"], b"a 2.5\n", b"a 2-1/2\n",
+     b"", 0),
+    ("the default mixed separator with another delimiter", ["-f", "mixed", "--denominator=2",
+                                                            "--field=2", "-d,"], b"a,2.5\n",
+     b"a,2 1/2\n", b"", 0),
 ]
 
 for name, arguments, stdin, out, err, status in CASES:

@@ -50,8 +50,12 @@ const char* const HELP_TEXT =
     "                           quotes), json (JSON Lines) or mixed (5 3/16,\n"
     "                           -1 1/2, 3, 3/4)\n"
     "      --mixed-separator=S  put S between a mixed number's whole part and its\n"
-    "                           fraction (a space by default; at most 16 bytes,\n"
-    "                           no digit or '/', no newline but under -z)\n"
+    "                           fraction (a space by default; at most 16 bytes;\n"
+    "                           not one with which 5 3/16 reads as another number\n"
+    "                           or as two fields: no digit, '/', '.', ',', 'e',\n"
+    "                           'E' or '_' that make a literal, no sign ending it\n"
+    "                           after other bytes, not the --field delimiter or,\n"
+    "                           without -d, a blank; no newline but under -z)\n"
     "      --no-header          leave out the tsv header line\n"
     "      --json-numbers=TYPE  number (the default) or string: numerator and\n"
     "                           denominator as JSON strings\n"
@@ -577,6 +581,77 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
     return Parsed::run;
 }
 
+// Whether "1", `separator` and "1" read as one literal (or one out of range)
+// in either syntax under either decimal separator: then a mixed number
+// W S n/d written with it reads as the literal "W S n" over d, another
+// number (5.3/16, 5e3/16, 5_3/16 for 5 3/16). The grammars' digit runs are
+// interchangeable, so one pair of digits stands for all.
+bool joinsDigits(std::string_view separator) {
+    char text[2 + MIXED_SEPARATOR_LIMIT];
+    if (separator.size() > MIXED_SEPARATOR_LIMIT) {
+        return false;
+    }
+    text[0] = '1';
+    std::memcpy(text + 1, separator.data(), separator.size());
+    text[separator.size() + 1] = '1';
+    const std::string_view joined(text, separator.size() + 2);
+    for (const Syntax syntax : {Syntax::strict, Syntax::python}) {
+        for (const char decimalSeparator : {'.', ','}) {
+            TranslateOptions reading;
+            reading.method = Method::exact;
+            reading.syntax = syntax;
+            reading.decimalSeparator = decimalSeparator;
+            const NumberStatus status = translate(joined, reading).status;
+            if (status == NumberStatus::ok || status == NumberStatus::outOfRange) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// "the mixed separator 'S' writes 5 3/16 as 5S3/16, " and why that is
+// wrong, as one usage error.
+Parsed separatorError(std::FILE* err, std::string_view separator, const char* why) {
+    char message[256];
+    const int size = static_cast<int>(separator.size());
+    std::snprintf(message, sizeof message,
+                  "the mixed separator '%.*s' writes 5 3/16 as 5%.*s3/16, %s", size,
+                  separator.data(), size, separator.data(), why);
+    return usageError(err, "%s", message);
+}
+
+// A mixed separator with which the mixed text could read back as another
+// number, or as more fields than one: one that joins the whole part's digits
+// and the numerator's into one literal; one that ends in a sign after other
+// bytes, so that the fraction could read as signed (5 -3/16; a sign alone,
+// 5-3/16, is the timber lists' own form); one that holds the delimiter of
+// --field (or, without -d, a blank).
+Parsed checkMixedSeparator(const Options& options, std::FILE* err) {
+    const std::string_view separator = options.output.mixedSeparator;
+    if (options.output.format != OutputFormat::mixed) {
+        return Parsed::run;
+    }
+    if (joinsDigits(separator)) {
+        return separatorError(err, separator, "which reads as another number");
+    }
+    const char last = separator.back();
+    if (separator.size() > 1 && (last == '-' || last == '+')) {
+        return separatorError(err, separator,
+                              "whose fraction could read as signed (a sign alone is allowed)");
+    }
+    if (options.fieldMode() && options.blankSeparated &&
+        separator.find_first_of(" \t") != std::string_view::npos) {
+        return separatorError(err, separator,
+                              "two fields without -d (give --mixed-separator=- or -d)");
+    }
+    if (options.fieldMode() && !options.blankSeparated &&
+        separator.find(options.delimiter) != std::string_view::npos) {
+        return separatorError(err, separator, "two fields at the delimiter");
+    }
+    return Parsed::run;
+}
+
 // The combinations that exclude each other.
 Parsed checkCombination(Options& options, std::FILE* err) {
     TranslateOptions& translation = options.translation;
@@ -630,7 +705,7 @@ Parsed checkCombination(Options& options, std::FILE* err) {
     if (!options.blankSeparated && !options.fieldMode()) {
         return usageError(err, "--delimiter needs --field", nullptr);
     }
-    return Parsed::run;
+    return checkMixedSeparator(options, err);
 }
 
 } // namespace
