@@ -18,6 +18,10 @@ TRY = (b"Usage: fraclit-translate [OPTION]... [LITERAL]...\n"
 NOT = b"not a number literal"
 STARTS = b": a literal starts with a digit, '-' or '.'\n"
 BOM = b"\xef\xbb\xbf"
+NO_FIELD = P + b"warning: field %s was on no %s: every %s was passed through as it was"
+BLANKS = b" (without -d, fields are separated by blanks; for comma-separated values give -d,)\n"
+CR_ONLY = (P + b"warning: the input has carriage returns and no line feed: it was read as one "
+           b"line (convert it with tr '\\r' '\\n')\n")
 
 
 def run(arguments, stdin):
@@ -148,6 +152,36 @@ CASES = [
     ("the default mixed separator with another delimiter", ["-f", "mixed", "--denominator=2",
                                                             "--field=2", "-d,"], b"a,2.5\n",
      b"a,2 1/2\n", b"", 0),
+    # Said once on standard error, the output unchanged: the chosen fields
+    # were on no line, and the input has carriage returns but no line feed.
+    ("no line has the field: -d forgotten", ["--header", "--field=2", "--exact"],
+     b"year,co2\n1959,315.97\n1960,316.91\n", b"year,co2\n1959,315.97\n1960,316.91\n",
+     NO_FIELD % (b"2", b"line", b"line") + BLANKS, 0),
+    ("no line has the fields, a list", ["--field=3-4,6", "-q"], b"a b\nc\n\n", b"a b\nc\n\n",
+     NO_FIELD % (b"3-4,6", b"line", b"line") + BLANKS, 0),
+    ("no argument has the field", ["--field=2", "1.5,2"], b"", b"1.5,2\n",
+     NO_FIELD % (b"2", b"argument", b"argument") + BLANKS, 0),
+    ("no line has the field, a tab as delimiter", ["--field=2", "-d\t"], b"1.5,2\n", b"1.5,2\n",
+     NO_FIELD % (b"2", b"line", b"line") + b" (fields end at the byte 0x09, but not inside "
+     b"double quotes)\n", 0),
+    ("no line has the field, many lines", ["--field=2", "-d;"], b"1,5\n" * 10_000,
+     b"1,5\n" * 10_000, NO_FIELD % (b"2", b"line", b"line") + b" (fields end at ';', but not "
+     b"inside double quotes)\n", 0),
+    ("one line of many has the field: no note", ["--field=2", "-d,"],
+     b"1\n" * 5_000 + b"a,\n" + b"1\n" * 5_000, b"1\n" * 5_000 + b"a,\n" + b"1\n" * 5_000,
+     b"", 0),
+    ("a header alone: no note", ["--header", "--field=2"], b"price\n", b"price\n", b"", 0),
+    ("no input: no note", ["--field=2"], b"", b"", b"", 0),
+    ("carriage returns and no line feed", ["--header", "--exact"], b"price\r4.50\r",
+     b"price\r4.50\r\n", CR_ONLY, 0),
+    ("carriage returns and no line feed, no header", ["-q"], b"1\r2\r3", b"invalid\n",
+     CR_ONLY, 1),
+    ("carriage returns and no line feed, fields", ["--field=2", "-d,", "-q"], b"a,1\rb,2\r",
+     b"a,1\rb,2\r\n", CR_ONLY, 1),
+    ("one line ending in a carriage return: no note", [], b"3\r", b"3/1\r\n", b"", 0),
+    ("CRLF lines: no note", [], b"3\r\n4\r\n", b"3/1\r\n4/1\r\n", b"", 0),
+    ("a carriage return inside an LF line: no note", ["-q"], b"3\r4\n", b"invalid\n", b"", 1),
+    ("carriage returns under -z: no note", ["-z", "-q"], b"3\r4", b"invalid\x00", b"", 1),
 ]
 
 for name, arguments, stdin, out, err, status in CASES:

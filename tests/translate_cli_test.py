@@ -510,7 +510,8 @@ CASES = [
      b": ',' is not allowed (write digits without grouping, or choose the decimal comma: "
      b"--decimal-separator=,)\n", 1),
     ("--field, an unclosed quote runs to the line's end", ["--field=2", "-d,"], b'"a,1.5\n',
-     b'"a,1.5\n', b"", 0),
+     b'"a,1.5\n', P + b"warning: field 2 was on no line: every line was passed through as it "
+     b"was (fields end at ',', but not inside double quotes)\n", 0),
     ("--field, the double quote as the delimiter quotes nothing", ["--field=2-", '-d"'],
      b'"1.5"2.5\n', b'"3/2"5/2\n', b"", 0),
     ("--field, a failing field is left as it was", ["--field=2", "-d,"],

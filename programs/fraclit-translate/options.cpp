@@ -512,6 +512,7 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
     case FIELD:
         switch (parseFieldList(value, options.fields)) {
         case FieldListResult::ok:
+            options.fieldsText = value;
             break;
         case FieldListResult::invalid:
             return usageError(err,

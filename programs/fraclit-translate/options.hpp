@@ -30,10 +30,11 @@ struct Options {
     // The one options value every translation is made with: method, bound,
     // syntax, decimal separator and lowest terms.
     TranslateOptions translation;
-    bool methodGiven = false;   // --method or --exact, which --max-denominator may not contradict
-    bool roundingGiven = false; // --rounding, which needs --denominator
-    Array<FieldRange> fields;   // sorted, disjoint and apart; empty: whole lines
-    bool blankSeparated = true; // else fields end at `delimiter`
+    bool methodGiven = false;    // --method or --exact, which --max-denominator may not contradict
+    bool roundingGiven = false;  // --rounding, which needs --denominator
+    Array<FieldRange> fields;    // sorted, disjoint and apart; empty: whole lines
+    const char* fieldsText = ""; // --field's value as given
+    bool blankSeparated = true;  // else fields end at `delimiter`
     char delimiter = '\0';
     std::size_t headerLines = 0;
     InvalidMode invalid = InvalidMode::fail;

@@ -250,6 +250,14 @@ public:
         pendingMark_ = passes && (fieldMode_ || options_.headerLines > 0);
     }
 
+    // The input has carriage returns and no line feed: read as one line.
+    void noteCarriageReturns() { carriageReturnsOnly_ = true; }
+
+    // What the output can't show, said once each after the run: the chosen
+    // fields were on no line (every line passed through as it was), the
+    // input was one line of carriage returns.
+    void writeNotes() const;
+
     std::size_t nextLine() const { return nextLine_ + collected(); }
     bool anyFailed() const { return anyFailed_; }
     bool resourceFailed() const { return resourceFailed_; }
@@ -306,7 +314,36 @@ private:
     bool anyFailed_ = false;
     bool resourceFailed_ = false;
     bool pendingMark_ = false; // the input's byte-order mark, not yet written
+    bool fieldSeen_ = false;   // a chosen field was on a line
+    bool dataLines_ = false;   // a line past the headers was collected in field mode
+    bool carriageReturnsOnly_ = false;
 };
+
+void Run::writeNotes() const {
+    if (fieldMode_ && dataLines_ && !fieldSeen_) {
+        std::fprintf(err_,
+                     "%s: warning: field %s was on no %s: every %s was passed through as it was",
+                     PROGRAM, options_.fieldsText, where_, where_);
+        if (options_.blankSeparated) {
+            std::fprintf(err_, " (without -d, fields are separated by blanks; for comma-separated "
+                               "values give -d,)\n");
+        } else {
+            const auto byte = static_cast<unsigned char>(options_.delimiter);
+            if (byte > 0x20 && byte < 0x7f) {
+                std::fprintf(err_, " (fields end at '%c', but not inside double quotes)\n", byte);
+            } else {
+                std::fprintf(
+                    err_, " (fields end at the byte 0x%02x, but not inside double quotes)\n", byte);
+            }
+        }
+    }
+    if (carriageReturnsOnly_) {
+        std::fprintf(err_,
+                     "%s: warning: the input has carriage returns and no line feed: it was "
+                     "read as one line (convert it with tr '\\r' '\\n')\n",
+                     PROGRAM);
+    }
+}
 
 // Whole lines: the results of a batch are written in runs of ok ones, which
 // need no diagnostic, and one by one otherwise.
@@ -376,6 +413,8 @@ bool Run::processFields() {
     }
     translateCollected();
     markMissing();
+    fieldSeen_ = fieldSeen_ || fields_.size() > 0;
+    dataLines_ = dataLines_ || held > 0;
 
     bool going = true;
     std::size_t fieldsFrom = 0;
@@ -983,6 +1022,13 @@ bool splitLines(Run& run, const char* data, std::size_t& start, std::size_t scan
     return going;
 }
 
+// Whether a carriage return is among the bytes from `start` to `stop` but
+// for one ending them (a CRLF line's, or a last line's).
+bool carriageReturnInside(const char* start, const char* stop) {
+    const std::size_t size = static_cast<std::size_t>(stop - start);
+    return size > 1 && std::memchr(start, '\r', size - 1) != nullptr;
+}
+
 // Reads `in` in blocks and hands each line to the run (a byte-order mark at
 // the very start left out of the lines, and told to the run). Gives the read error, or 0 at the end
 // of input and when the run stopped.
@@ -1020,6 +1066,10 @@ int translateInput(Run& run, int in, char terminator, char delimiter) {
             break;
         }
         if (count == 0) {
+            if (terminator == '\n' && run.nextLine() == 1 &&
+                carriageReturnInside(data + start, data + end)) {
+                run.noteCarriageReturns();
+            }
             if (start < end && !run.addInput(data + start, data + end)) {
                 break;
             }
@@ -1131,6 +1181,7 @@ int runTranslate(int argc, char** argv, int in, int out, std::FILE* err) noexcep
     const int readError =
         literals.size() > 0 ? (translateArguments(run, literals), 0)
                             : translateInput(run, in, options.output.terminator, options.delimiter);
+    run.writeNotes();
     // Whatever is still buffered must reach its destination too.
     if (!output.flush()) {
         // A closed pipe means the reader has all it wants: nothing to report.
