@@ -215,7 +215,8 @@ CASES = [
     ("failures keep their place, one spelling per status", ["1", "abc", "1.2e20", "2"], b"",
      b"1/1\ninvalid\nout-of-range\n2/1\n",
      P + b"argument 2: 'abc': " + NOT + b": a literal starts with a digit, '-' or '.'\n" +
-     P + b"argument 3: '1.2e20': out of range: the value doesn't fit a 64-bit fraction\n", 1),
+     P + b"argument 3: '1.2e20': out of range: its double, 1.2e+20, doesn't fit a 64-bit "
+     b"numerator\n", 1),
     ("--quiet", ["-q", "abc"], b"", b"invalid\n", b"", 1),
     ("--reduce", ["--reduce", "-1.25e1", "2.5e-2", "0", "2e-19", "-0"], b"",
      b"-25/2\n1/40\n0/1\n1/5000000000000000000\n0/1\n", b"", 0),
@@ -230,8 +231,8 @@ CASES = [
     ("binary junk", ["-q"], bytes(range(256)) + b"\n\xff\xfe\n", b"invalid\ninvalid\ninvalid\n",
      b"", 1),
     ("a long text is quoted in part", [BIG.decode()], b"", b"out-of-range\n",
-     P + b"argument 1: '" + b"1" * 60 + b"' (and 10 more bytes): out of range: the value "
-     b"doesn't fit a 64-bit fraction\n", 1),
+     P + b"argument 1: '" + b"1" * 60 + b"' (and 10 more bytes): out of range: its double, "
+     b"1.1111111111111112e+69, doesn't fit a 64-bit numerator\n", 1),
     ("control bytes and every non-ASCII byte are escaped in the quote", [],
      b"a\tb\x01\\\xe2\x82\xac\xff\n", b"invalid\n",
      P + b"line 1: 'a\\tb\\x01\\\\\\xe2\\x82\\xac\\xff': " + NOT +
@@ -377,8 +378,8 @@ CASES = [
      P + b"line 4: '1,5': " + NOT + b": ',' is not allowed (write digits without grouping, or "
      b"choose the decimal comma: --decimal-separator=,)\n", 1),
     ("--syntax=python: an exponent's size costs nothing", ["--syntax=python", "1E99999999999"], b"",
-     b"out-of-range\n", P + b"argument 1: '1E99999999999': out of range: the value doesn't fit a "
-     b"64-bit fraction\n", 1),
+     b"out-of-range\n", P + b"argument 1: '1E99999999999': out of range: its value is past the "
+     b"largest double\n", 1),
     ("--decimal-separator=,", ["--decimal-separator=,"], b"1,5\n-0,25e1\n1.5\n",
      b"3/2\n-10/4\ninvalid\n",
      P + b"line 3: '1.5': " + NOT + b": '.' is not allowed (the decimal separator is ',')\n", 1),
@@ -518,7 +519,8 @@ CASES = [
      b"a,1.2.3\nb,1.2E3\nc,1.2e20\n", b"a,1.2.3\nb,1.2E3\nc,1.2e20\n",
      P + b"line 1, field 2: '1.2.3': " + NOT + b": unexpected characters after the number\n" +
      P + b"line 2, field 2: '1.2E3': " + NOT + b": the exponent marker is a lower-case 'e'\n" +
-     P + b"line 3, field 2: '1.2e20': out of range: the value doesn't fit a 64-bit fraction\n", 1),
+     P + b"line 3, field 2: '1.2e20': out of range: its double, 1.2e+20, doesn't fit a 64-bit "
+     b"numerator\n", 1),
     ("--field, a CRLF line keeps its CR", ["--field=2", "-d,"], b"a,1.5\r\nb,2\r\n",
      b"a,3/2\r\nb,2/1\r\n", b"", 0),
     ("--field of arguments", ["--field=2", "-d,", "a,1.5"], b"", b"a,3/2\n", b"", 0),
@@ -615,7 +617,8 @@ CASES = [
      b"a,1/1\n", P + b"line 2, field 2: 'x': " + NOT +
      b": a literal starts with a digit, '-' or '.'\n", 1),
     ("--invalid=warn", ["--invalid=warn", "1", "1e99"], b"", b"1/1\nout-of-range\n",
-     P + b"argument 2: '1e99': out of range: the value doesn't fit a 64-bit fraction\n", 0),
+     P + b"argument 2: '1e99': out of range: its double, 1e+99, doesn't fit a 64-bit "
+     b"numerator\n", 0),
     ("--invalid=ignore", ["--invalid=ignore", "1", "x"], b"", b"1/1\ninvalid\n", b"", 0),
     ("--invalid=warn --quiet", ["--invalid=warn", "-q", "x"], b"", b"invalid\n", b"", 0),
     ("--invalid of another mode", ["--invalid=skip"], b"", b"",

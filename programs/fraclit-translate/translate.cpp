@@ -724,27 +724,6 @@ void Run::startMessage(Message& message, std::size_t number, std::size_t field) 
     }
 }
 
-// Why a literal is out of range under the options' method.
-const char* outOfRangeReason(const TranslateOptions& translation) {
-    switch (translation.method) {
-    case Method::exact:
-        return "its lowest terms don't fit a 64-bit fraction";
-    case Method::bounded:
-        if (translation.fit == Fit::uint32) {
-            return "it is negative or beyond the numerator bound";
-        }
-        if (translation.maxNumerator != 0 || translation.fit != Fit::none) {
-            return "its magnitude is beyond the numerator bound";
-        }
-        return "the closest fraction's numerator doesn't fit 64 bits";
-    case Method::grid:
-        return "the nearest multiple's numerator doesn't fit 64 bits";
-    case Method::continuedFraction:
-        break;
-    }
-    return "the value doesn't fit a 64-bit fraction";
-}
-
 // Diagnoses a literal that failed; false when the run stops there.
 bool Run::diagnose(std::size_t number, std::size_t field, std::string_view text,
                    NumberStatus status) {
@@ -760,7 +739,7 @@ bool Run::diagnose(std::size_t number, std::size_t field, std::string_view text,
         putQuoted(message, text);
         if (status == NumberStatus::outOfRange) {
             message.put(": out of range: ");
-            message.put(outOfRangeReason(options_.translation));
+            putOutOfRange(message, text, options_.translation);
         } else {
             message.put(": not a number literal");
             struct stat file {};
