@@ -341,8 +341,13 @@ void writeFraction(Output& out, Fraction fraction) noexcept {
     out.commit(putFraction(out.reserve(), fraction));
 }
 
-void writePlainLines(Output& out, const Fraction* fractions, const bool* carriageReturns,
-                     std::size_t count, char terminator) noexcept {
+namespace {
+
+// writePlainLines(), with a carriage return before each terminator where
+// `carriageReturns` says so, or none when it is nullptr.
+template <bool AnyCarriageReturn>
+void putPlainLines(Output& out, const Fraction* fractions, const bool* carriageReturns,
+                   std::size_t count, char terminator) {
     std::size_t i = 0;
     while (i < count) {
         // As many lines as surely fit are written before the buffer is
@@ -350,10 +355,23 @@ void writePlainLines(Output& out, const Fraction* fractions, const bool* carriag
         char* end = out.reserve();
         const char* const last = end + out.room() - Output::SMALL;
         for (; i < count && end <= last; ++i) {
-            end = putPlainLine(end, fractions[i], carriageReturns[i], terminator);
+            const bool carriageReturn = AnyCarriageReturn && carriageReturns[i];
+            end = putPlainLine(end, fractions[i], carriageReturn, terminator);
         }
         out.commit(end);
     }
+}
+
+} // namespace
+
+void writePlainLines(Output& out, const Fraction* fractions, const bool* carriageReturns,
+                     std::size_t count, char terminator) noexcept {
+    putPlainLines<true>(out, fractions, carriageReturns, count, terminator);
+}
+
+void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
+                     char terminator) noexcept {
+    putPlainLines<false>(out, fractions, nullptr, count, terminator);
 }
 
 #if defined(__SSE2__)

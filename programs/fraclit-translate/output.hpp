@@ -108,6 +108,9 @@ char* putFraction(char* at, Fraction fraction) noexcept;
 // input line had one.
 void writePlainLines(Output& out, const Fraction* fractions, const bool* carriageReturns,
                      std::size_t count, char terminator) noexcept;
+// As above, no line with a carriage return.
+void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
+                     char terminator) noexcept;
 
 // The tsv format's lines of ok fractions, from the first on, as long as their
 // literals need no quotes and they surely fit the buffer (the buffer is
