@@ -219,6 +219,55 @@ CASES = [
     ("out of range, other methods keep their reasons", ["--exact", "1e-20"], b"",
      b"out-of-range\n", P + b"argument 1: '1e-20': out of range: its lowest terms don't fit a "
      b"64-bit fraction\n", 1),
+    # The one rule for missing values: empty and blank texts, the blanks the
+    # syntax's (under python the ASCII bytes str.isspace() takes, \x1c-\x1f
+    # among them; U+00A0 none), and the --missing-token texts.
+    ("python blanks are missing", ["--syntax=python", "-f", "tsv", "--no-header", "-q"],
+     b"\x1c\n\x1d\x1e\n \x1f\t\n\x0b\x0c\n\xc2\xa0\n1\x1c\n",
+     b"\x1c\t\t\tmissing\n\x1d\x1e\t\t\tmissing\n\" \x1f\t\"\t\t\tmissing\n\x0b\x0c\t\t\tmissing\n"
+     b"\xc2\xa0\t\t\tinvalid\n1\x1c\t1\t1\tok\n", b"", 1),
+    ("python blanks, --missing=invalid", ["--syntax=python", "--missing=invalid"], b"\x1c\x1f\n",
+     b"invalid\n", P + b"line 1: '\\x1c\\x1f': " + NOT + b": the line holds only spaces\n", 1),
+    ("python blanks are missing fields", ["--syntax=python", "--field=2", "-d,"], b"a,\x1c\n",
+     b"a,\x1c\n", b"", 0),
+    ("U+00A0 is no blank", ["--field=2", "-d,", "-q"], b"a,\xc2\xa0\n", b"a,\xc2\xa0\n", b"", 1),
+    ("tokens, whole lines", ["--missing-token=NA", "--missing-token=-", "--missing-token=N/A"],
+     b"NA\n NA \nna\n-\n1.5\nN/A\r\nNA NA\n",
+     b"NA\n NA \ninvalid\n-\n3/2\nN/A\r\ninvalid\n",
+     P + b"line 3: 'na': " + NOT + STARTS + P + b"line 7: 'NA NA': " + NOT + STARTS, 1),
+    ("tokens only: status 0", ["--missing-token=null"], b"null\n1\n", b"null\n1/1\n", b"", 0),
+    ("a token that is a literal", ["--missing-token=-999"], b"-999\n-999.0\n 12\n",
+     b"-999\n-999/1\n12/1\n", b"", 0),
+    ("a token that is a literal, fields", ["--missing-token=-999", "--field=1-2", "-d,"],
+     b"-999,1\n1,-999\n", b"-999,1/1\n1/1,-999\n", b"", 0),
+    ("tokens, fields", ["--missing-token=NA", "--field=2", "-d,"], b'a,NA\nb,1.5\nc," NA "\nd,x\n',
+     b'a,NA\nb,3/2\nc," NA "\nd,x\n', P + b"line 4, field 2: 'x': " + NOT + STARTS, 1),
+    ("tokens, tsv and json", ["--missing-token=NA", "-f", "json"], b"NA\n",
+     b'{"literal":"NA","status":"missing","numerator":null,"denominator":null}\n', b"", 0),
+    ("tokens, tsv", ["--missing-token=NA", "-f", "tsv", "--no-header"], b"NA\n-999\n",
+     b"NA\t\t\tmissing\n-999\t-999\t1\tok\n", b"", 0),
+    ("tokens, mixed", ["--missing-token=NA", "-f", "mixed", "--denominator=2"], b"NA\n2.5\n",
+     b"NA\n2 1/2\n", b"", 0),
+    ("tokens under --missing=invalid: still missing", ["--missing-token=NA", "--missing=invalid",
+                                                       "-q"], b"NA\n\n", b"NA\ninvalid\n", b"", 1),
+    ("tokens, arguments", ["--missing-token=NA", "NA", "1"], b"", b"NA\n1/1\n", b"", 0),
+    ("tokens among many lines", ["--missing-token=NA", "-q"], b"1\nNA\nx\n\n" * 3_000,
+     b"1/1\nNA\ninvalid\n\n" * 3_000, b"", 1),
+    ("tokens, one field among many lines", ["--missing-token=NA", "--field=2", "-d,"],
+     b"a,1\nb,NA\n" * 3_000, b"a,1/1\nb,NA\n" * 3_000, b"", 0),
+    ("a token under the python syntax is trimmed of its blanks", ["--syntax=python",
+                                                                  "--missing-token=NA"],
+     b"\x1cNA\x1f\n", b"\x1cNA\x1f\n", b"", 0),
+    ("an empty token", ["--missing-token="], b"", b"",
+     P + b"an empty --missing-token (empty and blank texts are missing already; --missing says "
+     b"so)\n" + TRY, 2),
+    ("a token with a blank at an end", ["--missing-token=NA "], b"", b"",
+     P + b"the missing token 'NA ' starts or ends with a blank, which no trimmed text does\n" +
+     TRY, 2),
+    ("a token with a python blank at an end", ["--syntax=python", "--missing-token=\x1cNA"], b"",
+     b"", P + b"the missing token '\x1cNA' starts or ends with a blank, which no trimmed text "
+     b"does\n" + TRY, 2),
+    ("a token with a blank inside", ["--missing-token=N A"], b"N A\n", b"N A\n", b"", 0),
 ]
 
 for name, arguments, stdin, out, err, status in CASES:

@@ -77,6 +77,10 @@ const char* const HELP_TEXT =
     "                           field is a missing value, written as missing (an\n"
     "                           empty line in plain; a field is left as it is),\n"
     "                           with no diagnostic; invalid: it is an invalid literal\n"
+    "                           (blanks: the syntax's, under python also \\x1c-\\x1f)\n"
+    "      --missing-token=TOKEN  a text that is TOKEN once trimmed, byte for byte,\n"
+    "                           is a missing value too, written as it was (NA, N/A,\n"
+    "                           -, null; a literal as -999 too); may be repeated\n"
     "  -q, --quiet              no diagnostics for literals that fail\n"
     "      --help               display this help and exit\n"
     "      --version            output version information and exit\n"
@@ -106,6 +110,7 @@ enum {
     HEADER,
     INVALID,
     MISSING,
+    MISSING_TOKEN,
     LINE_BUFFERED,
     JSON_NUMBERS,
     METHOD,
@@ -138,6 +143,7 @@ const option LONG_OPTIONS[] = {
     {"header", optional_argument, nullptr, HEADER},
     {"invalid", required_argument, nullptr, INVALID},
     {"missing", required_argument, nullptr, MISSING},
+    {"missing-token", required_argument, nullptr, MISSING_TOKEN},
     {"zero-terminated", no_argument, nullptr, 'z'},
     {"line-buffered", no_argument, nullptr, LINE_BUFFERED},
     {"json-numbers", required_argument, nullptr, JSON_NUMBERS},
@@ -558,6 +564,11 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
             return usageError(err, "unknown value '%s' for --missing (missing or invalid)", value);
         }
         break;
+    case MISSING_TOKEN:
+        if (!options.missingTokens.push(std::string_view(value))) {
+            return Parsed::noMemory;
+        }
+        break;
     case 'z':
         options.output.terminator = '\0';
         break;
@@ -653,6 +664,37 @@ Parsed checkMixedSeparator(const Options& options, std::FILE* err) {
     return Parsed::run;
 }
 
+// Whether `c` is a blank of the syntax: one that a text is trimmed of.
+bool isBlankOf(char c, Syntax syntax) {
+    return isMissingText(std::string_view(&c, 1), syntax);
+}
+
+// The missing tokens, each matched against a trimmed text: none may be
+// empty or start or end with a blank of the syntax, which no trimmed text
+// holds. Then the rule for missing values, from them and --missing.
+Parsed checkMissing(Options& options, std::FILE* err) {
+    const Syntax syntax = options.translation.syntax;
+    for (std::size_t i = 0; i < options.missingTokens.size(); ++i) {
+        const std::string_view token = options.missingTokens[i];
+        if (token.empty()) {
+            return usageError(err,
+                              "an empty --missing-token (empty and blank texts are missing "
+                              "already; --missing says so)",
+                              nullptr);
+        }
+        if (isBlankOf(token.front(), syntax) || isBlankOf(token.back(), syntax)) {
+            return usageError(err,
+                              "the missing token '%s' starts or ends with a blank, which no "
+                              "trimmed text does",
+                              token.data());
+        }
+    }
+    options.missing.blankIsInvalid = options.missingIsInvalid;
+    options.missing.tokens = options.missingTokens.data();
+    options.missing.tokenCount = options.missingTokens.size();
+    return Parsed::run;
+}
+
 // The combinations that exclude each other.
 Parsed checkCombination(Options& options, std::FILE* err) {
     TranslateOptions& translation = options.translation;
@@ -706,7 +748,8 @@ Parsed checkCombination(Options& options, std::FILE* err) {
     if (!options.blankSeparated && !options.fieldMode()) {
         return usageError(err, "--delimiter needs --field", nullptr);
     }
-    return checkMixedSeparator(options, err);
+    const Parsed missing = checkMissing(options, err);
+    return missing != Parsed::run ? missing : checkMixedSeparator(options, err);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace fraclit {
 
@@ -41,6 +42,11 @@ struct Options {
     // --missing=invalid: an empty or blank line or field is an invalid
     // literal, not a missing value.
     bool missingIsInvalid = false;
+    // --missing-token's texts, in the order given.
+    Array<std::string_view> missingTokens;
+    // The rule for missing values, from the two above (set once the options
+    // are parsed): fraclit::isMissingText's, under the chosen syntax.
+    MissingValues missing;
     bool quiet = false;
     bool lineBuffered = false;
     bool lineBufferedGiven = false; // else line-buffered when the output is a terminal

@@ -48,14 +48,6 @@ void putEscapedByte(Message& message, unsigned char byte) {
     message.put(std::string_view(escape, sizeof escape));
 }
 
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(WHITE_SPACE);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(WHITE_SPACE) - first + 1);
-}
-
 // Why a literal is out of range under a method other than the continued
 // fraction.
 const char* methodReason(const TranslateOptions& translation) {
@@ -203,7 +195,7 @@ void putQuoted(Message& message, std::string_view text) noexcept {
 void putReason(Message& message, std::string_view text, const char* what,
                const TranslateOptions& options) noexcept {
     // The empty cases name what was empty; every other reason is the library's.
-    if (text.find('\0') == std::string_view::npos && trimmed(text).empty()) {
+    if (isMissingText(text, options.syntax)) { // empty, or blanks of the syntax
         message.put(": the ");
         message.put(what);
         message.put(text.empty() ? " is empty" : " holds only spaces");

@@ -80,12 +80,6 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// A value that is absent from the data: an empty text, or one of the
-// whitespace a translation trims and nothing else.
-bool isEmptyOrBlank(std::string_view text) {
-    return text.find_first_not_of(WHITE_SPACE) == std::string_view::npos;
-}
-
 // A field in double quotes is translated without them.
 Field makeField(std::size_t number, std::size_t offset, std::string_view text) {
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
@@ -350,6 +344,7 @@ void Run::writeNotes() const {
 bool Run::processWholeLines() {
     const std::size_t count = literals_.size();
     translateCollected();
+    markMissing();
     const bool plainRuns = options_.output.format == OutputFormat::plain && !options_.lineBuffered;
     // The tsv runs copy the literals 16 bytes at a time: those of the input
     // are in its block, which may be read past them.
@@ -577,16 +572,18 @@ void Run::translateCollected() {
     translate(literals, count, options_.translation, results, statuses);
 }
 
-// An empty or blank literal is a missing value (not with --missing=invalid):
-// the library gives such a text invalid, the data's absence of a value is
-// the command's to tell. Only a failure can be one.
-bool isMissing(const Options& options, std::string_view text, NumberStatus status) {
-    return status != NumberStatus::ok && !options.missingIsInvalid && isEmptyOrBlank(text);
-}
-
+// The translated texts that are missing values by the library's one rule
+// (isMissingText: an empty or blank text, not with --missing=invalid, and
+// the --missing-token texts): the library gives such a text invalid, or a
+// token that is a literal its value; the data's absence of a value is the
+// command's to tell. Without tokens only a failure can be one.
 void Run::markMissing() {
+    const MissingValues& missing = options_.missing;
+    const Syntax syntax = options_.translation.syntax;
+    const bool tokens = missing.tokenCount > 0;
     for (std::size_t i = 0; i < literals_.size(); ++i) {
-        if (isMissing(options_, literals_[i], statuses_[i])) {
+        if ((tokens || statuses_[i] != NumberStatus::ok) &&
+            isMissingText(literals_[i], syntax, missing)) {
             results_[i] = Fraction{0, 0};
             statuses_[i] = NumberStatus::missing;
         }
@@ -595,15 +592,22 @@ void Run::markMissing() {
 
 bool Run::writeWholeLine(std::size_t number, std::size_t index) {
     const std::string_view text = literals_[index];
-    NumberStatus status = statuses_[index];
-    Fraction fraction = results_[index];
-    if (isMissing(options_, text, status)) {
-        status = NumberStatus::missing;
-        fraction = Fraction{0, 0};
-    }
+    const NumberStatus status = statuses_[index];
+    const Fraction fraction = results_[index];
     if (status != NumberStatus::ok && status != NumberStatus::missing &&
         !diagnose(number, 0, text, status)) {
         return false;
+    }
+    const OutputFormat format = options_.output.format;
+    if (status == NumberStatus::missing &&
+        (format == OutputFormat::plain || format == OutputFormat::mixed) &&
+        !isMissingText(text, options_.translation.syntax)) {
+        // A missing token: its line as it was.
+        out_.put(text);
+        if (carriageReturns_[index]) {
+            out_.put('\r');
+        }
+        return endLine();
     }
     writeLine(out_, options_.output, text, fraction, status, carriageReturns_[index]);
     if (options_.lineBuffered) {
