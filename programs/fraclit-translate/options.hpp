@@ -16,6 +16,9 @@
 
 namespace fraclit {
 
+// The program's name, which starts each diagnostic.
+inline constexpr const char* PROGRAM = "fraclit-translate";
+
 // What a literal that fails does (as numfmt's --invalid).
 enum class InvalidMode { abort, fail, warn, ignore };
 
@@ -60,9 +63,6 @@ enum class Parsed { run, help, version, usageError, noMemory };
 // usage error on `err` ("fraclit-translate: ..." and the usage lines).
 Parsed parseArguments(int argc, char** argv, Options& options, Array<const char*>& literals,
                       std::FILE* err) noexcept;
-
-// The --help text, the usage line first.
-extern const char* const HELP_TEXT;
 
 } // namespace fraclit
 

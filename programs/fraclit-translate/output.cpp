@@ -230,8 +230,6 @@ void putInteger(Output& out, uint64_t value) {
     out.commit(putUnsigned(out.reserve(), value));
 }
 
-constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
-
 // Whether a tsv field holding `text` goes in double quotes: a tab, a line
 // end or a quote would otherwise split or end it for a reader of quoted tsv
 // (pandas, sqlite3 .import), and a leading byte-order mark would be taken

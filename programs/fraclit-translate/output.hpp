@@ -72,6 +72,12 @@ private:
     int error_ = 0;
 };
 
+// The UTF-8 byte-order mark that spreadsheets write at the start of a
+// "CSV UTF-8" file; like Python's utf-8-sig, the input skips it there, and
+// the output keeps it where the first line is passed through (and quotes a
+// tsv literal that starts with one).
+inline constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
+
 enum class OutputFormat { plain, tsv, json, mixed };
 
 // The longest --mixed-separator.
