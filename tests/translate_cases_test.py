@@ -268,6 +268,39 @@ CASES = [
      b"", P + b"the missing token '\x1cNA' starts or ends with a blank, which no trimmed text "
      b"does\n" + TRY, 2),
     ("a token with a blank inside", ["--missing-token=N A"], b"N A\n", b"N A\n", b"", 0),
+    # Fields by name: with --header, an item of the list that isn't digits
+    # and '-' is a name of the first header line's fields (its byte-order
+    # mark, the blanks around a name and its quotes left out).
+    ("a field by name", ["--header", "--field=price", "-d,", "--exact"],
+     b"id,item,price\n1,tea,4.50\n2,jam,x\n", b"id,item,price\n1,tea,9/2\n2,jam,x\n",
+     P + b"line 3, field 3: 'x': " + NOT + STARTS, 1),
+    ("names and positions", ["--header", "--field=qty,1,price", "-d;"],
+     b"id;price;qty\n1.5;2.5;3\n", b"id;price;qty\n3/2;5/2;3/1\n", b"", 0),
+    ("a name and a range", ["--header", "--field=2-3,last", "-d,"], b"a,b,c,d,last\n1,2,3,4,5\n",
+     b"a,b,c,d,last\n1,2/1,3/1,4,5/1\n", b"", 0),
+    ("a name between blanks", ["--header", "--field=price"], b"id  price\n1 4.5\n",
+     b"id  price\n1 9/2\n", b"", 0),
+    ("a quoted name, a doubled quote, a byte-order mark", ["--header", "--field=a\"b,id", "-d,"],
+     BOM + b'id, "a""b" \n1.5,2.5\n', BOM + b'id, "a""b" \n3/2,5/2\n', b"", 0),
+    ("the first of two fields of one name", ["--header", "--field=x", "-d,"], b"x,x\n1,2\n",
+     b"x,x\n1/1,2\n", b"", 0),
+    ("names from the first header line", ["--header=2", "--field=price", "-d,"],
+     b"id,price\nnone,EUR\n1,2.5\n", b"id,price\nnone,EUR\n1,5/2\n", b"", 0),
+    ("a name, many lines, one field scanned", ["--header", "--field=price", "-d,"],
+     b"id,price\r\n" + b"1,2.5\r\n" * 5_000, b"id,price\r\n" + b"1,5/2\r\n" * 5_000, b"", 0),
+    ("a name, mixed", ["--header", "--field=size", "-d,", "--denominator=4", "-f", "mixed"],
+     b"id,size\n1,2.25\n", b"id,size\n1,2 1/4\n", b"", 0),
+    ("a name in no field", ["--header", "--field=cost", "-d,"], b"id,price\n1,2\n", b"",
+     P + b"--field: no field of the header line is named 'cost'\n", 2),
+    ("a name of another case", ["--header", "--field=Price", "-d,"], b"price\n1\n", b"",
+     P + b"--field: no field of the header line is named 'Price'\n", 2),
+    ("names need --header", ["--field=price"], b"", b"",
+     P + b"field names in --field=price need --header, whose first line names the fields\n" + TRY,
+     2),
+    ("an empty item is no name", ["--header", "--field=a,,b"], b"", b"",
+     P + b"invalid field list 'a,,b' (N, N-, N-M or -M, fields counted from 1, or names of the "
+     b"header line, separated by commas)\n" + TRY, 2),
+    ("names, no input: nothing to resolve", ["--header", "--field=price"], b"", b"", b"", 0),
 ]
 
 for name, arguments, stdin, out, err, status in CASES:

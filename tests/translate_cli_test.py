@@ -531,11 +531,11 @@ CASES = [
     ("--delimiter of two bytes", ["--field=1", "--delimiter=ab"], b"", b"",
      P + b"the delimiter must be a single byte, not 'ab'\n" + TRY, 2),
     ("--field=0", ["--field=0"], b"", b"",
-     P + b"invalid field list '0' (N, N-, N-M or -M, fields counted from 1, separated by "
-     b"commas)\n" + TRY, 2),
+     P + b"invalid field list '0' (N, N-, N-M or -M, fields counted from 1, or names of the "
+     b"header line, separated by commas)\n" + TRY, 2),
     ("--field, a decreasing range", ["--field=3-2"], b"", b"",
-     P + b"invalid field list '3-2' (N, N-, N-M or -M, fields counted from 1, separated by "
-     b"commas)\n" + TRY, 2),
+     P + b"invalid field list '3-2' (N, N-, N-M or -M, fields counted from 1, or names of the "
+     b"header line, separated by commas)\n" + TRY, 2),
     # Missing values: an empty or blank field or line is left as it is (an
     # empty line in plain, status missing in tsv and json), no diagnostic.
     ("missing: empty fields", ["--field=1-3", "-d,"], b",,\n1.5,,\n,,2\n",

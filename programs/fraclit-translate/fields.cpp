@@ -73,7 +73,57 @@ std::size_t fieldEnd(std::string_view text, std::size_t start, bool blankSeparat
                : text.size();
 }
 
-// The fields of `line` that are asked for, into fields_ and literals_.
+// Whether the header line's field `field` is named `name`: its text
+// without the blanks around it and, when it is in double quotes, without
+// them ("" inside standing for one quote).
+bool namedAs(std::string_view field, std::string_view name) {
+    const std::size_t first = field.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return name.empty();
+    }
+    field = field.substr(first, field.find_last_not_of(" \t") - first + 1);
+    if (field.size() < 2 || field.front() != '"' || field.back() != '"') {
+        return field == name;
+    }
+    field = field.substr(1, field.size() - 2);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < field.size(); ++i, ++at) {
+        if (at == name.size() || field[i] != name[at]) {
+            return false;
+        }
+        if (field[i] == '"' && i + 1 < field.size() && field[i + 1] == '"') {
+            ++i;
+        }
+    }
+    return at == name.size();
+}
+
+// The number of the first field of `text` named `name`, split as
+// collectFields() splits a line; 0 when none is.
+std::size_t fieldNamed(std::string_view text, std::string_view name, bool blankSeparated,
+                       char delimiter) {
+    std::size_t number = 0;
+    std::size_t at = 0;
+    for (;;) {
+        std::size_t start = at;
+        if (blankSeparated) {
+            while (start < text.size() && isBlank(text[start])) {
+                ++start;
+            }
+            if (start >= text.size()) {
+                return 0;
+            }
+        } else if (start > text.size()) {
+            return 0;
+        }
+        const std::size_t end = fieldEnd(text, start, blankSeparated, delimiter);
+        ++number;
+        if (namedAs(text.substr(start, end - start), name)) {
+            return number;
+        }
+        at = end + 1;
+    }
+}
 
 // Which of 64 bytes are line ends, delimiters and double quotes, as the bits
 // of three masks (the first byte the lowest bit).
@@ -143,6 +193,36 @@ inline void scanPiece(FieldScan& scan, uint64_t delimiters, uint64_t quotes, std
 }
 
 } // namespace
+
+// --field's names as the numbers of the fields of the first header line
+// that hold them (with the byte-order mark already left out of the line);
+// a name in no field is a usage error, which stops the run.
+bool Run::resolveFieldNames(const Line& header) {
+    Array<std::string_view>& names = options_.fieldNames;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t number =
+            fieldNamed(header.text, names[i], options_.blankSeparated, options_.delimiter);
+        if (number == 0) {
+            Message message;
+            message.put(PROGRAM);
+            message.put(": --field: no field of the header line is named ");
+            putQuoted(message, names[i]);
+            message.endLine();
+            write(message);
+            usageFailed_ = true;
+            return false;
+        }
+        if (!options_.fields.push(FieldRange{number, number})) {
+            outOfMemory(1);
+            return false;
+        }
+    }
+    names.clear();
+    normalizeFields(options_.fields);
+    scansFields_ = scansFields(options_);
+    fieldNumber_ = options_.fields[0].first;
+    return true;
+}
 
 bool Run::collectFields(const Line& line) {
     const std::string_view text = line.text;

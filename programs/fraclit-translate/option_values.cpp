@@ -39,9 +39,9 @@ bool parseFieldRange(std::string_view item, FieldRange& range) {
     return true;
 }
 
-// Sorts the ranges and joins those that overlap or touch, so that one walk
-// along a line's fields meets them in order.
-void normalizeFields(Array<FieldRange>& fields) {
+} // namespace
+
+void normalizeFields(Array<FieldRange>& fields) noexcept {
     for (std::size_t i = 1; i < fields.size(); ++i) {
         const FieldRange moving = fields[i];
         std::size_t j = i;
@@ -64,17 +64,31 @@ void normalizeFields(Array<FieldRange>& fields) {
     fields.truncate(kept);
 }
 
+namespace {
+
 enum class FieldListResult { ok, invalid, noMemory };
 
-FieldListResult parseFieldList(std::string_view list, Array<FieldRange>& fields) {
+// A list as cut -f takes it, of positions and, for the header line to
+// resolve, names: an item of digits and '-' only is a position (or a range
+// of them), any other a name; an empty item is neither.
+FieldListResult parseFieldList(std::string_view list, Array<FieldRange>& fields,
+                               Array<std::string_view>& names) {
     fields.clear();
+    names.clear();
     for (;;) {
         const std::size_t comma = list.find(',');
+        const std::string_view item = list.substr(0, comma);
         FieldRange range{};
-        if (!parseFieldRange(list.substr(0, comma), range)) {
+        if (item.empty()) {
             return FieldListResult::invalid;
         }
-        if (!fields.push(range)) {
+        if (item.find_first_not_of("0123456789-") != std::string_view::npos) {
+            if (!names.push(item)) {
+                return FieldListResult::noMemory;
+            }
+        } else if (!parseFieldRange(item, range)) {
+            return FieldListResult::invalid;
+        } else if (!fields.push(range)) {
             return FieldListResult::noMemory;
         }
         if (comma == std::string_view::npos) {
@@ -331,14 +345,14 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
         }
         break;
     case FIELD:
-        switch (parseFieldList(value, options.fields)) {
+        switch (parseFieldList(value, options.fields, options.fieldNames)) {
         case FieldListResult::ok:
             options.fieldsText = value;
             break;
         case FieldListResult::invalid:
             return usageError(err,
                               "invalid field list '%s' (N, N-, N-M or -M, fields counted from 1, "
-                              "separated by commas)",
+                              "or names of the header line, separated by commas)",
                               value);
         case FieldListResult::noMemory:
             return Parsed::noMemory;
@@ -457,6 +471,12 @@ Parsed checkCombination(Options& options, std::FILE* err) {
     if (options.output.mixedSeparator.find(options.output.terminator) != std::string_view::npos) {
         // -z's NUL can't be in an argument; a newline would split an output line
         return usageError(err, "the mixed separator must not hold a newline", nullptr);
+    }
+    if (options.fieldNames.size() > 0 && options.headerLines == 0) {
+        return usageError(err,
+                          "field names in --field=%s need --header, whose first line names "
+                          "the fields",
+                          options.fieldsText);
     }
     if (!options.blankSeparated && !options.fieldMode()) {
         return usageError(err, "--delimiter needs --field", nullptr);

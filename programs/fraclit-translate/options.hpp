@@ -34,9 +34,12 @@ struct Options {
     // The one options value every translation is made with: method, bound,
     // syntax, decimal separator and lowest terms.
     TranslateOptions translation;
-    bool methodGiven = false;    // --method or --exact, which --max-denominator may not contradict
-    bool roundingGiven = false;  // --rounding, which needs --denominator
-    Array<FieldRange> fields;    // sorted, disjoint and apart; empty: whole lines
+    bool methodGiven = false;   // --method or --exact, which --max-denominator may not contradict
+    bool roundingGiven = false; // --rounding, which needs --denominator
+    Array<FieldRange> fields;   // sorted, disjoint and apart; empty: whole lines
+    // --field's names, to be found in the first header line (then added to
+    // `fields` and cleared).
+    Array<std::string_view> fieldNames;
     const char* fieldsText = ""; // --field's value as given
     bool blankSeparated = true;  // else fields end at `delimiter`
     char delimiter = '\0';
@@ -54,10 +57,14 @@ struct Options {
     bool lineBuffered = false;
     bool lineBufferedGiven = false; // else line-buffered when the output is a terminal
 
-    bool fieldMode() const noexcept { return fields.size() > 0; }
+    bool fieldMode() const noexcept { return fields.size() > 0 || fieldNames.size() > 0; }
 };
 
 enum class Parsed { run, help, version, usageError, noMemory };
+
+// Sorts the ranges and joins those that overlap or touch, so that one walk
+// along a line's fields meets them in order.
+void normalizeFields(Array<FieldRange>& fields) noexcept;
 
 // Parses `argv`, puts its literals in `literals` in order, and diagnoses a
 // usage error on `err` ("fraclit-translate: ..." and the usage lines).

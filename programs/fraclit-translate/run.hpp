@@ -68,10 +68,12 @@ struct Field {
 // in field mode the lines are kept and their chosen fields collected.
 class Run {
 public:
-    Run(const Options& options, Output& out, std::FILE* err, const char* where)
+    // The run may change `options`: the header line resolves --field's
+    // names into field numbers.
+    Run(Options& options, Output& out, std::FILE* err, const char* where)
         : options_(options), out_(out), err_(err), where_(where), fieldMode_(options.fieldMode()),
           newlines_(options.output.terminator == '\n'), scansFields_(scansFields(options)),
-          fieldNumber_(fieldMode_ ? options.fields[0].first : 0),
+          fieldNumber_(options.fields.size() > 0 ? options.fields[0].first : 0),
           writesFieldRuns_(options.output.format == OutputFormat::plain && !options.lineBuffered) {}
 
     // One chosen field, delimited by a byte that is neither a quote nor part
@@ -79,9 +81,9 @@ public:
     // split (a line with a quote is still split the general way).
     static bool scansFields(const Options& options) {
         const char delimiter = options.delimiter;
-        return options.fieldMode() && !options.blankSeparated && options.fields.size() == 1 &&
-               options.fields[0].first == options.fields[0].last && delimiter != '"' &&
-               delimiter != '\r' && delimiter != options.output.terminator;
+        return options.fieldNames.size() == 0 && !options.blankSeparated &&
+               options.fields.size() == 1 && options.fields[0].first == options.fields[0].last &&
+               delimiter != '"' && delimiter != '\r' && delimiter != options.output.terminator;
     }
 
     [[nodiscard]] bool allocate() {
@@ -149,6 +151,9 @@ public:
     [[nodiscard]] bool add(Line line) {
         if (nextLine_ <= options_.headerLines) {
             // Header lines come first: nothing is collected before them.
+            if (nextLine_ == 1 && options_.fieldNames.size() > 0 && !resolveFieldNames(line)) {
+                return false;
+            }
             ++nextLine_;
             return passHeader(line);
         }
@@ -197,6 +202,8 @@ public:
 
     std::size_t nextLine() const { return nextLine_ + collected(); }
     bool anyFailed() const { return anyFailed_; }
+    // A --field name was in no field of the header line: a usage error.
+    bool usageFailed() const { return usageFailed_; }
     bool resourceFailed() const { return resourceFailed_; }
 
 private:
@@ -209,6 +216,7 @@ private:
     std::size_t translatable() const;
     bool passHeader(const Line& line);
     bool collectFields(const Line& line);
+    bool resolveFieldNames(const Line& header);
     bool collectFoundField(const Line& line);
     bool collectScanned(std::size_t& held);
     std::size_t writeOkFieldLines(std::size_t line, std::size_t held, std::size_t& field);
@@ -231,15 +239,15 @@ private:
         std::fwrite(text.data(), 1, text.size(), err_);
     }
 
-    const Options& options_;
+    Options& options_;
     Output& out_;
     std::FILE* err_;
     const char* where_; // "line" or "argument"
     const bool fieldMode_;
     const bool newlines_; // lines end in '\n', so a CRLF line ending is known
-    const bool scansFields_;
-    const std::size_t fieldNumber_; // the first chosen field
-    const bool writesFieldRuns_;    // ok field lines written by writeOkFieldLines()
+    bool scansFields_;
+    std::size_t fieldNumber_;    // the first chosen field
+    const bool writesFieldRuns_; // ok field lines written by writeOkFieldLines()
     std::size_t nextLine_ = 1;
     Array<Line> lines_; // in field mode
     Array<std::string_view> literals_;
@@ -250,6 +258,7 @@ private:
     Array<std::size_t> fieldsEnd_; // per line, the end of its fields in fields_
     bool anyFailed_ = false;
     bool resourceFailed_ = false;
+    bool usageFailed_ = false;
     bool pendingMark_ = false; // the input's byte-order mark, not yet written
     bool fieldSeen_ = false;   // a chosen field was on a line
     bool dataLines_ = false;   // a line past the headers was collected in field mode

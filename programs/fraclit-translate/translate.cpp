@@ -63,6 +63,9 @@ int runTranslate(int argc, char** argv, int in, int out, std::FILE* err) noexcep
         std::fprintf(err, "%s: read error: %s\n", PROGRAM, std::strerror(readError));
         return 1;
     }
+    if (run.usageFailed()) {
+        return 2;
+    }
     if (run.resourceFailed()) {
         return 1;
     }
