@@ -301,6 +301,48 @@ CASES = [
      P + b"invalid field list 'a,,b' (N, N-, N-M or -M, fields counted from 1, or names of the "
      b"header line, separated by commas)\n" + TRY, 2),
     ("names, no input: nothing to resolve", ["--header", "--field=price"], b"", b"", b"", 0),
+    # --field in tsv and json: every field of the line kept (its value,
+    # without its quotes), each chosen one followed by its numerator,
+    # denominator and status, under columns named by the header line or
+    # numbered.
+    ("--field, tsv, by name", ["--header", "--field=price", "-d,", "--exact", "-f", "tsv", "-q"],
+     b'id,item,price,qty\n1,tea,"4.50",2\n2,"ca""ke",1.2e20,1\n3,jam\n4,x,1,2,more\n',
+     b"id\titem\tprice\tprice_numerator\tprice_denominator\tprice_status\tqty\n"
+     b"1\ttea\t4.50\t9\t2\tok\t2\n"
+     b'2\t"ca""ke"\t1.2e20\t\t\tout-of-range\t1\n'
+     b"3\tjam\t\t\t\tmissing\t\n"
+     b"4\tx\t1\t1\t1\tok\t2\tmore\n", b"", 1),
+    ("--field, tsv without its header line", ["--header", "--field=2", "-d,", "-f", "tsv",
+                                              "--no-header"], b"a,b\n1,2\n", b"1\t2\t2\t1\tok\n",
+     b"", 0),
+    ("--field, tsv, numbered columns", ["--field=2-", "-f", "tsv"], b"1 2.5 x\n\n3\n",
+     b"1\t2\t2_numerator\t2_denominator\t2_status\t3\t3_numerator\t3_denominator\t3_status\n"
+     b"1\t2.5\t5\t2\tok\tx\t\t\tinvalid\n"
+     b"\t\t\t\tmissing\t\t\t\tmissing\n"
+     b"3\t\t\t\tmissing\t\t\t\tmissing\n", None, 1),
+    ("--field, tsv, a header name to quote", ["--header", "--field=1", "-d;", "-f", "tsv"],
+     b'"a\tb"\n1\n', b'"a\tb"\t"a\tb_numerator"\t"a\tb_denominator"\t"a\tb_status"\n'
+     b"1\t1\t1\tok\n", b"", 0),
+    ("--field, tsv, a missing token and CRLF lines", ["--header", "--field=v", "-d,",
+                                                      "--missing-token=NA", "-f", "tsv"],
+     b"k,v\r\na,NA\r\nb,1\r\n", b"k\tv\tv_numerator\tv_denominator\tv_status\n"
+     b"a\tNA\t\t\tmissing\nb\t1\t1\t1\tok\n", b"", 0),
+    ("--field, json, by name", ["--header", "--field=price,qty", "-d,", "--exact", "-f", "json",
+                                "-q"], b'id,price,qty\n1,"4.50",2\n2,1e99\n',
+     b'{"id":"1","price":"4.50","price_numerator":9,"price_denominator":2,"price_status":"ok",'
+     b'"qty":"2","qty_numerator":2,"qty_denominator":1,"qty_status":"ok"}\n'
+     b'{"id":"2","price":"1e99","price_numerator":null,"price_denominator":null,'
+     b'"price_status":"out-of-range","qty":null,"qty_numerator":null,"qty_denominator":null,'
+     b'"qty_status":"missing"}\n', b"", 1),
+    ("--field, json, numbered, numbers as strings", ["--field=2", "-f", "json",
+                                                     "--json-numbers=string"], b'1 2.5 "x\\"\n',
+     b'{"1":"1","2":"2.5","2_numerator":"5","2_denominator":"2","2_status":"ok","3":"x\\\\"}\n',
+     b"", 0),
+    ("--field, json, many lines, one field scanned", ["--field=2", "-d,", "-f", "json"],
+     b"a,1.5\n" * 3_000, b'{"1":"a","2":"1.5","2_numerator":3,"2_denominator":2,'
+     b'"2_status":"ok"}\n' * 3_000, b"", 0),
+    ("--field, json, --invalid=abort", ["--field=1", "-f", "json", "--invalid=abort", "-q"],
+     b"1\nx\n2\n", b'{"1":"1","1_numerator":1,"1_denominator":1,"1_status":"ok"}\n', b"", 1),
 ]
 
 for name, arguments, stdin, out, err, status in CASES:

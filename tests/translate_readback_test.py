@@ -136,6 +136,41 @@ try:
         file.write(tsv_of_input(["1\x002", '"\x00'], ["--no-header"]))
     check("tsv, a NUL byte", open(path, "rb").read() ==
           b"1\\02\t\t\tinvalid\n\"\"\"\\0\"\t\t\tinvalid\n", repr(open(path, "rb").read()))
+
+    # --field keeps every field in tsv and json: read back, each field's
+    # value is what Python's csv module reads from the input line, and the
+    # chosen field's status what the command gives it alone.
+    import csv
+    import io
+    rows = [["id", "item", "price"]]
+    for i in range(300):
+        rows.append([str(i), random.choice(["tea", 'say "hi"', "a\tb", "x,y", " pad ", "\\", "'q'"]),
+                     random.choice(["1.5", "x", "", "-2", "1e99", '"3"', "\t4"])])
+    buffer = io.StringIO()
+    csv.writer(buffer, lineterminator="\n").writerows(rows)
+    stdin = buffer.getvalue().encode()
+    expected = statuses_of_input([row[2] for row in rows[1:]])
+    import pandas as pd
+    for form in ["tsv", "json"]:
+        result = subprocess.run([PROGRAM, "--header", "--field=price", "-d,", "-q", "-f", form],
+                                input=stdin, stdout=subprocess.PIPE, check=False)
+        with open(path, "wb") as file:
+            file.write(result.stdout)
+        if form == "tsv":
+            frame = pd.read_csv(path, sep="\t", dtype=str, keep_default_na=False)
+        else:
+            frame = pd.read_json(path, lines=True, dtype=False)
+        check(f"--field, {form}: columns", list(frame.columns) == [
+            "id", "item", "price", "price_numerator", "price_denominator", "price_status"],
+            repr(list(frame.columns)))
+        check(f"--field, {form}: rows", len(frame) == len(rows) - 1, f"{len(frame)} rows")
+        if len(frame) == len(rows) - 1:
+            check(f"--field, {form}: values",
+                  list(frame["item"]) == [row[1] for row in rows[1:]] and
+                  list(frame["price"]) == [row[2] for row in rows[1:]],
+                  repr(list(zip(frame["item"], frame["price"]))[:5]))
+            check(f"--field, {form}: statuses", list(frame["price_status"]) == expected,
+                  repr(list(frame["price_status"])[:10]))
 finally:
     shutil.rmtree(directory)
 

@@ -45,15 +45,6 @@ std::size_t skipQuoted(std::string_view text, std::size_t start) {
     return text.size();
 }
 
-// Whether field `number` is among `fields`, walking `next` along them as
-// the numbers grow.
-bool chosen(const Array<FieldRange>& fields, std::size_t& next, std::size_t number) {
-    while (next < fields.size() && fields[next].last < number) {
-        ++next;
-    }
-    return next < fields.size() && fields[next].first <= number;
-}
-
 // Where the field that starts at `start` ends: at the next run of blanks,
 // or at the next delimiter; a delimiter inside double quotes doesn't end the
 // field, unless the delimiter is the double quote itself.
@@ -194,6 +185,57 @@ inline void scanPiece(FieldScan& scan, uint64_t delimiters, uint64_t quotes, std
 
 } // namespace
 
+bool chosenField(const Array<FieldRange>& fields, std::size_t& next, std::size_t number) {
+    while (next < fields.size() && fields[next].last < number) {
+        ++next;
+    }
+    return next < fields.size() && fields[next].first <= number;
+}
+
+bool FieldSplitter::next(std::string_view& field) {
+    std::size_t start = at_;
+    if (blankSeparated_) {
+        while (start < text_.size() && isBlank(text_[start])) {
+            ++start;
+        }
+        if (start >= text_.size()) {
+            return false;
+        }
+    } else if (start > text_.size()) {
+        return false;
+    }
+    const std::size_t end = fieldEnd(text_, start, blankSeparated_, delimiter_);
+    field = text_.substr(start, end - start);
+    at_ = end + 1;
+    return true;
+}
+
+std::string_view fieldValue(std::string_view field, bool trim, Array<char>& scratch) {
+    if (trim) {
+        const std::size_t first = field.find_first_not_of(" \t");
+        field = first == std::string_view::npos
+                    ? std::string_view()
+                    : field.substr(first, field.find_last_not_of(" \t") - first + 1);
+    }
+    if (field.size() < 2 || field.front() != '"' || field.back() != '"') {
+        return field;
+    }
+    field = field.substr(1, field.size() - 2);
+    if (field.find('"') == std::string_view::npos) {
+        return field;
+    }
+    scratch.clear();
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (!scratch.push(field[i])) {
+            return {};
+        }
+        if (field[i] == '"' && i + 1 < field.size() && field[i + 1] == '"') {
+            ++i;
+        }
+    }
+    return {scratch.data(), scratch.size()};
+}
+
 // --field's names as the numbers of the fields of the first header line
 // that hold them (with the byte-order mark already left out of the line);
 // a name in no field is a usage error, which stops the run.
@@ -249,7 +291,7 @@ bool Run::collectFields(const Line& line) {
         }
         const std::size_t end = fieldEnd(text, start, blankSeparated, delimiter);
         ++number;
-        if (chosen(fields, next, number)) {
+        if (chosenField(fields, next, number)) {
             const Field field = makeField(number, start, text.substr(start, end - start));
             if (!fields_.push(field) || !literals_.push(text.substr(field.offset, field.length))) {
                 return false;

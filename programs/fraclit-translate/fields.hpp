@@ -37,6 +37,31 @@ struct AddScanned {
     Line* slotsEnd;
 };
 
+// Whether field `number` is among `fields`, walking `next` along them as
+// the numbers grow.
+bool chosenField(const Array<FieldRange>& fields, std::size_t& next, std::size_t number);
+
+// The fields of a line one by one, as Run::collectFields() splits it
+// (quotes included).
+class FieldSplitter {
+public:
+    FieldSplitter(std::string_view text, bool blankSeparated, char delimiter)
+        : text_(text), blankSeparated_(blankSeparated), delimiter_(delimiter) {}
+    // The next field; false after the last.
+    bool next(std::string_view& field);
+
+private:
+    std::string_view text_;
+    bool blankSeparated_;
+    char delimiter_;
+    std::size_t at_ = 0;
+};
+
+// A field's value: without its double quotes, "" inside standing for one
+// quote (written into `scratch` when there is one), and with `trim` without
+// the blanks around it first. Empty when `scratch` can't grow.
+std::string_view fieldValue(std::string_view field, bool trim, Array<char>& scratch);
+
 // Hands addLine each line found in data[start + carried.scanned, end) with
 // what the scan found in it, addLine(start, stop, scan), the one chosen field
 // being number `number` and ended by `delimiter`, from the same masks as its

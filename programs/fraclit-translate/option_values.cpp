@@ -461,10 +461,6 @@ Parsed checkCombination(Options& options, std::FILE* err) {
     if (!grid && (options.roundingGiven || translation.keepDenominator)) {
         return usageError(err, "--rounding and --keep-denominator need --denominator", nullptr);
     }
-    if (options.fieldMode() && options.output.format != OutputFormat::plain &&
-        options.output.format != OutputFormat::mixed) {
-        return usageError(err, "--field goes with the plain and mixed formats only", nullptr);
-    }
     if (options.output.mixedSeparator != " " && options.output.format != OutputFormat::mixed) {
         return usageError(err, "--mixed-separator needs --format=mixed", nullptr);
     }

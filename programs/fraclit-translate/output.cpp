@@ -513,4 +513,20 @@ void writeTsvHeader(Output& out, char terminator) noexcept {
     out.put(terminator);
 }
 
+void writeTsvField(Output& out, std::string_view text) noexcept {
+    putTsvField(out, text);
+}
+
+void writeJsonString(Output& out, std::string_view text) noexcept {
+    putJsonString(out, text);
+}
+
+void writeJsonNumber(Output& out, int64_t value, bool asString) noexcept {
+    putJsonNumber(out, value, asString);
+}
+
+void writeJsonNumber(Output& out, uint64_t value, bool asString) noexcept {
+    putJsonNumber(out, value, asString);
+}
+
 } // namespace fraclit

@@ -7,6 +7,7 @@
 #include <fraclit/number.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -149,6 +150,16 @@ void writeLine(Output& out, const Format& format, std::string_view text, Fractio
 
 // The tsv header line.
 void writeTsvHeader(Output& out, char terminator) noexcept;
+
+// `text` as one tsv field, quoted as writeLine quotes a literal.
+void writeTsvField(Output& out, std::string_view text) noexcept;
+
+// `text` as a JSON string, as writeLine writes a literal.
+void writeJsonString(Output& out, std::string_view text) noexcept;
+
+// An integer in decimal, in double quotes when `asString`.
+void writeJsonNumber(Output& out, int64_t value, bool asString) noexcept;
+void writeJsonNumber(Output& out, uint64_t value, bool asString) noexcept;
 
 } // namespace fraclit
 

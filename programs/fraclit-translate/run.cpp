@@ -81,7 +81,7 @@ bool Run::processFields() {
     fieldSeen_ = fieldSeen_ || fields_.size() > 0;
     dataLines_ = dataLines_ || held > 0;
 
-    bool going = true;
+    bool going = !writesRecords_ || columnsSet_ || held == 0 || setColumns(lines_[0].text, false);
     std::size_t fieldsFrom = 0;
     std::size_t i = 0;
     while (i < held && going) {
@@ -94,7 +94,8 @@ bool Run::processFields() {
             }
         }
         const std::size_t fieldsTo = fieldsEnd_[i];
-        going = writeFieldLine(lines_[i], first + i, fieldsFrom, fieldsTo);
+        going = writesRecords_ ? writeFieldRecord(lines_[i], first + i, fieldsFrom, fieldsTo)
+                               : writeFieldLine(lines_[i], first + i, fieldsFrom, fieldsTo);
         fieldsFrom = fieldsTo;
         ++i;
     }

@@ -74,7 +74,9 @@ public:
         : options_(options), out_(out), err_(err), where_(where), fieldMode_(options.fieldMode()),
           newlines_(options.output.terminator == '\n'), scansFields_(scansFields(options)),
           fieldNumber_(options.fields.size() > 0 ? options.fields[0].first : 0),
-          writesFieldRuns_(options.output.format == OutputFormat::plain && !options.lineBuffered) {}
+          writesFieldRuns_(options.output.format == OutputFormat::plain && !options.lineBuffered),
+          writesRecords_(fieldMode_ && (options.output.format == OutputFormat::tsv ||
+                                        options.output.format == OutputFormat::json)) {}
 
     // One chosen field, delimited by a byte that is neither a quote nor part
     // of a line ending: the input's lines can be scanned for it as they are
@@ -154,6 +156,9 @@ public:
             if (nextLine_ == 1 && options_.fieldNames.size() > 0 && !resolveFieldNames(line)) {
                 return false;
             }
+            if (nextLine_ == 1 && writesRecords_ && !setColumns(line.text, true)) {
+                return false;
+            }
             ++nextLine_;
             return passHeader(line);
         }
@@ -223,6 +228,16 @@ private:
     void translateCollected();
     bool writeWholeLine(std::size_t number, std::size_t index);
     bool writeFieldLine(const Line& line, std::size_t number, std::size_t from, std::size_t to);
+    bool setColumns(std::string_view text, bool named);
+    std::string_view columnName(std::size_t number, char (&digits)[24]) const;
+    void putKey(bool& first, std::size_t number, const char* suffix);
+    std::string_view keyOf(std::size_t number, const char* suffix);
+    void putText(bool& first, std::size_t number, const char* suffix, std::string_view value,
+                 bool present);
+    template <typename Integer>
+    void putNumber(bool& first, std::size_t number, const char* suffix, Integer value, bool ok);
+    void putNumberCells(bool& first, std::size_t number, Fraction fraction, NumberStatus status);
+    bool writeFieldRecord(const Line& line, std::size_t number, std::size_t from, std::size_t to);
     bool endLine();
     bool diagnose(std::size_t number, std::size_t field, std::string_view text,
                   NumberStatus status);
@@ -248,6 +263,7 @@ private:
     bool scansFields_;
     std::size_t fieldNumber_;    // the first chosen field
     const bool writesFieldRuns_; // ok field lines written by writeOkFieldLines()
+    const bool writesRecords_;   // --field in tsv or json: a record of every field per line
     std::size_t nextLine_ = 1;
     Array<Line> lines_; // in field mode
     Array<std::string_view> literals_;
@@ -259,6 +275,14 @@ private:
     bool anyFailed_ = false;
     bool resourceFailed_ = false;
     bool usageFailed_ = false;
+    // The records' columns: the first line's fields, named by the header
+    // line's values (their bytes in columnBytes_, each ending at its
+    // columnEnds_) or by their numbers.
+    bool columnsSet_ = false;
+    std::size_t columns_ = 0;
+    Array<char> columnBytes_;
+    Array<std::size_t> columnEnds_;
+    Array<char> scratch_;
     bool pendingMark_ = false; // the input's byte-order mark, not yet written
     bool fieldSeen_ = false;   // a chosen field was on a line
     bool dataLines_ = false;   // a line past the headers was collected in field mode

@@ -41,7 +41,9 @@ int runTranslate(int argc, char** argv, int in, int out, std::FILE* err) noexcep
         std::fprintf(err, "%s: out of memory\n", PROGRAM);
         return 1;
     }
-    if (options.output.format == OutputFormat::tsv && options.tsvHeader) {
+    // With --field, the tsv header names the first line's fields: the run
+    // writes it.
+    if (options.output.format == OutputFormat::tsv && options.tsvHeader && !options.fieldMode()) {
         writeTsvHeader(output, options.output.terminator);
         if (options.lineBuffered) {
             output.flush(); // a co-process may read it before writing anything
