@@ -343,6 +343,11 @@ CASES = [
      b'"2_status":"ok"}\n' * 3_000, b"", 0),
     ("--field, json, --invalid=abort", ["--field=1", "-f", "json", "--invalid=abort", "-q"],
      b"1\nx\n2\n", b'{"1":"1","1_numerator":1,"1_denominator":1,"1_status":"ok"}\n', b"", 1),
+    ("--field, json, a blank header field names a column ''", ["--header", "--field=1", "-d,",
+                                                              "-f", "json"], b" ,a\n1,2\n",
+     b'{"":"1","_numerator":1,"_denominator":1,"_status":"ok","a":"2"}\n', b"", 0),
+    ("--field, tsv, a blank header field, and blanks in quotes kept", ["--header", "--field=1", "-d,", "-f", "tsv"],
+     b' ,"  "\n1,2\n', b"\t_numerator\t_denominator\t_status\t  \n1\t1\t1\tok\t2\n", b"", 0),
 ]
 
 for name, arguments, stdin, out, err, status in CASES:

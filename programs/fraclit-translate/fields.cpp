@@ -214,7 +214,7 @@ std::string_view fieldValue(std::string_view field, bool trim, Array<char>& scra
     if (trim) {
         const std::size_t first = field.find_first_not_of(" \t");
         field = first == std::string_view::npos
-                    ? std::string_view()
+                    ? field.substr(0, 0)
                     : field.substr(first, field.find_last_not_of(" \t") - first + 1);
     }
     if (field.size() < 2 || field.front() != '"' || field.back() != '"') {
@@ -227,7 +227,7 @@ std::string_view fieldValue(std::string_view field, bool trim, Array<char>& scra
     scratch.clear();
     for (std::size_t i = 0; i < field.size(); ++i) {
         if (!scratch.push(field[i])) {
-            return {};
+            return field.substr(0, 0);
         }
         if (field[i] == '"' && i + 1 < field.size() && field[i + 1] == '"') {
             ++i;

@@ -94,7 +94,9 @@ std::string_view Run::keyOf(std::size_t number, const char* suffix) {
     for (const char c : std::string_view(suffix)) {
         held = held && scratch_.push(c);
     }
-    return held ? std::string_view(scratch_.data(), scratch_.size()) : std::string_view();
+    // An empty key is no view of the scratch, which may hold no bytes at all.
+    return held && scratch_.size() > 0 ? std::string_view(scratch_.data(), scratch_.size())
+                                       : std::string_view("");
 }
 
 // A text cell: the value, or in json null when the field isn't on the line.
