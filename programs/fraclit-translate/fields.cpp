@@ -251,6 +251,7 @@ bool Run::resolveFieldNames(const Line& header) {
             putQuoted(message, names[i]);
             message.endLine();
             write(message);
+            std::fprintf(err_, "%s%s", USAGE, TRY);
             usageFailed_ = true;
             return false;
         }

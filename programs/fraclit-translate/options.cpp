@@ -11,9 +11,6 @@
 namespace fraclit {
 namespace {
 
-constexpr const char* USAGE = "Usage: fraclit-translate [OPTION]... [LITERAL]...\n";
-constexpr const char* TRY = "Try 'fraclit-translate --help' for more information.\n";
-
 const option LONG_OPTIONS[] = {
     {"format", required_argument, nullptr, 'f'},
     {"no-header", no_argument, nullptr, NO_HEADER},

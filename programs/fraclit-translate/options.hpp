@@ -19,6 +19,10 @@ namespace fraclit {
 // The program's name, which starts each diagnostic.
 inline constexpr const char* PROGRAM = "fraclit-translate";
 
+// The lines that end each usage error.
+inline constexpr const char* USAGE = "Usage: fraclit-translate [OPTION]... [LITERAL]...\n";
+inline constexpr const char* TRY = "Try 'fraclit-translate --help' for more information.\n";
+
 // What a literal that fails does (as numfmt's --invalid).
 enum class InvalidMode { abort, fail, warn, ignore };
 
