@@ -214,7 +214,8 @@ CASES = [
     ("failures keep their place, one spelling per status", ["1", "abc", "1.2e20", "2"], b"",
      b"1/1\ninvalid\nout-of-range\n2/1\n",
      P + b"argument 2: 'abc': " + NOT + b": a literal starts with a digit, '-' or '.'\n" +
-     P + b"argument 3: '1.2e20': out of range: the value doesn't fit a 64-bit fraction\n", 1),
+     P + b"argument 3: '1.2e20': out of range: its double, 1.2e+20, doesn't fit a 64-bit "
+     b"numerator\n", 1),
     ("--quiet", ["-q", "abc"], b"", b"invalid\n", b"", 1),
     ("--reduce", ["--reduce", "-1.25e1", "2.5e-2", "0", "2e-19", "-0"], b"",
      b"-25/2\n1/40\n0/1\n1/5000000000000000000\n0/1\n", b"", 0),
@@ -222,15 +223,15 @@ CASES = [
     ("--missing=invalid: an empty line is invalid", ["--missing=invalid"],
      b"1.25\n  -3.5  \n\n7", b"5/4\n-7/2\ninvalid\n7/1\n",
      P + b"line 3: '': " + NOT + b": the line is empty\n", 1),
-    ("a CRLF file", [], b"1.25\r\n2\r\n", b"5/4\n2/1\n", b"", 0),
+    ("a CRLF file: each line ends as it did", [], b"1.25\r\n2\r\n", b"5/4\r\n2/1\r\n", b"", 0),
     ("a NUL byte makes its line invalid", [], b"1\x002\n3\n", b"invalid\n3/1\n",
      P + b"line 1: '1\\x002': " + NOT + b": a NUL byte is not allowed\n", 1),
     # Every byte value; the newline among them splits the first line in two.
     ("binary junk", ["-q"], bytes(range(256)) + b"\n\xff\xfe\n", b"invalid\ninvalid\ninvalid\n",
      b"", 1),
     ("a long text is quoted in part", [BIG.decode()], b"", b"out-of-range\n",
-     P + b"argument 1: '" + b"1" * 60 + b"' (and 10 more bytes): out of range: the value "
-     b"doesn't fit a 64-bit fraction\n", 1),
+     P + b"argument 1: '" + b"1" * 60 + b"' (and 10 more bytes): out of range: its double, "
+     b"1.1111111111111112e+69, doesn't fit a 64-bit numerator\n", 1),
     ("control bytes and every non-ASCII byte are escaped in the quote", [],
      b"a\tb\x01\\\xe2\x82\xac\xff\n", b"invalid\n",
      P + b"line 1: 'a\\tb\\x01\\\\\\xe2\\x82\\xac\\xff': " + NOT +
@@ -283,7 +284,7 @@ CASES = [
      MANUAL.encode() + b")\n", 1),
     # The formats.
     ("tsv", ["--format=tsv", "1.5", "a\tb\\c", "1e99"], b"",
-     b"literal\tnumerator\tdenominator\tstatus\n1.5\t3\t2\tok\na\\tb\\\\c\t\t\tinvalid\n"
+     b"literal\tnumerator\tdenominator\tstatus\n1.5\t3\t2\tok\n\"a\tb\\c\"\t\t\tinvalid\n"
      b"1e99\t\t\tout-of-range\n", None, 1),
     ("tsv without header", ["-f", "tsv", "--no-header", "-r", "0.5e1"], b"",
      b"0.5e1\t5\t1\tok\n", b"", 0),
@@ -376,8 +377,8 @@ CASES = [
      P + b"line 4: '1,5': " + NOT + b": ',' is not allowed (write digits without grouping, or "
      b"choose the decimal comma: --decimal-separator=,)\n", 1),
     ("--syntax=python: an exponent's size costs nothing", ["--syntax=python", "1E99999999999"], b"",
-     b"out-of-range\n", P + b"argument 1: '1E99999999999': out of range: the value doesn't fit a "
-     b"64-bit fraction\n", 1),
+     b"out-of-range\n", P + b"argument 1: '1E99999999999': out of range: its value is past the "
+     b"largest double\n", 1),
     ("--decimal-separator=,", ["--decimal-separator=,"], b"1,5\n-0,25e1\n1.5\n",
      b"3/2\n-10/4\ninvalid\n",
      P + b"line 3: '1.5': " + NOT + b": '.' is not allowed (the decimal separator is ',')\n", 1),
@@ -509,29 +510,31 @@ CASES = [
      b": ',' is not allowed (write digits without grouping, or choose the decimal comma: "
      b"--decimal-separator=,)\n", 1),
     ("--field, an unclosed quote runs to the line's end", ["--field=2", "-d,"], b'"a,1.5\n',
-     b'"a,1.5\n', b"", 0),
+     b'"a,1.5\n', P + b"warning: field 2 was on no line: every line was passed through as it "
+     b"was (fields end at ',', but not inside double quotes)\n", 0),
     ("--field, the double quote as the delimiter quotes nothing", ["--field=2-", '-d"'],
      b'"1.5"2.5\n', b'"3/2"5/2\n', b"", 0),
     ("--field, a failing field is left as it was", ["--field=2", "-d,"],
      b"a,1.2.3\nb,1.2E3\nc,1.2e20\n", b"a,1.2.3\nb,1.2E3\nc,1.2e20\n",
      P + b"line 1, field 2: '1.2.3': " + NOT + b": unexpected characters after the number\n" +
      P + b"line 2, field 2: '1.2E3': " + NOT + b": the exponent marker is a lower-case 'e'\n" +
-     P + b"line 3, field 2: '1.2e20': out of range: the value doesn't fit a 64-bit fraction\n", 1),
+     P + b"line 3, field 2: '1.2e20': out of range: its double, 1.2e+20, doesn't fit a 64-bit "
+     b"numerator\n", 1),
     ("--field, a CRLF line keeps its CR", ["--field=2", "-d,"], b"a,1.5\r\nb,2\r\n",
      b"a,3/2\r\nb,2/1\r\n", b"", 0),
     ("--field of arguments", ["--field=2", "-d,", "a,1.5"], b"", b"a,3/2\n", b"", 0),
-    ("--field with tsv", ["--field=1", "--format=tsv"], b"", b"",
-     P + b"--field goes with the plain and mixed formats only\n" + TRY, 2),
+    ("--field with tsv: every field kept", ["--field=1", "--format=tsv"], b"1.5 x\n",
+     b"1\t1_numerator\t1_denominator\t1_status\t2\n1.5\t3\t2\tok\tx\n", b"", 0),
     ("--delimiter without --field", ["-d,", "1"], b"", b"",
      P + b"--delimiter needs --field\n" + TRY, 2),
     ("--delimiter of two bytes", ["--field=1", "--delimiter=ab"], b"", b"",
      P + b"the delimiter must be a single byte, not 'ab'\n" + TRY, 2),
     ("--field=0", ["--field=0"], b"", b"",
-     P + b"invalid field list '0' (N, N-, N-M or -M, fields counted from 1, separated by "
-     b"commas)\n" + TRY, 2),
+     P + b"invalid field list '0' (N, N-, N-M or -M, fields counted from 1, or names of the "
+     b"header line, separated by commas)\n" + TRY, 2),
     ("--field, a decreasing range", ["--field=3-2"], b"", b"",
-     P + b"invalid field list '3-2' (N, N-, N-M or -M, fields counted from 1, separated by "
-     b"commas)\n" + TRY, 2),
+     P + b"invalid field list '3-2' (N, N-, N-M or -M, fields counted from 1, or names of the "
+     b"header line, separated by commas)\n" + TRY, 2),
     # Missing values: an empty or blank field or line is left as it is (an
     # empty line in plain, status missing in tsv and json), no diagnostic.
     ("missing: empty fields", ["--field=1-3", "-d,"], b",,\n1.5,,\n,,2\n",
@@ -546,10 +549,10 @@ CASES = [
      P + b"line 1, field 2: 'x': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
     ("missing, --missing=invalid: fields", ["--field=1-3", "-d,", "--missing=invalid", "-q"],
      b'"", ,1\n', b'"", ,1/1\n', b"", 1),
-    ("missing: empty and blank lines, plain", [], b"1\n\n \t\n\r\n2\n", b"1/1\n\n\n\n2/1\n",
+    ("missing: empty and blank lines, plain", [], b"1\n\n \t\n\r\n2\n", b"1/1\n\n\n\r\n2/1\n",
      b"", 0),
     ("missing: empty and blank lines, tsv", ["-f", "tsv"], b"1\n\n \t\n",
-     b"literal\tnumerator\tdenominator\tstatus\n1\t1\t1\tok\n\t\t\tmissing\n \\t\t\t\tmissing\n",
+     b"literal\tnumerator\tdenominator\tstatus\n1\t1\t1\tok\n\t\t\tmissing\n\" \t\"\t\t\tmissing\n",
      b"", 0),
     ("missing: empty and blank lines, json", ["-f", "json"], b"1\n\n  \n",
      json_lines([{"literal": "1", "status": "ok", "numerator": 1, "denominator": 1},
@@ -580,7 +583,7 @@ CASES = [
     # only there.
     ("a byte-order mark at the start", [], b"\xef\xbb\xbf1.5\n2\n", b"3/2\n2/1\n", b"", 0),
     ("a byte-order mark, fields", ["--field=2", "-d,", "--header"],
-     b"\xef\xbb\xbfname,price\na,1.5\n", b"name,price\na,3/2\n", b"", 0),
+     b"\xef\xbb\xbfname,price\na,1.5\n", b"\xef\xbb\xbfname,price\na,3/2\n", b"", 0),
     ("a byte-order mark alone", [], b"\xef\xbb\xbf", b"", b"", 0),
     ("a byte-order mark, a later one is a byte like any", [], b"\xef\xbb\xbf1\n\xef\xbb\xbf2\n",
      b"1/1\ninvalid\n", P + b"line 2: '\\xef\\xbb\\xbf2': " + NOT + b": a byte that isn't "
@@ -613,7 +616,8 @@ CASES = [
      b"a,1/1\n", P + b"line 2, field 2: 'x': " + NOT +
      b": a literal starts with a digit, '-' or '.'\n", 1),
     ("--invalid=warn", ["--invalid=warn", "1", "1e99"], b"", b"1/1\nout-of-range\n",
-     P + b"argument 2: '1e99': out of range: the value doesn't fit a 64-bit fraction\n", 0),
+     P + b"argument 2: '1e99': out of range: its double, 1e+99, doesn't fit a 64-bit "
+     b"numerator\n", 0),
     ("--invalid=ignore", ["--invalid=ignore", "1", "x"], b"", b"1/1\ninvalid\n", b"", 0),
     ("--invalid=warn --quiet", ["--invalid=warn", "-q", "x"], b"", b"invalid\n", b"", 0),
     ("--invalid of another mode", ["--invalid=skip"], b"", b"",
@@ -663,7 +667,8 @@ CASES = [
     ("lines of every length, read in pieces", [], LINES_OF_EVERY_LENGTH,
      LINES_OF_EVERY_LENGTH_OUT, b"", 0,
      lambda arguments, stdin: run_in_pieces(arguments, stdin, 389)),
-    ("CRLF lines split between reads", [], b"1.5\r\n-2\r\n\r\n3\r", b"3/2\n-2/1\n\n3/1\n",
+    ("CRLF lines split between reads", [], b"1.5\r\n-2\r\n\r\n3\r",
+     b"3/2\r\n-2/1\r\n\r\n3/1\r\n",
      b"", 0, lambda arguments, stdin: run_in_pieces(arguments, stdin, 4)),
     ("-z, lines split between reads", ["-z"], b"1.5\x00\x002\x00x", b"3/2\x00\x002/1\x00invalid\x00",
      P + b"line 4: 'x': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1,
@@ -671,7 +676,7 @@ CASES = [
     # More lines than one batch: after header lines, and with failures and
     # missing values among ok lines.
     ("--header, then many lines", ["--header"], b"price\r\n" + b"2.5\r\n" * 10_000,
-     b"price\r\n" + b"5/2\n" * 10_000, b"", 0),
+     b"price\r\n" + b"5/2\r\n" * 10_000, b"", 0),
     ("--header=2, then many lines, in pieces", ["--header=2"], b"a\nb\n" + b"0.5\n" * 3_000,
      b"a\nb\n" + b"1/2\n" * 3_000, b"", 0,
      lambda arguments, stdin: run_in_pieces(arguments, stdin, 4_000)),
@@ -680,15 +685,16 @@ CASES = [
     ("--invalid=abort past a batch", ["--invalid=abort"], b"1\n" * 5_000 + b"x\n2\n",
      b"1/1\n" * 5_000, P + b"line 5001: 'x': " + NOT +
      b": a literal starts with a digit, '-' or '.'\n", 1),
-    # tsv: runs of ok lines written together, a literal with a byte to escape
-    # the general way; more output than the buffer holds.
-    ("tsv, escaped literals among many ok lines", ["-f", "tsv", "--no-header"],
-     b"1.5\n\t8\n8\\\n 2 \n" * 60_000,
-     b"1.5\t3\t2\tok\n\\t8\t8\t1\tok\n8\\\\\t\t\tinvalid\n 2 \t2\t1\tok\n" * 60_000, None, 1),
-    ("tsv, -z keeps a carriage return, escaped", ["-f", "tsv", "-z", "--no-header"],
-     b"2.5\r\x001.5\x00", b"2.5\\r\t5\t2\tok\x001.5\t3\t2\tok\x00", b"", 0),
+    # tsv: runs of ok lines written together, a literal to quote the general
+    # way; more output than the buffer holds.
+    ("tsv, quoted literals among many ok lines", ["-f", "tsv", "--no-header"],
+     b"1.5\n\t8\n8\\\n 2 \n\"3\n" * 60_000,
+     b"1.5\t3\t2\tok\n\"\t8\"\t8\t1\tok\n8\\\t\t\tinvalid\n 2 \t2\t1\tok\n"
+     b"\"\"\"3\"\t\t\tinvalid\n" * 60_000, None, 1),
+    ("tsv, -z keeps a carriage return, quoted", ["-f", "tsv", "-z", "--no-header"],
+     b"2.5\r\x001.5\x00", b"\"2.5\r\"\t5\t2\tok\x001.5\t3\t2\tok\x00", b"", 0),
     ("tsv of arguments", ["-f", "tsv", "--no-header", "1.5", "\t2", "-3"], b"",
-     b"1.5\t3\t2\tok\n\\t2\t2\t1\tok\n-3\t-3\t1\tok\n", b"", 0),
+     b"1.5\t3\t2\tok\n\"\t2\"\t2\t1\tok\n-3\t-3\t1\tok\n", b"", 0),
     # One field and a delimiter: the field is found as the lines are split,
     # and a line with a quote anywhere is split the general way.
     ("one field at every offset", ["--field=2", "-d,"], FIELDS_AT_EVERY_OFFSET,

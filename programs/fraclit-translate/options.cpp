@@ -1,118 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "options.hpp"
 
-#include <fraclit/mixed.hpp>
+#include "option_values.hpp"
 
-#include <charconv>
 #include <cstring>
-#include <iterator>
 #include <string_view>
 
 #include <getopt.h>
 
 namespace fraclit {
-
-const char* const HELP_TEXT =
-    "Usage: fraclit-translate [OPTION]... [LITERAL]...\n"
-    "Translate decimal number literals into fractions, one line each.\n"
-    "With no LITERAL, read standard input, one literal per line.\n"
-    "\n"
-    "Translation (the default: the continued fraction of the literal's double):\n"
-    "  -r, --reduce             lowest terms, sign on the numerator\n"
-    "      --exact              the literal's exact value, every digit counted, in\n"
-    "                           lowest terms (out of range when that doesn't fit)\n"
-    "      --max-denominator=N  the fraction closest to the exact value with a\n"
-    "                           denominator of at most N (1 to 18446744073709551615)\n"
-    "      --max-numerator=M    the same with a numerator of at most M in magnitude,\n"
-    "                           alone or beside --max-denominator\n"
-    "      --fit=TYPE           the closest fraction whose numerator and denominator\n"
-    "                           both fit TYPE: int32, uint32 (no negative values) or\n"
-    "                           int16\n"
-    "      --denominator=D      the nearest multiple of 1/D to the exact value, in\n"
-    "                           lowest terms (D from 1 to 18446744073709551615)\n"
-    "      --rounding=MODE      how --denominator settles a value between two\n"
-    "                           multiples: half-even (the default), half-up, down,\n"
-    "                           up or toward-zero\n"
-    "      --keep-denominator   write the multiple over D itself (12/16, not 3/4)\n"
-    "      --method=METHOD      continued-fraction (the default), exact (as --exact),\n"
-    "                           bounded (needs --max-denominator, --max-numerator or\n"
-    "                           --fit) or grid (needs --denominator)\n"
-    "      --syntax=SYNTAX      strict (the default: the literal grammar) or python\n"
-    "                           (what Python's Fraction(str) takes: 1.0E-5, +1.5,\n"
-    "                           5., 1_000.5, ratios as 30000/1001)\n"
-    "      --decimal-separator=X  . (the default) or , (then 1,5 is 3/2 and the\n"
-    "                           full stop is no separator); with -d, a field that\n"
-    "                           holds a decimal comma must be quoted (\"1,5\")\n"
-    "\n"
-    "Input and output:\n"
-    "  -f, --format=FORMAT      plain (numerator/denominator, the default), tsv,\n"
-    "                           json (JSON Lines) or mixed (5 3/16, -1 1/2, 3, 3/4)\n"
-    "      --mixed-separator=S  put S between a mixed number's whole part and its\n"
-    "                           fraction (a space by default; at most 16 bytes,\n"
-    "                           no digit or '/', no newline but under -z)\n"
-    "      --no-header          leave out the tsv header line\n"
-    "      --json-numbers=TYPE  number (the default) or string: numerator and\n"
-    "                           denominator as JSON strings\n"
-    "      --field=FIELDS       translate only these fields of each line, keeping\n"
-    "                           the rest; FIELDS as cut takes them (N, N-, N-M, -M,\n"
-    "                           - for all, lists separated by commas); plain and\n"
-    "                           mixed formats only\n"
-    "  -d, --delimiter=X        fields end at the byte X, not at runs of blanks\n"
-    "      --header[=N]         pass the first N lines (1) through unchanged; tsv\n"
-    "                           and json leave them out\n"
-    "  -z, --zero-terminated    lines end with NUL, not newline, in and out\n"
-    "      --line-buffered      flush each output line (the default on a terminal)\n"
-    "\n"
-    "Failures:\n"
-    "      --invalid=MODE       fail (the default): diagnose each failure, go on,\n"
-    "                           status 1; abort: stop at the first, status 1;\n"
-    "                           warn: diagnose each, status 0; ignore: status 0\n"
-    "      --missing=AS         missing (the default): an empty or blank line or\n"
-    "                           field is a missing value, written as missing (an\n"
-    "                           empty line in plain; a field is left as it is),\n"
-    "                           with no diagnostic; invalid: it is an invalid literal\n"
-    "  -q, --quiet              no diagnostics for literals that fail\n"
-    "      --help               display this help and exit\n"
-    "      --version            output version information and exit\n"
-    "\n"
-    "An argument that starts with '-' and a digit or '.' is a literal; '--' ends\n"
-    "the options. A literal that fails is written as invalid or out-of-range in\n"
-    "its place (a field is left as it was). A field in double quotes is\n"
-    "translated without them, and they stay (with -d a delimiter inside them is\n"
-    "part of the field). A byte-order mark at the start of the input is skipped.\n"
-    "Exit status: 0 if every literal translated or was missing (with\n"
-    "--invalid=warn or ignore, also if some failed), 1 if one failed, on a read or\n"
-    "write error or out of memory, 2 for a usage error. A closed pipe ends the\n"
-    "program by SIGPIPE, as it does other tools.\n";
-
 namespace {
-
-constexpr const char* PROGRAM = "fraclit-translate";
-constexpr const char* USAGE = "Usage: fraclit-translate [OPTION]... [LITERAL]...\n";
-constexpr const char* TRY = "Try 'fraclit-translate --help' for more information.\n";
-
-enum {
-    NO_HEADER = 256,
-    EXACT,
-    MAX_DENOMINATOR,
-    FIELD,
-    HEADER,
-    INVALID,
-    MISSING,
-    LINE_BUFFERED,
-    JSON_NUMBERS,
-    METHOD,
-    SYNTAX,
-    DECIMAL_SEPARATOR,
-    MAX_NUMERATOR,
-    FIT,
-    DENOMINATOR,
-    ROUNDING,
-    KEEP_DENOMINATOR,
-    MIXED_SEPARATOR,
-    HELP_OPTION,
-    VERSION_OPTION,
-};
 
 const option LONG_OPTIONS[] = {
     {"format", required_argument, nullptr, 'f'},
@@ -131,6 +28,7 @@ const option LONG_OPTIONS[] = {
     {"header", optional_argument, nullptr, HEADER},
     {"invalid", required_argument, nullptr, INVALID},
     {"missing", required_argument, nullptr, MISSING},
+    {"missing-token", required_argument, nullptr, MISSING_TOKEN},
     {"zero-terminated", no_argument, nullptr, 'z'},
     {"line-buffered", no_argument, nullptr, LINE_BUFFERED},
     {"json-numbers", required_argument, nullptr, JSON_NUMBERS},
@@ -223,19 +121,6 @@ bool splitArguments(int argc, char** argv, Array<char*>& options, Array<const ch
     return ok && options.push(nullptr);
 }
 
-// "fraclit-translate: " and `message` (a format for `argument`, when given),
-// then the usage and where to read more.
-Parsed usageError(std::FILE* err, const char* message, const char* argument) {
-    std::fprintf(err, "%s: ", PROGRAM);
-    if (argument != nullptr) {
-        std::fprintf(err, message, argument);
-    } else {
-        std::fputs(message, err);
-    }
-    std::fprintf(err, "\n%s%s", USAGE, TRY);
-    return Parsed::usageError;
-}
-
 // The argument getopt_long failed on, the call having started at `scanned`:
 // the first option there or after it (getopt_long steps over the others).
 // optind can't tell: it stays on a group of short options (-xr) until the
@@ -287,350 +172,20 @@ Parsed optionError(std::FILE* err, int chosen, const char* given) {
     return usageError(err, "unrecognized option '%s'", given);
 }
 
-// A decimal count from 1 to `most`; false for anything else.
-bool parseCount(std::string_view text, uint64_t most, uint64_t& value) {
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc{} && stop == end && value >= 1 && value <= most && !text.empty() &&
-           text[0] != '+';
-}
-
-// One item of a field list: "N", "N-", "N-M", "-M" or "-".
-bool parseFieldRange(std::string_view item, FieldRange& range) {
-    const std::size_t dash = item.find('-');
-    uint64_t first = 1, last = SIZE_MAX;
-    if (dash == std::string_view::npos) {
-        if (!parseCount(item, SIZE_MAX, first)) {
-            return false;
-        }
-        last = first;
-    } else {
-        const std::string_view from = item.substr(0, dash), to = item.substr(dash + 1);
-        if ((!from.empty() && !parseCount(from, SIZE_MAX, first)) ||
-            (!to.empty() && !parseCount(to, SIZE_MAX, last)) || first > last) {
-            return false;
-        }
-    }
-    range = {static_cast<std::size_t>(first), static_cast<std::size_t>(last)};
-    return true;
-}
-
-// Sorts the ranges and joins those that overlap or touch, so that one walk
-// along a line's fields meets them in order.
-void normalizeFields(Array<FieldRange>& fields) {
-    for (std::size_t i = 1; i < fields.size(); ++i) {
-        const FieldRange moving = fields[i];
-        std::size_t j = i;
-        for (; j > 0 && fields[j - 1].first > moving.first; --j) {
-            fields[j] = fields[j - 1];
-        }
-        fields[j] = moving;
-    }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (kept > 0 &&
-            (fields[kept - 1].last == SIZE_MAX || fields[i].first <= fields[kept - 1].last + 1)) {
-            if (fields[i].last > fields[kept - 1].last) {
-                fields[kept - 1].last = fields[i].last;
-            }
-        } else {
-            fields[kept++] = fields[i];
-        }
-    }
-    fields.truncate(kept);
-}
-
-enum class FieldListResult { ok, invalid, noMemory };
-
-FieldListResult parseFieldList(std::string_view list, Array<FieldRange>& fields) {
-    fields.clear();
-    for (;;) {
-        const std::size_t comma = list.find(',');
-        FieldRange range{};
-        if (!parseFieldRange(list.substr(0, comma), range)) {
-            return FieldListResult::invalid;
-        }
-        if (!fields.push(range)) {
-            return FieldListResult::noMemory;
-        }
-        if (comma == std::string_view::npos) {
-            break;
-        }
-        list = list.substr(comma + 1);
-    }
-    normalizeFields(fields);
-    return FieldListResult::ok;
-}
-
-struct MethodName {
-    const char* name;
-    Method method;
-};
-constexpr MethodName METHOD_NAMES[] = {{"continued-fraction", Method::continuedFraction},
-                                       {"exact", Method::exact},
-                                       {"bounded", Method::bounded},
-                                       {"grid", Method::grid}};
-
-// --exact and --method each choose the method; two that differ contradict.
-Parsed chooseMethod(Options& options, Method method, const char* given, std::FILE* err) {
-    if (options.methodGiven && options.translation.method != method) {
-        return usageError(err, "'%s' contradicts the method chosen before it", given);
-    }
-    options.methodGiven = true;
-    options.translation.method = method;
-    return Parsed::run;
-}
-
-// The index of `value` among `names`; the count of names when it isn't one.
-template <std::size_t Count>
-std::size_t nameIndex(const char* const (&names)[Count], const char* value) {
-    std::size_t i = 0;
-    while (i < Count && std::strcmp(value, names[i]) != 0) {
-        ++i;
-    }
-    return i;
-}
-
-// The grid's and both bounds' options into `translation`.
-Parsed applyShapeOption(int chosen, const char* value, Options& options, std::FILE* err) {
-    TranslateOptions& translation = options.translation;
-    switch (chosen) {
-    case MAX_NUMERATOR:
-        if (!parseCount(value, UINT64_MAX, translation.maxNumerator)) {
-            return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value);
-        }
-        break;
-    case FIT: {
-        static constexpr const char* NAMES[] = {"int32", "uint32", "int16"};
-        static constexpr Fit FITS[] = {Fit::int32, Fit::uint32, Fit::int16};
-        const std::size_t i = nameIndex(NAMES, value);
-        if (i == std::size(NAMES)) {
-            return usageError(err, "unknown type '%s' for --fit (int32, uint32 or int16)", value);
-        }
-        translation.fit = FITS[i];
-        break;
-    }
-    case DENOMINATOR:
-        if (!parseCount(value, UINT64_MAX, translation.denominator)) {
-            return usageError(err, "invalid denominator '%s' (1 to 18446744073709551615)", value);
-        }
-        break;
-    case ROUNDING: {
-        static constexpr const char* NAMES[] = {"half-even", "half-up", "down", "up",
-                                                "toward-zero"};
-        static constexpr Rounding ROUNDINGS[] = {Rounding::halfEven, Rounding::halfUp,
-                                                 Rounding::down, Rounding::up,
-                                                 Rounding::towardZero};
-        const std::size_t i = nameIndex(NAMES, value);
-        if (i == std::size(NAMES)) {
-            return usageError(
-                err, "unknown rounding '%s' (half-even, half-up, down, up or toward-zero)", value);
-        }
-        translation.rounding = ROUNDINGS[i];
-        options.roundingGiven = true;
-        break;
-    }
-    case KEEP_DENOMINATOR:
-        translation.keepDenominator = true;
-        break;
-    case MIXED_SEPARATOR:
-        if (std::strlen(value) > MIXED_SEPARATOR_LIMIT) {
-            return usageError(err, "the mixed separator '%s' is longer than 16 bytes", value);
-        }
-        if (!fraclit::mixedSeparatorReadable(value)) {
-            return usageError(err,
-                              "the mixed separator '%s' would make a mixed number read as "
-                              "another number: it must not be empty or hold a digit or '/'",
-                              value);
-        }
-        options.output.mixedSeparator = value;
-        break;
-    default:
-        break;
-    }
-    return Parsed::run;
-}
-
-// One option and its value into `options`; Parsed::run when it is sound.
-Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* err) {
-    switch (chosen) {
-    case 'f':
-        if (std::strcmp(value, "plain") == 0) {
-            options.output.format = OutputFormat::plain;
-        } else if (std::strcmp(value, "tsv") == 0) {
-            options.output.format = OutputFormat::tsv;
-        } else if (std::strcmp(value, "json") == 0) {
-            options.output.format = OutputFormat::json;
-        } else if (std::strcmp(value, "mixed") == 0) {
-            options.output.format = OutputFormat::mixed;
-        } else {
-            return usageError(err, "unknown format '%s' (plain, tsv, json or mixed)", value);
-        }
-        break;
-    case NO_HEADER:
-        options.tsvHeader = false;
-        break;
-    case 'r':
-        options.translation.reduce = true;
-        break;
-    case EXACT:
-        return chooseMethod(options, Method::exact, "--exact", err);
-    case METHOD:
-        for (const MethodName& method : METHOD_NAMES) {
-            if (std::strcmp(value, method.name) == 0) {
-                return chooseMethod(options, method.method, value, err);
-            }
-        }
-        return usageError(err, "unknown method '%s' (continued-fraction, exact, bounded or grid)",
-                          value);
-    case MAX_DENOMINATOR:
-        if (!parseCount(value, UINT64_MAX, options.translation.maxDenominator)) {
-            return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value);
-        }
-        break;
-    case SYNTAX:
-        if (std::strcmp(value, "strict") == 0 || std::strcmp(value, "python") == 0) {
-            options.translation.syntax = value[0] == 's' ? Syntax::strict : Syntax::python;
-        } else {
-            return usageError(err, "unknown syntax '%s' (strict or python)", value);
-        }
-        break;
-    case DECIMAL_SEPARATOR:
-        if (std::strcmp(value, ".") == 0 || std::strcmp(value, ",") == 0) {
-            options.translation.decimalSeparator = value[0];
-        } else {
-            return usageError(err, "unknown decimal separator '%s' (. or ,)", value);
-        }
-        break;
-    case FIELD:
-        switch (parseFieldList(value, options.fields)) {
-        case FieldListResult::ok:
-            break;
-        case FieldListResult::invalid:
-            return usageError(err,
-                              "invalid field list '%s' (N, N-, N-M or -M, fields counted from 1, "
-                              "separated by commas)",
-                              value);
-        case FieldListResult::noMemory:
-            return Parsed::noMemory;
-        }
-        break;
-    case 'd':
-        if (std::strlen(value) != 1) {
-            return usageError(err, "the delimiter must be a single byte, not '%s'", value);
-        }
-        options.blankSeparated = false;
-        options.delimiter = value[0];
-        break;
-    case HEADER: {
-        uint64_t lines = 1;
-        if (value != nullptr && !parseCount(value, SIZE_MAX, lines)) {
-            return usageError(err, "invalid header line count '%s' (1 or more)", value);
-        }
-        options.headerLines = static_cast<std::size_t>(lines);
-        break;
-    }
-    case INVALID: {
-        static constexpr const char* NAMES[] = {"abort", "fail", "warn", "ignore"};
-        std::size_t i = 0;
-        while (i < 4 && std::strcmp(value, NAMES[i]) != 0) {
-            ++i;
-        }
-        if (i == 4) {
-            return usageError(err, "unknown mode '%s' for --invalid (abort, fail, warn or ignore)",
-                              value);
-        }
-        options.invalid = static_cast<InvalidMode>(i);
-        break;
-    }
-    case MISSING:
-        if (std::strcmp(value, "missing") == 0 || std::strcmp(value, "invalid") == 0) {
-            options.missingIsInvalid = value[0] == 'i';
-        } else {
-            return usageError(err, "unknown value '%s' for --missing (missing or invalid)", value);
-        }
-        break;
-    case 'z':
-        options.output.terminator = '\0';
-        break;
-    case LINE_BUFFERED:
-        options.lineBuffered = true;
-        options.lineBufferedGiven = true;
-        break;
-    case JSON_NUMBERS:
-        if (std::strcmp(value, "string") == 0 || std::strcmp(value, "number") == 0) {
-            options.output.jsonStrings = value[0] == 's';
-        } else {
-            return usageError(err, "unknown type '%s' for --json-numbers (number or string)",
-                              value);
-        }
-        break;
-    case 'q':
-        options.quiet = true;
-        break;
-    default:
-        return applyShapeOption(chosen, value, options, err);
-    }
-    return Parsed::run;
-}
-
-// The combinations that exclude each other.
-Parsed checkCombination(Options& options, std::FILE* err) {
-    TranslateOptions& translation = options.translation;
-    if (translation.maxDenominator != 0 && options.methodGiven &&
-        translation.method != Method::bounded) {
-        return usageError(err,
-                          translation.method == Method::exact
-                              ? "--exact and --max-denominator exclude each other"
-                              : "--max-denominator goes with the bounded method only",
-                          nullptr);
-    }
-    const bool pair = translation.maxNumerator != 0 || translation.fit != Fit::none;
-    if (pair && options.methodGiven && translation.method != Method::bounded) {
-        return usageError(err, "--max-numerator and --fit go with the bounded method only",
-                          nullptr);
-    }
-    if (translation.maxDenominator != 0 || pair) {
-        translation.method = Method::bounded;
-    }
-    if (translation.method == Method::bounded && translation.maxDenominator == 0 && !pair) {
-        return usageError(err, "the bounded method needs --max-denominator=N", nullptr);
-    }
-    const bool grid = translation.denominator != 0;
-    if (grid && (translation.method == Method::bounded ||
-                 (options.methodGiven && translation.method != Method::grid))) {
-        return usageError(err,
-                          "--denominator excludes --max-denominator, --max-numerator, --fit and "
-                          "methods other than grid",
-                          nullptr);
-    }
-    if (grid) {
-        translation.method = Method::grid;
-    }
-    if (translation.method == Method::grid && !grid) {
-        return usageError(err, "the grid method needs --denominator=D", nullptr);
-    }
-    if (!grid && (options.roundingGiven || translation.keepDenominator)) {
-        return usageError(err, "--rounding and --keep-denominator need --denominator", nullptr);
-    }
-    if (options.fieldMode() && options.output.format != OutputFormat::plain &&
-        options.output.format != OutputFormat::mixed) {
-        return usageError(err, "--field goes with the plain and mixed formats only", nullptr);
-    }
-    if (options.output.mixedSeparator != " " && options.output.format != OutputFormat::mixed) {
-        return usageError(err, "--mixed-separator needs --format=mixed", nullptr);
-    }
-    if (options.output.mixedSeparator.find(options.output.terminator) != std::string_view::npos) {
-        // -z's NUL can't be in an argument; a newline would split an output line
-        return usageError(err, "the mixed separator must not hold a newline", nullptr);
-    }
-    if (!options.blankSeparated && !options.fieldMode()) {
-        return usageError(err, "--delimiter needs --field", nullptr);
-    }
-    return Parsed::run;
-}
-
 } // namespace
+
+// "fraclit-translate: " and `message` (a format for `argument`, when given),
+// then the usage and where to read more.
+Parsed usageError(std::FILE* err, const char* message, const char* argument) {
+    std::fprintf(err, "%s: ", PROGRAM);
+    if (argument != nullptr) {
+        std::fprintf(err, message, argument);
+    } else {
+        std::fputs(message, err);
+    }
+    std::fprintf(err, "\n%s%s", USAGE, TRY);
+    return Parsed::usageError;
+}
 
 Parsed parseArguments(int argc, char** argv, Options& options, Array<const char*>& literals,
                       std::FILE* err) noexcept {

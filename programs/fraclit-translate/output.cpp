@@ -211,10 +211,13 @@ inline __attribute__((always_inline)) char* putFractionText(char* out, Fraction 
     return putUnsigned(out, fraction.denominator);
 }
 
-// One ok fraction as the plain format writes it, and the line's end. At most
-// 43 bytes, and 7 more written over.
-char* putPlainLine(char* out, Fraction fraction, char terminator) {
+// One ok fraction as the plain format writes it, and the line's end (a
+// carriage return first when asked). At most 44 bytes, and 7 more written
+// over.
+char* putPlainLine(char* out, Fraction fraction, bool carriageReturn, char terminator) {
     out = putFractionText(out, fraction);
+    *out = '\r';
+    out += carriageReturn ? 1 : 0;
     *out++ = terminator;
     return out;
 }
@@ -227,35 +230,39 @@ void putInteger(Output& out, uint64_t value) {
     out.commit(putUnsigned(out.reserve(), value));
 }
 
-// Runs of bytes that need no escape go out in one piece each.
+// Whether a tsv field holding `text` goes in double quotes: a tab, a line
+// end or a quote would otherwise split or end it for a reader of quoted tsv
+// (pandas, sqlite3 .import), and a leading byte-order mark would be taken
+// for the file's own.
+bool tsvQuoted(std::string_view text) {
+    return text.find_first_of("\t\n\r\"") != std::string_view::npos ||
+           text.starts_with(BYTE_ORDER_MARK);
+}
+
+// A literal as a tsv field: as it is, or in double quotes with each quote
+// doubled (RFC 4180's way, which both readers take); a NUL byte, at which
+// both readers end a field, is written as \0. Runs of bytes that need
+// nothing go out in one piece each.
 void putTsvField(Output& out, std::string_view text) {
+    const bool quoted = tsvQuoted(text);
+    if (quoted) {
+        out.put('"');
+    }
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char* escape = nullptr;
-        switch (text[i]) {
-        case '\t':
-            escape = "\\t";
-            break;
-        case '\n':
-            escape = "\\n";
-            break;
-        case '\r':
-            escape = "\\r";
-            break;
-        case '\\':
-            escape = "\\\\";
-            break;
-        case '\0':
-            escape = "\\0";
-            break;
-        default:
-            continue;
+        if (text[i] == '"' && quoted) {
+            out.put(text.data() + run, i + 1 - run);
+            run = i; // the quote goes out twice
+        } else if (text[i] == '\0') {
+            out.put(text.data() + run, i - run);
+            out.put("\\0", 2);
+            run = i + 1;
         }
-        out.put(text.data() + run, i - run);
-        out.put(escape, 2);
-        run = i + 1;
     }
     out.put(text.data() + run, text.size() - run);
+    if (quoted) {
+        out.put('"');
+    }
 }
 
 void putJsonString(Output& out, std::string_view text) {
@@ -332,8 +339,13 @@ void writeFraction(Output& out, Fraction fraction) noexcept {
     out.commit(putFraction(out.reserve(), fraction));
 }
 
-void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
-                     char terminator) noexcept {
+namespace {
+
+// writePlainLines(), with a carriage return before each terminator where
+// `carriageReturns` says so, or none when it is nullptr.
+template <bool AnyCarriageReturn>
+void putPlainLines(Output& out, const Fraction* fractions, const bool* carriageReturns,
+                   std::size_t count, char terminator) {
     std::size_t i = 0;
     while (i < count) {
         // As many lines as surely fit are written before the buffer is
@@ -341,26 +353,43 @@ void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
         char* end = out.reserve();
         const char* const last = end + out.room() - Output::SMALL;
         for (; i < count && end <= last; ++i) {
-            end = putPlainLine(end, fractions[i], terminator);
+            const bool carriageReturn = AnyCarriageReturn && carriageReturns[i];
+            end = putPlainLine(end, fractions[i], carriageReturn, terminator);
         }
         out.commit(end);
     }
 }
 
+} // namespace
+
+void writePlainLines(Output& out, const Fraction* fractions, const bool* carriageReturns,
+                     std::size_t count, char terminator) noexcept {
+    putPlainLines<true>(out, fractions, carriageReturns, count, terminator);
+}
+
+void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
+                     char terminator) noexcept {
+    putPlainLines<false>(out, fractions, nullptr, count, terminator);
+}
+
 #if defined(__SSE2__)
 namespace {
 
-// Whether `text` holds a byte the tsv format escapes, looked at 16 bytes at a
-// time (the bytes read past its end don't count).
-bool needsTsvEscape(std::string_view text) {
+// Whether `text` holds a byte the tsv format quotes or escapes, looked at 16
+// bytes at a time (the bytes read past its end don't count); a text that
+// starts as a byte-order mark does may be quoted, and is told so too.
+bool needsTsvQuotes(std::string_view text) {
     const auto bytes = [](char c) { return _mm_set1_epi8(c); };
+    if (!text.empty() && text[0] == '\xef') {
+        return true;
+    }
     for (std::size_t at = 0; at < text.size(); at += 16) {
         const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
         const __m128i escaped = _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(piece, bytes('\t')), _mm_cmpeq_epi8(piece, bytes('\n'))),
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(piece, bytes('\r')),
-                                      _mm_cmpeq_epi8(piece, bytes('\\'))),
-                         _mm_cmpeq_epi8(piece, _mm_setzero_si128())));
+            _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(piece, bytes('\r')), _mm_cmpeq_epi8(piece, bytes('"'))),
+                _mm_cmpeq_epi8(piece, _mm_setzero_si128())));
         auto found = static_cast<uint32_t>(_mm_movemask_epi8(escaped));
         const std::size_t left = text.size() - at;
         if (left < 16) {
@@ -386,7 +415,7 @@ std::size_t writeTsvLines(Output& out, const std::string_view* texts, const Frac
         const std::string_view text = texts[i];
         // The text's copy and the numbers write a little past their ends.
         const std::size_t most = text.size() + 16 + 2 * (20 + 8) + 8;
-        if (needsTsvEscape(text)) {
+        if (needsTsvQuotes(text)) {
             break;
         }
         if (end == nullptr) {
@@ -437,12 +466,15 @@ void writeValue(Output& out, const Format& format, Fraction fraction,
 }
 
 void writeLine(Output& out, const Format& format, std::string_view text, Fraction fraction,
-               NumberStatus status) noexcept {
+               NumberStatus status, bool carriageReturn) noexcept {
     const bool ok = status == NumberStatus::ok;
     switch (format.format) {
     case OutputFormat::plain:
     case OutputFormat::mixed:
         writeValue(out, format, fraction, status);
+        if (carriageReturn) {
+            out.put('\r');
+        }
         break;
     case OutputFormat::tsv:
         putTsvField(out, text);
@@ -479,6 +511,22 @@ void writeLine(Output& out, const Format& format, std::string_view text, Fractio
 void writeTsvHeader(Output& out, char terminator) noexcept {
     out.put(std::string_view("literal\tnumerator\tdenominator\tstatus"));
     out.put(terminator);
+}
+
+void writeTsvField(Output& out, std::string_view text) noexcept {
+    putTsvField(out, text);
+}
+
+void writeJsonString(Output& out, std::string_view text) noexcept {
+    putJsonString(out, text);
+}
+
+void writeJsonNumber(Output& out, int64_t value, bool asString) noexcept {
+    putJsonNumber(out, value, asString);
+}
+
+void writeJsonNumber(Output& out, uint64_t value, bool asString) noexcept {
+    putJsonNumber(out, value, asString);
 }
 
 } // namespace fraclit

@@ -7,6 +7,7 @@
 #include <fraclit/number.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -72,6 +73,12 @@ private:
     int error_ = 0;
 };
 
+// The UTF-8 byte-order mark that spreadsheets write at the start of a
+// "CSV UTF-8" file; like Python's utf-8-sig, the input skips it there, and
+// the output keeps it where the first line is passed through (and quotes a
+// tsv literal that starts with one).
+inline constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
+
 enum class OutputFormat { plain, tsv, json, mixed };
 
 // The longest --mixed-separator.
@@ -104,12 +111,16 @@ inline constexpr std::size_t FRACTION_EXTENT = 49;
 char* putFraction(char* at, Fraction fraction) noexcept;
 
 // The plain format's lines of `count` ok fractions, each ended by
-// `terminator`.
+// `terminator`, after a carriage return where `carriageReturns` says its
+// input line had one.
+void writePlainLines(Output& out, const Fraction* fractions, const bool* carriageReturns,
+                     std::size_t count, char terminator) noexcept;
+// As above, no line with a carriage return.
 void writePlainLines(Output& out, const Fraction* fractions, std::size_t count,
                      char terminator) noexcept;
 
 // The tsv format's lines of ok fractions, from the first on, as long as their
-// literals need no escape and they surely fit the buffer (the buffer is
+// literals need no quotes and they surely fit the buffer (the buffer is
 // flushed where writeLine() would flush it): each text must be readable 16
 // bytes past its end. Gives how many were written.
 std::size_t writeTsvLines(Output& out, const std::string_view* texts, const Fraction* fractions,
@@ -119,22 +130,36 @@ std::size_t writeTsvLines(Output& out, const std::string_view* texts, const Frac
 // mixed format.
 void writeValue(Output& out, const Format& format, Fraction fraction, NumberStatus status) noexcept;
 
-// One output line for the literal `text`:
+// One output line for the literal `text`, ended by the format's terminator
+// (in the plain and mixed formats after a carriage return when
+// `carriageReturn`: each such line ends as its input line did):
 //   plain: as writePlainValue;
 //   mixed: as writeValue;
 //   tsv:   literal, numerator, denominator and status, tab-separated; the
-//          numbers empty on a failure and a missing value; tab, newline, carriage return,
-//          backslash and NUL in the literal written as \t \n \r \\ \0;
+//          numbers empty on a failure and a missing value; a literal that
+//          holds a tab, newline, carriage return or double quote, or starts
+//          with a byte-order mark, in double quotes with each quote doubled;
+//          a NUL byte written as \0;
 //   json:  {"literal":..., "status":..., "numerator":..., "denominator":...},
 //          the numbers exact integers (or strings), null on a failure and a
 //          missing value; the
 //          literal always valid UTF-8 JSON: control bytes escaped, each
 //          maximal subpart of an ill-formed sequence written as one U+FFFD.
 void writeLine(Output& out, const Format& format, std::string_view text, Fraction fraction,
-               NumberStatus status) noexcept;
+               NumberStatus status, bool carriageReturn) noexcept;
 
 // The tsv header line.
 void writeTsvHeader(Output& out, char terminator) noexcept;
+
+// `text` as one tsv field, quoted as writeLine quotes a literal.
+void writeTsvField(Output& out, std::string_view text) noexcept;
+
+// `text` as a JSON string, as writeLine writes a literal.
+void writeJsonString(Output& out, std::string_view text) noexcept;
+
+// An integer in decimal, in double quotes when `asString`.
+void writeJsonNumber(Output& out, int64_t value, bool asString) noexcept;
+void writeJsonNumber(Output& out, uint64_t value, bool asString) noexcept;
 
 } // namespace fraclit
 

@@ -39,6 +39,13 @@ void putQuoted(Message& message, std::string_view text) noexcept;
 void putReason(Message& message, std::string_view text, const char* what,
                const TranslateOptions& options) noexcept;
 
+// Why `text`, a literal, is out of range under `options`, after "out of
+// range: ". Under the continued-fraction method that names the value's
+// double (2^63 for 9223372036854775807, 1.2e+20, 5e-20) and, when another
+// method fits it, that method ("--exact gives 9223372036854775807/1").
+void putOutOfRange(Message& message, std::string_view text,
+                   const TranslateOptions& options) noexcept;
+
 // `name` as a shell word: as it is when it needs no quotes, else in single
 // quotes.
 void putShellWord(Message& message, std::string_view name) noexcept;
