@@ -303,9 +303,8 @@ int32_t translateDictionary(const ArrowSchema& schema, const ArrowArray& array,
         return array.dictionary == nullptr ? FRACLIT_ARROW_BAD_LAYOUT
                                            : FRACLIT_ARROW_UNSUPPORTED_FORMAT;
     }
-    if (schema.dictionary->release == nullptr || array.dictionary->release == nullptr) {
-        return FRACLIT_ARROW_RELEASED;
-    }
+    // The dictionary's own release isn't looked at: it belongs to its parent,
+    // and producers (DuckDB) leave it NULL there.
     const uint8_t* validity = nullptr;
     int32_t code = checkCommon(array, validity);
     if (code == FRACLIT_ARROW_OK &&
