@@ -85,6 +85,7 @@ duckdb_logical_type duckdb_column_logical_type(duckdb_result* result, idx_t col)
 duckdb_data_chunk duckdb_fetch_chunk(duckdb_result result);
 
 idx_t duckdb_data_chunk_get_size(duckdb_data_chunk chunk);
+idx_t duckdb_data_chunk_get_column_count(duckdb_data_chunk chunk);
 duckdb_vector duckdb_data_chunk_get_vector(duckdb_data_chunk chunk, idx_t col_idx);
 void duckdb_destroy_data_chunk(duckdb_data_chunk* chunk);
 void* duckdb_vector_get_data(duckdb_vector vector);
