@@ -152,17 +152,16 @@ int32_t viewText(const Strings& strings, int64_t at, std::string_view& text) {
 
 // Element i's text, or why it can't be read. A null element's offsets are
 // still checked (Arrow keeps them in order); its view is not read.
+template <Layout layout>
 int32_t textAt(const Strings& strings, int64_t i, bool isPresent, std::string_view& text) {
     const int64_t at = strings.offset + i;
-    switch (strings.layout) {
-    case Layout::offsets32:
+    if constexpr (layout == Layout::offsets32) {
         return offsetText<int32_t>(strings, at, text);
-    case Layout::offsets64:
+    } else if constexpr (layout == Layout::offsets64) {
         return offsetText<int64_t>(strings, at, text);
-    case Layout::views:
-        break;
+    } else {
+        return isPresent ? viewText(strings, at, text) : FRACLIT_ARROW_OK;
     }
-    return isPresent ? viewText(strings, at, text) : FRACLIT_ARROW_OK;
 }
 
 void store(const Results& results, int64_t row, Fraction fraction, int8_t status) {
@@ -192,6 +191,7 @@ void deliver(const std::string_view* views, const int64_t* rows, std::size_t cou
 static_assert(static_cast<int>(NumberStatus::missing) == FRACLIT_MISSING &&
               static_cast<int>(NumberStatus::outOfMemory) == FRACLIT_OUT_OF_MEMORY);
 
+template <Layout layout>
 int32_t translateStrings(const Strings& strings, const TranslateOptions& options,
                          const Results& results) {
     std::string_view views[CHUNK];
@@ -201,7 +201,7 @@ int32_t translateStrings(const Strings& strings, const TranslateOptions& options
         std::size_t count = 0;
         for (int64_t i = start; i < end; ++i) {
             const bool isPresent = present(strings.validity, strings.offset + i);
-            const int32_t code = textAt(strings, i, isPresent, views[count]);
+            const int32_t code = textAt<layout>(strings, i, isPresent, views[count]);
             if (code != FRACLIT_ARROW_OK) {
                 return code;
             }
@@ -345,7 +345,17 @@ int32_t translateStringsInto(const ArrowSchema& schema, const ArrowArray& array,
     if (!allocate(strings.length, out)) {
         return FRACLIT_ARROW_OUT_OF_MEMORY;
     }
-    code = translateStrings(strings, options, resultsOf(out));
+    switch (strings.layout) {
+    case Layout::offsets32:
+        code = translateStrings<Layout::offsets32>(strings, options, resultsOf(out));
+        break;
+    case Layout::offsets64:
+        code = translateStrings<Layout::offsets64>(strings, options, resultsOf(out));
+        break;
+    case Layout::views:
+        code = translateStrings<Layout::views>(strings, options, resultsOf(out));
+        break;
+    }
     if (code != FRACLIT_ARROW_OK) {
         for (int i = 0; i < 3; ++i) {
             release(out[i]);
@@ -369,8 +379,7 @@ int32_t translateColumn(const ArrowSchema& schema, const ArrowArray& array,
                              ? translateDictionary(schema, array, cpp, results)
                              : translateStringsInto(schema, array, cpp, results);
     if (code == FRACLIT_ARROW_OK) {
-        setValidity(results[0], resultsOf(results).statuses);
-        setValidity(results[1], resultsOf(results).statuses);
+        setValidity(results[0], results[1], resultsOf(results).statuses);
     }
     return code;
 }

@@ -25,9 +25,9 @@ fraclit_options copyOptions(const fraclit_options* given) noexcept;
 // (and `out` untouched) when memory runs out.
 bool makeValues(ArrowArray& out, int64_t length, std::size_t width, bool nullable) noexcept;
 
-// Sets the bitmap and null count of `out` (made nullable) from the statuses:
-// a value where the status is FRACLIT_OK.
-void setValidity(ArrowArray& out, const int8_t* statuses) noexcept;
+// Sets the bitmaps and null counts of the numerators and denominators (made
+// nullable) from the statuses: a value where the status is FRACLIT_OK.
+void setValidity(ArrowArray& numerators, ArrowArray& denominators, const int8_t* statuses) noexcept;
 
 // The schema of makeStruct's arrays; false when memory runs out.
 bool makeStructSchema(ArrowSchema& schema) noexcept;

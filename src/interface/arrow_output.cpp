@@ -94,20 +94,23 @@ bool makeValues(ArrowArray& out, int64_t length, std::size_t width, bool nullabl
     return true;
 }
 
-void setValidity(ArrowArray& out, const int8_t* statuses) noexcept {
-    auto* bitmap = static_cast<uint8_t*>(const_cast<void*>(out.buffers[0]));
-    const auto count = static_cast<std::size_t>(out.length);
+void setValidity(ArrowArray& numerators, ArrowArray& denominators,
+                 const int8_t* statuses) noexcept {
+    auto* bitmap = static_cast<uint8_t*>(const_cast<void*>(numerators.buffers[0]));
+    const auto count = static_cast<std::size_t>(numerators.length);
     std::size_t valid = 0;
     for (std::size_t byte = 0; byte * 8 < count; ++byte) {
-        unsigned bits = 0;
-        for (std::size_t bit = 0; bit < 8 && byte * 8 + bit < count; ++bit) {
-            const bool ok = statuses[byte * 8 + bit] == FRACLIT_OK;
-            bits |= static_cast<unsigned>(ok) << bit;
-            valid += ok ? 1 : 0;
+        const std::size_t bits = count - byte * 8 < 8 ? count - byte * 8 : 8;
+        unsigned value = 0;
+        for (std::size_t bit = 0; bit < bits; ++bit) {
+            value |= static_cast<unsigned>(statuses[byte * 8 + bit] == FRACLIT_OK) << bit;
         }
-        bitmap[byte] = static_cast<uint8_t>(bits);
+        bitmap[byte] = static_cast<uint8_t>(value);
+        valid += static_cast<std::size_t>(__builtin_popcount(value));
     }
-    out.null_count = static_cast<int64_t>(count - valid);
+    std::memcpy(const_cast<void*>(denominators.buffers[0]), bitmap, (count + 7) / 8);
+    numerators.null_count = static_cast<int64_t>(count - valid);
+    denominators.null_count = numerators.null_count;
 }
 
 bool makeStructSchema(ArrowSchema& schema) noexcept {
