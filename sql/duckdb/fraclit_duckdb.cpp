@@ -26,60 +26,101 @@ bool isValid(const uint64_t* validity, idx_t row) {
     return validity == nullptr || (validity[row / 64] >> (row % 64) & 1) != 0;
 }
 
+// The library's C++ options for what an option text sets: the parser
+// (fraclit_sql_parse_options) starts from the defaults and sets the method,
+// its bound, the syntax and reduce, nothing else.
+static_assert(FRACLIT_METHOD_BOUNDED == static_cast<int>(fraclit::Method::bounded) &&
+              FRACLIT_METHOD_EXACT == static_cast<int>(fraclit::Method::exact) &&
+              FRACLIT_SYNTAX_PYTHON == static_cast<int>(fraclit::Syntax::python));
+
+fraclit::TranslateOptions cppOptions(const fraclit_options& options) {
+    fraclit::TranslateOptions cpp;
+    cpp.method = static_cast<fraclit::Method>(options.method);
+    cpp.maxDenominator = options.max_denominator;
+    cpp.syntax = static_cast<fraclit::Syntax>(options.syntax);
+    cpp.reduce = options.reduce != 0;
+    return cpp;
+}
+
 // The options of each row: the defaults, or the second argument's text,
 // parsed again only when it changes from one row to the next.
 struct RowOptions {
     const duckdb_string_t* texts = nullptr;
-    const uint64_t* validity = nullptr;
     std::string_view last;
     bool parsed = false;
     fraclit_options options = FRACLIT_OPTIONS_INIT;
+    fraclit::TranslateOptions cpp;
     char message[FRACLIT_SQL_MESSAGE_SIZE] = "";
 
-    // False with `message` set when the row's text isn't an option text.
-    bool at(idx_t row) {
-        if (texts == nullptr) {
-            return true;
-        }
-        const std::string_view text = viewOf(texts[row]);
-        if (parsed && text == last) {
-            return true;
-        }
-        parsed = fraclit_sql_parse_options(text.data(), text.size(), &options, message, 1) != 0;
-        last = text;
+    // Whether row `row` has options other than the last row's.
+    bool differs(idx_t row) const {
+        return texts != nullptr && !(parsed && viewOf(texts[row]) == last);
+    }
+    // Reads row `row`'s; false with `message` set when its text isn't an
+    // option text.
+    bool parse(idx_t row) {
+        last = viewOf(texts[row]);
+        parsed = fraclit_sql_parse_options(last.data(), last.size(), &options, message, 1) != 0;
+        cpp = cppOptions(options);
         return parsed;
     }
 };
 
-// The status of one text under the options, blank texts missing.
-int32_t translateText(std::string_view text, const fraclit_options& options,
-                      fraclit_fraction& fraction) {
-    const int32_t status = fraclit_translate_with(text.data(), text.size(), &options, &fraction);
-    if (status == FRACLIT_INVALID &&
-        fraclit::isMissingText(text, options.syntax == FRACLIT_SYNTAX_PYTHON
-                                         ? fraclit::Syntax::python
-                                         : fraclit::Syntax::strict)) {
-        return FRACLIT_MISSING;
+constexpr std::size_t BATCH = 64;
+
+// Rows waiting for one call of the library's batch translation, all under
+// the same options.
+struct Batch {
+    duckdb_function_info info;
+    Part part;
+    duckdb_vector output;
+    uint64_t* outValidity = nullptr;
+    std::string_view views[BATCH];
+    idx_t rows[BATCH];
+    std::size_t count = 0;
+
+    void setNull(idx_t row) {
+        if (outValidity == nullptr) {
+            duckdb_vector_ensure_validity_writable(output);
+            outValidity = duckdb_vector_get_validity(output);
+        }
+        duckdb_validity_set_row_invalid(outValidity, row);
     }
-    return status;
+
+    // Writes the waiting rows; false after setting the query's error.
+    bool flush(const RowOptions& options);
+    bool write(idx_t row, std::string_view text, fraclit::Fraction fraction, int32_t status,
+               const fraclit_options& options);
+};
+
+bool Batch::flush(const RowOptions& options) {
+    fraclit::Fraction fractions[BATCH];
+    fraclit::NumberStatus statuses[BATCH];
+    fraclit::translate(views, count, options.cpp, fractions, statuses);
+    const std::size_t size = count;
+    count = 0;
+    for (std::size_t k = 0; k < size; ++k) {
+        auto status = static_cast<int32_t>(statuses[k]);
+        if (statuses[k] == fraclit::NumberStatus::invalid &&
+            fraclit::isMissingText(views[k], options.cpp.syntax)) {
+            status = FRACLIT_MISSING;
+        }
+        if (!write(rows[k], views[k], fractions[k], status, options.options)) {
+            return false;
+        }
+    }
+    return true;
 }
 
-// Writes row `row` of the output; false after setting the query's error.
-bool writeRow(duckdb_function_info info, Part part, duckdb_vector output, idx_t row,
-              std::string_view text, const fraclit_options& options, uint64_t*& outValidity) {
-    fraclit_fraction fraction{0, 0};
-    const int32_t status = translateText(text, options, fraction);
+bool Batch::write(idx_t row, std::string_view text, fraclit::Fraction fraction, int32_t status,
+                  const fraclit_options& options) {
     if (part == STATUS) {
         const char* name = fraclit_status_name(status);
         duckdb_vector_assign_string_element_len(output, row, name, std::strlen(name));
         return true;
     }
     if (status == FRACLIT_MISSING) {
-        if (outValidity == nullptr) {
-            duckdb_vector_ensure_validity_writable(output);
-            outValidity = duckdb_vector_get_validity(output);
-        }
-        duckdb_validity_set_row_invalid(outValidity, row);
+        setNull(row);
         return true;
     }
     if (status != FRACLIT_OK) {
@@ -95,42 +136,51 @@ bool writeRow(duckdb_function_info info, Part part, duckdb_vector output, idx_t 
         static_cast<uint64_t*>(values)[row] = fraction.denominator;
     } else {
         char written[48];
-        const size_t length = fraclit_sql_fraction_text(fraction, written);
+        const size_t length =
+            fraclit_sql_fraction_text({fraction.numerator, fraction.denominator}, written);
         duckdb_vector_assign_string_element_len(output, row, written, length);
     }
     return true;
 }
 
 void translateCall(duckdb_function_info info, duckdb_data_chunk input, duckdb_vector output) {
-    const Part part = *static_cast<const Part*>(duckdb_scalar_function_get_extra_info(info));
+    Batch batch;
+    batch.info = info;
+    batch.part = *static_cast<const Part*>(duckdb_scalar_function_get_extra_info(info));
+    batch.output = output;
     const idx_t rows = duckdb_data_chunk_get_size(input);
     duckdb_vector textVector = duckdb_data_chunk_get_vector(input, 0);
     const auto* texts = static_cast<const duckdb_string_t*>(duckdb_vector_get_data(textVector));
     const uint64_t* validity = duckdb_vector_get_validity(textVector);
+    const uint64_t* optionValidity = nullptr;
     RowOptions options;
     if (duckdb_data_chunk_get_column_count(input) > 1) {
         duckdb_vector optionVector = duckdb_data_chunk_get_vector(input, 1);
         options.texts = static_cast<const duckdb_string_t*>(duckdb_vector_get_data(optionVector));
-        options.validity = duckdb_vector_get_validity(optionVector);
+        optionValidity = duckdb_vector_get_validity(optionVector);
     }
-    uint64_t* outValidity = nullptr;
     for (idx_t row = 0; row < rows; ++row) {
-        if (!isValid(validity, row) || !isValid(options.validity, row)) {
-            if (outValidity == nullptr) {
-                duckdb_vector_ensure_validity_writable(output);
-                outValidity = duckdb_vector_get_validity(output);
-            }
-            duckdb_validity_set_row_invalid(outValidity, row);
+        if (!isValid(validity, row) || !isValid(optionValidity, row)) {
+            batch.setNull(row);
             continue;
         }
-        if (!options.at(row)) {
-            duckdb_scalar_function_set_error(info, options.message);
-            return;
+        if (options.differs(row)) {
+            // The rows waiting were of the options before.
+            if (!batch.flush(options)) {
+                return;
+            }
+            if (!options.parse(row)) {
+                duckdb_scalar_function_set_error(info, options.message);
+                return;
+            }
         }
-        if (!writeRow(info, part, output, row, viewOf(texts[row]), options.options, outValidity)) {
+        batch.views[batch.count] = viewOf(texts[row]);
+        batch.rows[batch.count++] = row;
+        if (batch.count == BATCH && !batch.flush(options)) {
             return;
         }
     }
+    batch.flush(options);
 }
 
 // One form of a function: its name, its arguments (one or two VARCHARs) and
