@@ -124,22 +124,14 @@ int32_t offsetText(const Strings& strings, int64_t at, std::string_view& text) {
     return FRACLIT_ARROW_OK;
 }
 
-int32_t viewText(const Strings& strings, int64_t at, std::string_view& text) {
-    const char* view = static_cast<const char*>(strings.offsets) + 16 * at;
-    int32_t length = 0;
-    std::memcpy(&length, view, sizeof length);
-    if (length < 0) {
-        return FRACLIT_ARROW_BAD_VIEW;
-    }
-    if (length <= 12) {
-        text = std::string_view(view + 4, static_cast<std::size_t>(length));
-        return FRACLIT_ARROW_OK;
-    }
+// A view's text past its twelve inline bytes, in one of the data buffers.
+[[gnu::noinline]] int32_t bufferText(const Strings& strings, const char* view, int32_t length,
+                                     std::string_view& text) {
     int32_t index = 0;
     int32_t offset = 0;
     std::memcpy(&index, view + 8, sizeof index);
     std::memcpy(&offset, view + 12, sizeof offset);
-    if (index < 0 || index >= strings.bufferCount || offset < 0 ||
+    if (length < 0 || index < 0 || index >= strings.bufferCount || offset < 0 ||
         static_cast<int64_t>(offset) + length > strings.sizes[index]) {
         return FRACLIT_ARROW_BAD_VIEW;
     }
@@ -148,6 +140,17 @@ int32_t viewText(const Strings& strings, int64_t at, std::string_view& text) {
     }
     text = std::string_view(strings.buffers[index] + offset, static_cast<std::size_t>(length));
     return FRACLIT_ARROW_OK;
+}
+
+int32_t viewText(const Strings& strings, int64_t at, std::string_view& text) {
+    const char* view = static_cast<const char*>(strings.offsets) + 16 * at;
+    int32_t length = 0;
+    std::memcpy(&length, view, sizeof length);
+    if (static_cast<uint32_t>(length) <= 12) { // a negative length isn't
+        text = std::string_view(view + 4, static_cast<std::size_t>(length));
+        return FRACLIT_ARROW_OK;
+    }
+    return bufferText(strings, view, length, text);
 }
 
 // Element i's text, or why it can't be read. A null element's offsets are
