@@ -153,6 +153,14 @@ fraclit_arrow_translate_struct(const struct ArrowSchema* schema, const struct Ar
                                const fraclit_options* options, struct ArrowSchema* out_schema,
                                struct ArrowArray* out_array) FRACLIT_NOEXCEPT;
 
+/* The schema of fraclit_arrow_translate_struct's arrays, into `out_schema`
+ * (the caller's, to release): for a consumer that imports the three arrays
+ * of fraclit_arrow_translate as the children of a struct it builds itself,
+ * or that exports one result more than once.
+ * Result: FRACLIT_ARROW_OK, FRACLIT_ARROW_NULL_ARGUMENT or
+ *   FRACLIT_ARROW_OUT_OF_MEMORY. */
+FRACLIT_EXPORT int32_t fraclit_arrow_result_schema(struct ArrowSchema* out_schema) FRACLIT_NOEXCEPT;
+
 /* A chunked column: `output` becomes a stream of the struct arrays
  * fraclit_arrow_translate_struct gives, one per chunk of `input`, each
  * translated when get_next asks for it. The input's schema is read and

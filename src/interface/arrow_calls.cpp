@@ -155,6 +155,13 @@ int32_t fraclit_arrow_translate_struct(const ArrowSchema* schema, const ArrowArr
     return translateToStruct(*schema, *array, options, *out_schema, *out_array);
 }
 
+int32_t fraclit_arrow_result_schema(ArrowSchema* out_schema) noexcept {
+    if (out_schema == nullptr) {
+        return FRACLIT_ARROW_NULL_ARGUMENT;
+    }
+    return makeStructSchema(*out_schema) ? FRACLIT_ARROW_OK : FRACLIT_ARROW_OUT_OF_MEMORY;
+}
+
 int32_t fraclit_arrow_translate_stream(ArrowArrayStream* input, const fraclit_options* options,
                                        ArrowArrayStream* output) noexcept {
     if (input == nullptr || output == nullptr) {

@@ -198,6 +198,16 @@ TEST(ArrowStruct, TheThreeResultsAsChildrenWithTheirSchema) {
     for (std::size_t i = 0; i < results.size(); ++i) {
         EXPECT_EQ(results[i], fraclit::test::expectedOf(CELLS[i + 1], nullptr));
     }
+    ArrowSchema again;
+    ASSERT_EQ(fraclit_arrow_result_schema(&again), FRACLIT_ARROW_OK);
+    EXPECT_STREQ(again.format, "+s");
+    ASSERT_EQ(again.n_children, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(again.children[i]->format, formats[i]);
+        EXPECT_EQ(again.children[i]->flags, schema.children[i]->flags);
+    }
+    again.release(&again);
+    EXPECT_EQ(fraclit_arrow_result_schema(nullptr), FRACLIT_ARROW_NULL_ARGUMENT);
     // A consumer may take a child over and release it apart from the parent.
     ArrowArray child = *array.children[1];
     array.children[1]->release = nullptr;
