@@ -4,6 +4,7 @@
 // recommends.
 #include "arrow_internal.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -75,6 +76,9 @@ ArrowArray emptyArray() {
 
 bool makeValues(ArrowArray& out, int64_t length, std::size_t width, bool nullable) noexcept {
     const auto count = static_cast<std::size_t>(length);
+    if (count > SIZE_MAX / 16) { // no block could hold it
+        return false;
+    }
     const std::size_t bitmap = nullable ? aligned((count + 7) / 8) : 0;
     const std::size_t head = aligned(sizeof(ValuesBlock));
     const std::size_t size = head + bitmap + aligned(count * width);

@@ -87,6 +87,8 @@ const std::vector<Fault>& faults() {
          FRACLIT_ARROW_BAD_LENGTH},
         {"offset + length beyond int64", Layout::offsets64,
          [](Column& c) { c.array.offset = INT64_MAX - 2; }, FRACLIT_ARROW_BAD_LENGTH},
+        {"a length no memory holds", Layout::offsets64,
+         [](Column& c) { c.array.length = INT64_MAX / 2; }, FRACLIT_ARROW_OUT_OF_MEMORY},
         {"decreasing offsets", Layout::offsets32, [](Column& c) { setOffset<int32_t>(c, 3, 2); },
          FRACLIT_ARROW_BAD_OFFSETS},
         {"decreasing offsets at a null", Layout::offsets64,
