@@ -81,6 +81,8 @@ duckdb_state duckdb_query(duckdb_connection connection, const char* query,
 void duckdb_destroy_result(duckdb_result* result);
 const char* duckdb_result_error(duckdb_result* result);
 int64_t duckdb_value_int64(duckdb_result* result, idx_t col, idx_t row);
+char* duckdb_value_varchar(duckdb_result* result, idx_t col, idx_t row);
+void duckdb_free(void* ptr);
 duckdb_logical_type duckdb_column_logical_type(duckdb_result* result, idx_t col);
 duckdb_data_chunk duckdb_fetch_chunk(duckdb_result result);
 
