@@ -38,7 +38,12 @@ if [ ! -f "$work/package/libduckdb.so" ]; then
     echo "fetch_duckdb.sh: the package holds no libduckdb.so" >&2
     exit 1
 fi
-# Moved into place whole, so that a run cut short leaves no half library.
+# Moved into place whole, so that a run cut short leaves no half library;
+# a run beside this one may have put it there meanwhile.
+if [ -f "$target" ]; then
+    echo "$target"
+    exit 0
+fi
 rm -rf "$folder/$version/package"
 mv "$work/package" "$folder/$version/package"
 echo "$target"
