@@ -9,11 +9,12 @@
 set -euo pipefail
 library=$1
 expected=$({ printf 'fraclit::%s\n' WHITE_SPACE approximateNumber cleanupNumber cloneString createTable \
-    destroyTable doubleToFraction formatMixed gcd hashCode initNumber insert lookup \
+    destroyTable doubleToFraction formatMixed gcd hashCode initNumber insert isMissingText lookup \
     mixedSeparatorReadable reduceFraction remove \
     refusalReason simplifyFraction statusName stripString translate translateExact translateNumber \
     translateNumbers version
-    printf 'fraclit_%s\n' approximate cleanup double_to_fraction format_mixed format_mixed_with \
+    printf 'fraclit_%s\n' approximate arrow_error_name arrow_result_schema arrow_translate \
+    arrow_translate_stream arrow_translate_struct cleanup double_to_fraction format_mixed format_mixed_with \
     options_init reduce refusal_reason status_name table_create table_destroy table_insert \
     table_lookup table_remove translate translate_batch translate_batch_with translate_column translate_exact translate_with \
     version; } | sort -u)
