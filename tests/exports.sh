@@ -14,7 +14,7 @@ expected=$({ printf 'fraclit::%s\n' WHITE_SPACE approximateNumber cleanupNumber 
     refusalReason simplifyFraction statusName stripString translate translateExact translateNumber \
     translateNumbers version
     printf 'fraclit_%s\n' approximate cleanup double_to_fraction format_mixed format_mixed_with \
-    options_init reduce refusal_reason status_name table_create table_destroy table_insert \
+    options_init options_init_sized reduce refusal_reason status_name table_create table_destroy table_insert \
     table_lookup table_remove translate translate_batch translate_batch_with translate_column translate_exact translate_with \
     version; } | sort -u)
 if [[ $library == *.a ]]; then

@@ -123,8 +123,25 @@ typedef struct fraclit_options {
             FRACLIT_SYNTAX_STRICT, '.', 0, 0, 0, FRACLIT_ROUNDING_HALF_EVEN, 0, FRACLIT_FIT_NONE   \
     }
 
-/* Sets `*options` to FRACLIT_OPTIONS_INIT. Does nothing for NULL. */
-FRACLIT_EXPORT void fraclit_options_init(fraclit_options* options) FRACLIT_NOEXCEPT;
+/* Sets the first `size` bytes of `*options` to FRACLIT_OPTIONS_INIT's, and
+ * `size` to how many it wrote: the caller's sizeof(fraclit_options), or this
+ * library's when the caller's header is newer (its later fields are then
+ * left as they were, and never read). Writes nothing at or past
+ * `(char*)options + size`, so a record of an older header is set up whole
+ * and nothing beyond it is touched. Does nothing for NULL or for a `size`
+ * too small to hold the `size` field. Call it through the macro below. */
+FRACLIT_EXPORT void fraclit_options_init_sized(fraclit_options* options,
+                                               size_t size) FRACLIT_NOEXCEPT;
+
+/* Sets `*options` to the defaults, writing exactly sizeof *options bytes:
+ * fraclit_options_init_sized(options, sizeof *options). */
+#define fraclit_options_init(options) fraclit_options_init_sized((options), sizeof *(options))
+
+/* The function of that name, for binaries built against version 0.2, whose
+ * record ended at `fit` (64 bytes where uint64_t is aligned to 8): writes
+ * that record, those bytes and no more, with `size` its sizeof. Does nothing
+ * for NULL. New code uses the macro above. */
+FRACLIT_EXPORT void(fraclit_options_init)(fraclit_options* options) FRACLIT_NOEXCEPT;
 
 /* Translates a literal as fraclit::translateNumber does: the mantissa read as
  * the nearest double, its continued-fraction convergent within a relative

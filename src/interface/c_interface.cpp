@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -52,6 +53,24 @@ template <typename Field> bool reaches(const fraclit_options& options, std::size
 static_assert(alignof(uint64_t) != 8 || sizeof(fraclit_options) == 64,
               "fraclit_options changed: each new field must start at or past 64, this "
               "version's size (never in the tail padding); then update this check");
+
+// The record as version 0.2 laid it out, which the unsized
+// fraclit_options_init writes for the binaries built against it.
+struct OptionsOfVersion02 {
+    uint32_t size;
+    int32_t method;
+    uint64_t max_denominator;
+    int32_t syntax;
+    int32_t decimal_separator;
+    int32_t reduce;
+    uint64_t max_numerator;
+    uint64_t denominator;
+    int32_t rounding;
+    int32_t keep_denominator;
+    int32_t fit;
+};
+static_assert(sizeof(OptionsOfVersion02) <= sizeof(fraclit_options) &&
+              offsetof(OptionsOfVersion02, fit) == offsetof(fraclit_options, fit));
 
 fraclit::Method methodOf(int32_t method, bool& known) {
     switch (method) {
@@ -299,10 +318,33 @@ int32_t translateOne(const char* text, size_t length, fraclit_fraction* result,
 
 extern "C" {
 
-void fraclit_options_init(fraclit_options* options) noexcept {
-    if (options != nullptr) {
-        *options = FRACLIT_OPTIONS_INIT;
+void fraclit_options_init_sized(fraclit_options* options, size_t size) noexcept {
+    if (options == nullptr || size < sizeof options->size) {
+        return;
     }
+    // Field by field over zeros, so that the padding written is zero too.
+    fraclit_options defaults;
+    std::memset(&defaults, 0, sizeof defaults);
+    const fraclit_options fields = FRACLIT_OPTIONS_INIT;
+    defaults.size = fields.size;
+    defaults.method = fields.method;
+    defaults.max_denominator = fields.max_denominator;
+    defaults.syntax = fields.syntax;
+    defaults.decimal_separator = fields.decimal_separator;
+    defaults.reduce = fields.reduce;
+    defaults.max_numerator = fields.max_numerator;
+    defaults.denominator = fields.denominator;
+    defaults.rounding = fields.rounding;
+    defaults.keep_denominator = fields.keep_denominator;
+    defaults.fit = fields.fit;
+    const std::size_t written = size < sizeof defaults ? size : sizeof defaults;
+    std::memcpy(options, &defaults, written);
+    const auto recorded = static_cast<uint32_t>(written);
+    std::memcpy(options, &recorded, sizeof recorded);
+}
+
+void(fraclit_options_init)(fraclit_options* options) noexcept {
+    fraclit_options_init_sized(options, sizeof(OptionsOfVersion02));
 }
 
 int32_t fraclit_translate(const char* text, size_t length, fraclit_fraction* result) noexcept {
