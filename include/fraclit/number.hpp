@@ -272,10 +272,14 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 // ratio "n/d" (Syntax::python) gives: exactly its value in lowest terms
 // (exact); Python's Fraction(n, d).limit_denominator(maxDenominator)
 // (bounded); n over d as written when both fit, else in lowest terms when
-// those fit (continuedFraction). A zero denominator is invalid; a part of
-// more than 384 bits, once the trailing zeros both parts have are taken out
-// (about 115 digits), is out of range in every method. With `reduce` the
-// result is in lowest terms (reduceFraction).
+// those fit (continuedFraction). A zero denominator is invalid. Parts of any
+// length are read exactly: a part of more than 384 bits once the trailing
+// zeros both parts have are taken out (about 115 digits; 319 bits for
+// Method::grid) takes working space from the heap, about as many bytes as
+// its digits, given back before the call returns, at a cost that grows with
+// the digits; a refused allocation is outOfMemory, never a value. Such a
+// ratio is no exception to "no allocation" below, and the only one. With
+// `reduce` the result is in lowest terms (reduceFraction).
 // Failure (the fraction is always {0, 0}):
 //   invalid:     the text isn't a literal of the syntax; an unknown method
 //                or syntax, an unknown rounding for Method::grid or fit for
@@ -285,9 +289,10 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 //                maxNumerator and fit all unset); Method::grid with a
 //                denominator of 0;
 //   outOfRange:  as the method says;
-//   outOfMemory: as translateNumber.
+//   outOfMemory: as translateNumber, and a long ratio's working space
+//                refused (above).
 // Never: as translateNumber: no lock, no allocation once the pattern is
-//   compiled, and an exponent costs the same whatever its size
+//   compiled (but for a long ratio's working space), and an exponent costs the same whatever its size
 //   ("1E99999999999" is out of range at once).
 [[nodiscard]] FRACLIT_EXPORT Translation translate(std::string_view text,
                                                    const TranslateOptions& options) noexcept;

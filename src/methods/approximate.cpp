@@ -323,8 +323,10 @@ NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fra
 NumberStatus closestToRatio(const detail::Literal& literal, uint64_t bound, Fraction& result) {
     Big numerator{};
     Big denominator{};
-    if (!detail::ratioParts(literal, numerator, denominator)) {
-        return NumberStatus::outOfRange;
+    const NumberStatus read =
+        detail::ratioStatus(detail::ratioParts(literal, numerator, denominator));
+    if (read != NumberStatus::ok) {
+        return read;
     }
     Big whole{};
     Big rest{};
@@ -374,8 +376,9 @@ NumberStatus closestPairToRatio(const Literal& literal, uint64_t maxDenominator,
                                 Fraction& result) {
     Big numerator{};
     Big denominator{};
-    if (!ratioParts(literal, numerator, denominator)) {
-        return NumberStatus::outOfRange;
+    const NumberStatus read = ratioStatus(ratioParts(literal, numerator, denominator));
+    if (read != NumberStatus::ok) {
+        return read;
     }
     Big whole{};
     Big rest{};
