@@ -116,7 +116,8 @@ typedef struct fraclit_options {
                                   this; 0: no bound */
     uint64_t denominator;      /* for FRACLIT_METHOD_GRID: at least 1 */
     int32_t rounding;          /* a FRACLIT_ROUNDING_* value, for FRACLIT_METHOD_GRID */
-    int32_t keep_denominator;  /* nonzero: the grid's result over `denominator` */
+    int32_t keep_denominator;  /* nonzero: the grid's result over `denominator`
+                                  (with `reduce`: the lowest terms) */
     int32_t fit;               /* a FRACLIT_FIT_* value, for FRACLIT_METHOD_BOUNDED */
 } fraclit_options;
 

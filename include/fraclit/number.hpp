@@ -116,8 +116,10 @@ struct TranslateOptions {
     uint64_t maxNumerator = 0;
     uint64_t denominator = 0;               // for Method::grid: at least 1
     Rounding rounding = Rounding::halfEven; // for Method::grid
-    bool keepDenominator = false;           // Method::grid's result over denominator itself
-    Fit fit = Fit::none;                    // for Method::bounded: both parts fit this type
+    // Method::grid's result over denominator itself; with reduce, the lowest
+    // terms, out of range only when their numerator doesn't fit.
+    bool keepDenominator = false;
+    Fit fit = Fit::none; // for Method::bounded: both parts fit this type
 };
 
 // A translation's fraction ({0, 0} unless ok) and status together.
@@ -292,7 +294,8 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 //   outOfMemory: as translateNumber, and a long ratio's working space
 //                refused (above).
 // Never: as translateNumber: no lock, no allocation once the pattern is
-//   compiled (but for a long ratio's working space), and an exponent costs the same whatever its size
+//   compiled (but for a long ratio's working space), and an exponent costs the same whatever its
+//   size
 //   ("1E99999999999" is out of range at once).
 [[nodiscard]] FRACLIT_EXPORT Translation translate(std::string_view text,
                                                    const TranslateOptions& options) noexcept;

@@ -33,8 +33,10 @@ NumberStatus translateLiteral(const detail::Literal& literal, const TranslateOpt
         return detail::closestFitting(literal, options.fit, options.maxDenominator,
                                       options.maxNumerator, result);
     case Method::grid:
+        // Reduced, the kept denominator's result is the lowest terms, which
+        // are out of range only when their own numerator doesn't fit.
         return detail::gridFraction(literal, options.denominator, options.rounding,
-                                    options.keepDenominator, result);
+                                    options.keepDenominator && !options.reduce, result);
     }
     return NumberStatus::invalid;
 }
