@@ -312,6 +312,51 @@ TEST(Grid, Examples) {
     }
 }
 
+// Ties under odd denominators, where the tie's lower multiple may be even or
+// odd, from both sides of zero, in every rounding: the steps of 1 / D for
+// half-even, half-up, down, up and toward zero, the result kept over D.
+TEST(Grid, TiesUnderOddDenominators) {
+    struct Case {
+        const char* text;
+        Syntax syntax;
+        uint64_t denominator;
+        int64_t steps[5]; // by Rounding's order
+    };
+    const Case cases[] = {
+        {"0.5", Syntax::strict, 3, {2, 2, 1, 2, 1}},       // 1.5 steps
+        {"-0.5", Syntax::strict, 3, {-2, -2, -2, -1, -1}}, // -1.5
+        {"0.3", Syntax::strict, 5, {2, 2, 1, 2, 1}},       // 1.5
+        {"0.1", Syntax::strict, 5, {0, 1, 0, 1, 0}},       // 0.5
+        {"-0.1", Syntax::strict, 5, {0, -1, -1, 0, 0}},    // -0.5
+        {"1.5", Syntax::strict, 7, {10, 11, 10, 11, 10}},  // 10.5
+        {"2.5", Syntax::strict, 1, {2, 3, 2, 3, 2}},       // 2.5
+        {"-2.5", Syntax::strict, 1, {-2, -3, -3, -2, -2}}, // -2.5
+        {"1.5", Syntax::strict, 1, {2, 2, 1, 2, 1}},       // 1.5
+        {"0.02", Syntax::strict, 25, {0, 1, 0, 1, 0}},     // 0.5
+        {"7.5e-1", Syntax::strict, 9, {7, 7, 6, 7, 6}},    // 6.75: no tie
+        {"1/6", Syntax::python, 3, {0, 1, 0, 1, 0}},       // 0.5
+        {"-5/6", Syntax::python, 3, {-2, -3, -3, -2, -2}}, // -2.5
+        {"7/2", Syntax::python, 1, {4, 4, 3, 4, 3}},       // 3.5
+    };
+    const Rounding roundings[] = {Rounding::halfEven, Rounding::halfUp, Rounding::down,
+                                  Rounding::up, Rounding::towardZero};
+    for (const Case& c : cases) {
+        for (int r = 0; r < 5; ++r) {
+            TranslateOptions options;
+            options.method = Method::grid;
+            options.syntax = c.syntax;
+            options.denominator = c.denominator;
+            options.rounding = roundings[r];
+            options.keepDenominator = true;
+            const Translation got = translate(c.text, options);
+            EXPECT_EQ(got.status, NumberStatus::ok) << c.text << " rounding " << r;
+            EXPECT_EQ(got.fraction, (Fraction{c.steps[r], c.denominator}))
+                << c.text << " D=" << c.denominator << " rounding " << r << ": "
+                << got.fraction.numerator << "/" << got.fraction.denominator;
+        }
+    }
+}
+
 // With reduce, keepDenominator no longer decides the result's range: the
 // lowest terms are out of range only when their numerator doesn't fit, as
 // without keepDenominator.
