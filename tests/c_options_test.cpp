@@ -56,6 +56,9 @@ fraclit_options zeroPaddedDefaults() {
     defaults.rounding = fields.rounding;
     defaults.keep_denominator = fields.keep_denominator;
     defaults.fit = fields.fit;
+    defaults.missing_token_count = fields.missing_token_count;
+    defaults.missing_tokens = fields.missing_tokens;
+    defaults.missing = fields.missing;
     return defaults;
 }
 constexpr std::size_t GUARD_SIZE = 32;

@@ -97,6 +97,19 @@ enum {
     FRACLIT_FIT_INT16 = 3   /* -2^15 ... 2^15 - 1 over 1 ... 2^15 - 1 */
 };
 
+/* What the batch and column calls take for a text that stands for no value
+ * (fraclit_options.missing); the values are fixed. */
+enum {
+    FRACLIT_BLANK_MISSING = 0, /* an empty or blank text is FRACLIT_MISSING */
+    FRACLIT_BLANK_INVALID = 1  /* it is refused as a literal would be: FRACLIT_INVALID */
+};
+
+/* A text given as a pointer and a length, as the missing tokens are. */
+typedef struct fraclit_text {
+    const char* data;
+    size_t length;
+} fraclit_text;
+
 /* Everything a translation is asked to do. Set it up with
  * FRACLIT_OPTIONS_INIT or fraclit_options_init, which give the defaults
  * (fraclit_translate's results) and set `size`, then change the fields
@@ -119,12 +132,21 @@ typedef struct fraclit_options {
     int32_t keep_denominator;  /* nonzero: the grid's result over `denominator`
                                   (with `reduce`: the lowest terms) */
     int32_t fit;               /* a FRACLIT_FIT_* value, for FRACLIT_METHOD_BOUNDED */
+    /* Version 0.2 ended here (64 bytes where uint64_t is aligned to 8); the
+     * next field starts at 64, past its tail padding. Read by the batch and
+     * column calls only (fraclit_translate_column says how): */
+    uint64_t missing_token_count;       /* how many texts missing_tokens holds */
+    const fraclit_text* missing_tokens; /* texts that stand for no value ("NA"), each
+                                           matched against the trimmed text, byte
+                                           for byte; NULL when the count is 0 */
+    int32_t missing;                    /* FRACLIT_BLANK_MISSING or FRACLIT_BLANK_INVALID */
 } fraclit_options;
 
 #define FRACLIT_OPTIONS_INIT                                                                       \
     {                                                                                              \
         (uint32_t)sizeof(fraclit_options), FRACLIT_METHOD_CONTINUED_FRACTION, 0,                   \
-            FRACLIT_SYNTAX_STRICT, '.', 0, 0, 0, FRACLIT_ROUNDING_HALF_EVEN, 0, FRACLIT_FIT_NONE   \
+            FRACLIT_SYNTAX_STRICT, '.', 0, 0, 0, FRACLIT_ROUNDING_HALF_EVEN, 0, FRACLIT_FIT_NONE,  \
+            0, NULL, FRACLIT_BLANK_MISSING                                                         \
     }
 
 /* Sets the first `size` bytes of `*options` to FRACLIT_OPTIONS_INIT's, and
@@ -214,12 +236,21 @@ FRACLIT_EXPORT int32_t fraclit_translate_with(const char* text, size_t length,
  * text i is the bytes data[offsets[i]] up to, not including,
  * data[offsets[i + 1]]. results[i] and statuses[i] (a FRACLIT_* status) are
  * what fraclit_translate_with gives for text i under `options` (NULL: the
- * defaults).
+ * defaults), but for a text that stands for no value, which gets
+ * FRACLIT_MISSING and {0, 0}: one that is empty or holds only blanks (the
+ * syntax's trim set: the strict syntax's WHITE_SPACE, or the ASCII bytes
+ * Python's str.isspace() takes; U+00A0 is no blank), unless `missing` is
+ * FRACLIT_BLANK_INVALID, and one whose trimmed bytes equal one of the
+ * `missing_token_count` texts of `missing_tokens` (fraclit::isMissingText's
+ * rule). fraclit_translate_with itself reads no text as missing.
  *
  * Result: how many texts gave FRACLIT_OK.
  * Per text, FRACLIT_INVALID with {0, 0}: offsets[i] negative or above
  *   offsets[i + 1], a NULL `data` under a text that isn't empty, or options
- *   that aren't valid (then every text is invalid).
+ *   that aren't valid (then every text is invalid): besides
+ *   fraclit_translate_with's, a `missing` other than the two values, a NULL
+ *   `missing_tokens` with a nonzero count, or a token with a NULL `data`
+ *   and a nonzero length.
  * Needs: `offsets` holding count + 1 values, `results` and `statuses` count
  *   elements each, and `data` every byte the offsets reach. With a `count` of
  *   0 nothing is read or written; a NULL `offsets`, `results` or `statuses`
@@ -247,7 +278,8 @@ FRACLIT_EXPORT size_t fraclit_translate_column(const char* data, const int64_t* 
                                                fraclit_fraction* results,
                                                uint8_t* statuses) FRACLIT_NOEXCEPT;
 
-/* The same as fraclit_translate_batch_with, the method in `mode` (a
+/* The same as fraclit_translate_batch_with (empty and blank texts missing),
+ * the method in `mode` (a
  * FRACLIT_MODE_* value, or the continued-fraction, exact or bounded
  * FRACLIT_METHOD_* value of the same number) and its bound, the strict
  * syntax and the full stop. The grid needs a denominator this call can't

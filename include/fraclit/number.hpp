@@ -308,6 +308,16 @@ FRACLIT_EXPORT std::size_t translate(const std::string_view* texts, std::size_t 
                                      const TranslateOptions& options, Fraction* results,
                                      NumberStatus* statuses) noexcept;
 
+// As above, with the missing rule applied: a text that isMissingText(text,
+// options.syntax, missing) calls missing gets {0, 0} and NumberStatus::missing
+// instead of its translation (a token that is also a literal, "-999", is
+// missing too), and is not counted. Options that aren't valid make every
+// text invalid, as above. The C batch and column calls go through this one;
+// the form above, without `missing`, reads every text as a literal.
+FRACLIT_EXPORT std::size_t translate(const std::string_view* texts, std::size_t count,
+                                     const TranslateOptions& options, const MissingValues& missing,
+                                     Fraction* results, NumberStatus* statuses) noexcept;
+
 // One-argument forms for callers that only look at the denominator (0 for
 // every failure).
 [[nodiscard]] FRACLIT_EXPORT Fraction translateNumber(std::string_view literal) noexcept;

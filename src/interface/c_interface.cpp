@@ -43,15 +43,19 @@ template <typename Field> bool reaches(const fraclit_options& options, std::size
     return options.size >= offset + sizeof(Field);
 }
 
-// Where uint64_t is aligned to 8 bytes, a caller of this layout sends a size
-// of 64, and bytes 60 to 63 are its padding, which C doesn't promise to
-// clear: a field added later must start at 64 or beyond, or reaches<> would
-// take that padding for its value. The check below stops a change that grows
-// the record, for its author to check each new field's offset; a field put
-// in the padding leaves the size at 64, which is why the header states the
-// rule beside the record.
-static_assert(alignof(uint64_t) != 8 || sizeof(fraclit_options) == 64,
-              "fraclit_options changed: each new field must start at or past 64, this "
+// Where uint64_t is aligned to 8 bytes, a caller of version 0.2's layout
+// sends a size of 64, and bytes 60 to 63 are its padding, which C doesn't
+// promise to clear: the fields added later start at 64, or reaches<> would
+// take that padding for their value. Where pointers are 8 bytes too, this
+// version's size is 88, its padding bytes 84 to 87, and the next field must
+// start at 88. The checks below stop a change that grows the record, for
+// its author to check each new field's offset; a field put in the padding
+// leaves the size as it was, which is why the header states the rule
+// beside the record.
+static_assert(alignof(uint64_t) != 8 || offsetof(fraclit_options, missing_token_count) == 64,
+              "the first field past version 0.2's record starts at its size, 64");
+static_assert(alignof(uint64_t) != 8 || sizeof(void*) != 8 || sizeof(fraclit_options) == 88,
+              "fraclit_options changed: each new field must start at or past 88, this "
               "version's size (never in the tail padding); then update this check");
 
 // The record as version 0.2 laid it out, which the unsized
@@ -142,17 +146,70 @@ fraclit::Fit fitOf(int32_t fit, bool& known) {
     }
 }
 
+// The batch calls' missing rule: the blanks' status and the caller's tokens.
+struct CMissing {
+    bool blankIsInvalid;
+    const fraclit_text* tokens;
+    std::size_t tokenCount;
+};
+
 // Converted options, or known == false when a field holds no known value.
 struct CppOptions {
     fraclit::TranslateOptions options;
+    CMissing missing;
     bool known;
 };
 
+// The missing fields of a record whose size reaches them.
+void readMissing(const fraclit_options& given, CppOptions& result) {
+    if (reaches<int32_t>(given, offsetof(fraclit_options, missing))) {
+        if (given.missing != FRACLIT_BLANK_MISSING && given.missing != FRACLIT_BLANK_INVALID) {
+            result.known = false;
+        }
+        result.missing.blankIsInvalid = given.missing == FRACLIT_BLANK_INVALID;
+    }
+    if (!reaches<const fraclit_text*>(given, offsetof(fraclit_options, missing_tokens)) ||
+        given.missing_token_count == 0) {
+        return;
+    }
+    const auto count = static_cast<std::size_t>(given.missing_token_count);
+    if (given.missing_tokens == nullptr || count != given.missing_token_count) {
+        result.known = false;
+        return;
+    }
+    result.missing.tokens = given.missing_tokens;
+    result.missing.tokenCount = count;
+    for (std::size_t i = 0; i < result.missing.tokenCount; ++i) {
+        if (result.missing.tokens[i].data == nullptr && result.missing.tokens[i].length != 0) {
+            result.known = false;
+        }
+    }
+}
+
+// Whether a present text stands for no value, by isMissingText's one rule:
+// its blanks first, then each token in turn.
+bool isMissingElement(std::string_view text, const CppOptions& options) {
+    const fraclit::Syntax syntax = options.options.syntax;
+    if (fraclit::isMissingText(text, syntax, {options.missing.blankIsInvalid, nullptr, 0})) {
+        return true;
+    }
+    for (std::size_t i = 0; i < options.missing.tokenCount; ++i) {
+        const fraclit_text& token = options.missing.tokens[i];
+        const std::string_view view =
+            token.length == 0 ? std::string_view() : std::string_view(token.data, token.length);
+        if (fraclit::isMissingText(text, syntax, {true, &view, 1})) {
+            return true;
+        }
+    }
+    return false;
+}
+
 CppOptions toCpp(const fraclit_options* given) {
-    CppOptions result{fraclit::TranslateOptions{}, true};
+    CppOptions result{fraclit::TranslateOptions{}, CMissing{false, nullptr, 0}, true};
     if (given == nullptr) {
         return result;
     }
+    readMissing(*given, result);
     fraclit::TranslateOptions& options = result.options;
     if (reaches<int32_t>(*given, offsetof(fraclit_options, method))) {
         options.method = methodOf(given->method, result.known);
@@ -240,40 +297,51 @@ struct ValidityBits {
     bool operator()(std::size_t i) const { return (validity[i / 8] >> (i % 8) & 1) != 0; }
 };
 
+// What an element of the chunk is: absent or missing (nothing translated),
+// unusable (its offsets), or a text to translate.
+enum class Element : uint8_t { missing, unusable, text };
+
 template <typename Present>
 std::size_t translateChunk(const char* data, const int64_t* offsets, std::size_t start,
-                           std::size_t size, const fraclit::TranslateOptions& options,
-                           Present present, fraclit_fraction* results, uint8_t* statuses) {
+                           std::size_t size, const CppOptions& options, Present present,
+                           fraclit_fraction* results, uint8_t* statuses) {
     std::string_view views[CHUNK];
-    bool usable[CHUNK];
+    Element elements[CHUNK];
     std::size_t viewCount = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        usable[i] = false;
+        elements[i] = Element::missing;
         if (!present(start + i)) {
             continue;
         }
-        usable[i] = textAt(data, offsets, start + i, views[viewCount]);
-        if (!usable[i]) {
-            views[viewCount] = std::string_view();
+        if (!textAt(data, offsets, start + i, views[viewCount])) {
+            elements[i] = Element::unusable;
+        } else if (!isMissingElement(views[viewCount], options)) {
+            elements[i] = Element::text;
+            ++viewCount;
         }
-        ++viewCount;
     }
     Fraction fractions[CHUNK];
     NumberStatus numberStatuses[CHUNK];
     const std::size_t translated =
-        fraclit::translate(views, viewCount, options, fractions, numberStatuses);
+        fraclit::translate(views, viewCount, options.options, fractions, numberStatuses);
     std::size_t k = 0;
     for (std::size_t i = 0; i < size; ++i) {
         fraclit_fraction& result = results[start + i];
         uint8_t& status = statuses[start + i];
-        if (!present(start + i)) {
-            result = {0, 0};
+        result = {0, 0};
+        switch (elements[i]) {
+        case Element::missing:
             status = FRACLIT_MISSING;
-            continue;
+            break;
+        case Element::unusable:
+            status = FRACLIT_INVALID;
+            break;
+        case Element::text:
+            result = toC(fractions[k]);
+            status = static_cast<uint8_t>(toC(numberStatuses[k]));
+            ++k;
+            break;
         }
-        result = usable[i] ? toC(fractions[k]) : fraclit_fraction{0, 0};
-        status = static_cast<uint8_t>(usable[i] ? toC(numberStatuses[k]) : FRACLIT_INVALID);
-        ++k; // an unusable text's empty view came back invalid: not counted
     }
     return translated;
 }
@@ -297,7 +365,7 @@ std::size_t translateAll(const char* data, const int64_t* offsets, std::size_t c
     for (std::size_t start = 0; start < count; start += CHUNK) {
         const std::size_t size = count - start < CHUNK ? count - start : CHUNK;
         translated +=
-            translateChunk(data, offsets, start, size, options.options, present, results, statuses);
+            translateChunk(data, offsets, start, size, options, present, results, statuses);
     }
     return translated;
 }
@@ -337,6 +405,9 @@ void fraclit_options_init_sized(fraclit_options* options, size_t size) noexcept 
     defaults.rounding = fields.rounding;
     defaults.keep_denominator = fields.keep_denominator;
     defaults.fit = fields.fit;
+    defaults.missing_token_count = fields.missing_token_count;
+    defaults.missing_tokens = fields.missing_tokens;
+    defaults.missing = fields.missing;
     const std::size_t written = size < sizeof defaults ? size : sizeof defaults;
     std::memcpy(options, &defaults, written);
     const auto recorded = static_cast<uint32_t>(written);

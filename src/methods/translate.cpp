@@ -186,4 +186,21 @@ std::size_t translate(const std::string_view* texts, std::size_t count,
     return translated;
 }
 
+std::size_t translate(const std::string_view* texts, std::size_t count,
+                      const TranslateOptions& options, const MissingValues& missing,
+                      Fraction* results, NumberStatus* statuses) noexcept {
+    std::size_t translated = translate(texts, count, options, results, statuses);
+    if (!detail::validOptions(options)) {
+        return translated;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (isMissingText(texts[i], options.syntax, missing)) {
+            translated -= statuses[i] == NumberStatus::ok ? 1 : 0;
+            results[i] = {0, 0};
+            statuses[i] = NumberStatus::missing;
+        }
+    }
+    return translated;
+}
+
 } // namespace fraclit
