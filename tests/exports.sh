@@ -10,11 +10,11 @@ set -euo pipefail
 library=$1
 expected=$({ printf 'fraclit::%s\n' WHITE_SPACE approximateNumber cleanupNumber cloneString createTable \
     destroyTable doubleToFraction formatMixed gcd hashCode initNumber insert lookup \
-    mixedSeparatorReadable reduceFraction remove \
+    describeReason mixedSeparatorReadable reasonCode reasonWords reduceFraction remove \
     refusalReason simplifyFraction statusName stripString translate translateExact translateNumber \
     translateNumbers version
-    printf 'fraclit_%s\n' approximate cleanup double_to_fraction format_mixed format_mixed_with \
-    options_init options_init_sized reduce refusal_reason status_name table_create table_destroy table_insert \
+    printf 'fraclit_%s\n' approximate cleanup describe_reason double_to_fraction format_mixed format_mixed_with \
+    options_init options_init_sized reason_code reason_words reduce refusal_reason status_name table_create table_destroy table_insert \
     table_lookup table_remove translate translate_batch translate_batch_with translate_column translate_exact translate_with \
     version; } | sort -u)
 if [[ $library == *.a ]]; then

@@ -298,6 +298,80 @@ FRACLIT_EXPORT size_t fraclit_translate_batch(const char* data, const int64_t* o
 FRACLIT_EXPORT const char* fraclit_refusal_reason(const char* text, size_t length,
                                                   const fraclit_options* options) FRACLIT_NOEXCEPT;
 
+/* Why a text gives no value: fraclit::Reason's values, fixed (see
+ * <fraclit/number.hpp> for each one's use); fraclit_reason_words gives the
+ * words, which name no program's option. */
+enum {
+    FRACLIT_REASON_NONE = 0,
+    FRACLIT_REASON_NUL_BYTE = 1,
+    FRACLIT_REASON_EMPTY_TEXT = 2,
+    FRACLIT_REASON_ONLY_SPACES = 3,
+    FRACLIT_REASON_NOT_ASCII = 4,
+    FRACLIT_REASON_NOT_ASCII_PYTHON = 5,
+    FRACLIT_REASON_INFINITY_OR_NAN = 6,
+    FRACLIT_REASON_HEXADECIMAL = 7,
+    FRACLIT_REASON_COMMA_NOT_DECIMAL = 8,
+    FRACLIT_REASON_SECOND_DECIMAL_COMMA = 9,
+    FRACLIT_REASON_FULL_STOP_UNDER_COMMA = 10,
+    FRACLIT_REASON_SECOND_FULL_STOP = 11,
+    FRACLIT_REASON_RATIO_ONLY_IN_PYTHON = 12,
+    FRACLIT_REASON_UPPER_CASE_EXPONENT = 13,
+    FRACLIT_REASON_LEADING_PLUS = 14,
+    FRACLIT_REASON_PLUS_OUTSIDE_EXPONENT = 15,
+    FRACLIT_REASON_INNER_SPACES = 16,
+    FRACLIT_REASON_COMMA_WITHOUT_DIGITS = 17,
+    FRACLIT_REASON_FULL_STOP_WITHOUT_DIGITS = 18,
+    FRACLIT_REASON_NO_DIGITS = 19,
+    FRACLIT_REASON_MINUS_WITHOUT_DIGIT = 20,
+    FRACLIT_REASON_BAD_START = 21,
+    FRACLIT_REASON_COMMA_WITHOUT_FRACTION = 22,
+    FRACLIT_REASON_FULL_STOP_WITHOUT_FRACTION = 23,
+    FRACLIT_REASON_EXPONENT_WITHOUT_DIGITS = 24,
+    FRACLIT_REASON_TRAILING_CHARACTERS = 25,
+    FRACLIT_REASON_SIGN_WITHOUT_DIGIT = 26,
+    FRACLIT_REASON_FULL_STOP_ALONE = 27,
+    FRACLIT_REASON_COMMA_ALONE = 28,
+    FRACLIT_REASON_MISPLACED_UNDERSCORE = 29,
+    FRACLIT_REASON_SECOND_SIGN = 30,
+    FRACLIT_REASON_BAD_START_PYTHON = 31,
+    FRACLIT_REASON_SIGN_WITHOUT_DIGIT_OR_SEPARATOR = 32,
+    FRACLIT_REASON_RATIO_SHAPE = 33,
+    FRACLIT_REASON_DENOMINATOR_WITHOUT_DIGITS = 34,
+    FRACLIT_REASON_ZERO_DENOMINATOR = 35,
+    FRACLIT_REASON_NOT_A_LITERAL = 36,
+    FRACLIT_REASON_INVALID_OPTIONS = 37,
+    FRACLIT_REASON_NULL_TEXT = 38,
+    FRACLIT_REASON_VALUE_DOES_NOT_FIT = 39,
+    FRACLIT_REASON_DOUBLE_OUTSIDE_RANGE = 40,
+    FRACLIT_REASON_DOUBLE_TOO_SMALL = 41,
+    FRACLIT_REASON_LOWEST_TERMS_DO_NOT_FIT = 42,
+    FRACLIT_REASON_CLOSEST_NUMERATOR_DOES_NOT_FIT = 43,
+    FRACLIT_REASON_BEYOND_NUMERATOR_BOUND = 44,
+    FRACLIT_REASON_NEGATIVE_OR_BEYOND_BOUND = 45,
+    FRACLIT_REASON_MULTIPLE_NUMERATOR_DOES_NOT_FIT = 46,
+    FRACLIT_REASON_OUT_OF_MEMORY = 47
+};
+
+/* The reason fraclit_translate_with gives no value for the text under
+ * `options` (NULL: the defaults), as fraclit::reasonCode: FRACLIT_REASON_NONE
+ * when it gives one, FRACLIT_REASON_NULL_TEXT for a NULL `text`,
+ * FRACLIT_REASON_INVALID_OPTIONS for options that aren't valid. */
+FRACLIT_EXPORT int32_t fraclit_reason_code(const char* text, size_t length,
+                                           const fraclit_options* options) FRACLIT_NOEXCEPT;
+
+/* The reason's words, static; NULL for FRACLIT_REASON_NONE and any value
+ * outside the list. */
+FRACLIT_EXPORT const char* fraclit_reason_words(int32_t reason) FRACLIT_NOEXCEPT;
+
+/* The reason's words for this text, as fraclit::describeReason writes them
+ * (the default method's out-of-range words name the value's double and the
+ * exact method's fraction when it has one), as snprintf writes: at most
+ * `size` bytes, NUL-terminated when `size` isn't 0; returns the whole length
+ * (0 for no reason). `buffer` may be NULL when `size` is 0. */
+FRACLIT_EXPORT size_t fraclit_describe_reason(const char* text, size_t length,
+                                              const fraclit_options* options, char* buffer,
+                                              size_t size) FRACLIT_NOEXCEPT;
+
 /* Gives back the memory of the compiled literal pattern; a later
  * translation compiles it again. Must not run alongside a translation. */
 FRACLIT_EXPORT void fraclit_cleanup(void) FRACLIT_NOEXCEPT;

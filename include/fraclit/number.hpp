@@ -350,6 +350,90 @@ FRACLIT_EXPORT std::size_t translate(const std::string_view* texts, std::size_t 
 //   their refusal after the fact), allocates or reads beyond the view.
 [[nodiscard]] FRACLIT_EXPORT const char* refusalReason(std::string_view text) noexcept;
 
+// Why a text gives no value, named: a refusal (the text isn't a literal, or
+// the options aren't valid), or why a literal is out of range under its
+// method. The values are fixed and never change; reasonWords gives each
+// one's words, which name no program's option, so that each interface adds
+// its own hint around them (the command its flags, Python its keywords, SQL
+// its options): commaNotDecimal is where a hint to choose the decimal comma
+// goes, doubleOutsideRange and doubleTooSmall where the value's double goes
+// (describeReason writes both).
+enum class Reason : uint8_t {
+    none = 0,
+    nulByte = 1,
+    emptyText = 2,
+    onlySpaces = 3,
+    notAscii = 4,
+    notAsciiPython = 5,
+    infinityOrNan = 6,
+    hexadecimal = 7,
+    commaNotDecimal = 8,
+    secondDecimalComma = 9,
+    fullStopUnderComma = 10,
+    secondFullStop = 11,
+    ratioOnlyInPython = 12,
+    upperCaseExponent = 13,
+    leadingPlus = 14,
+    plusOutsideExponent = 15,
+    innerSpaces = 16,
+    commaWithoutDigits = 17,
+    fullStopWithoutDigits = 18,
+    noDigits = 19,
+    minusWithoutDigit = 20,
+    badStart = 21,
+    commaWithoutFraction = 22,
+    fullStopWithoutFraction = 23,
+    exponentWithoutDigits = 24,
+    trailingCharacters = 25,
+    signWithoutDigit = 26,
+    fullStopAlone = 27,
+    commaAlone = 28,
+    misplacedUnderscore = 29,
+    secondSign = 30,
+    badStartPython = 31,
+    signWithoutDigitOrSeparator = 32,
+    ratioShape = 33,
+    denominatorWithoutDigits = 34,
+    zeroDenominator = 35,
+    notALiteral = 36,
+    invalidOptions = 37,
+    nullText = 38,
+    valueDoesNotFit = 39,
+    doubleOutsideRange = 40,
+    doubleTooSmall = 41,
+    lowestTermsDoNotFit = 42,
+    closestNumeratorDoesNotFit = 43,
+    beyondNumeratorBound = 44,
+    negativeOrBeyondBound = 45,
+    multipleNumeratorDoesNotFit = 46,
+    outOfMemory = 47,
+};
+
+// The reason translate(text, options) gives no value: none when it gives one
+// (ok), invalidOptions for options that aren't valid, a refusal's reason for
+// an invalid text (from the same reading that refuses it), the method's
+// out-of-range reason for a literal out of range (the default method:
+// doubleOutsideRange or doubleTooSmall for a decimal, valueDoesNotFit for a
+// ratio), outOfMemory for an outOfMemory status.
+// Never: allocates (but as translate does) or reads beyond the view.
+[[nodiscard]] FRACLIT_EXPORT Reason reasonCode(std::string_view text,
+                                               const TranslateOptions& options) noexcept;
+
+// The reason's words, static ("the exponent marker is a lower-case 'e'");
+// nullptr for none and for a value outside the enumeration.
+[[nodiscard]] FRACLIT_EXPORT const char* reasonWords(Reason reason) noexcept;
+
+// The reason's words for this text, as snprintf writes (at most `size` bytes,
+// the last a NUL when `size` isn't 0; returns the whole length without the
+// NUL, 0 for none): reasonWords(reasonCode(text, options)), where the default
+// method's out-of-range reason also names the value's double and, when the
+// exact method gives the value, that fraction: "the value doesn't fit a
+// 64-bit fraction: its double, 9223372036854775808, is outside -2^63 ...
+// 2^63 - 1 (the exact method gives 9223372036854775807/1)".
+// Never: depends on the locale. `buffer` may be nullptr when `size` is 0.
+FRACLIT_EXPORT std::size_t describeReason(std::string_view text, const TranslateOptions& options,
+                                          char* buffer, std::size_t size) noexcept;
+
 // Approximates `input` by the first continued-fraction convergent within a
 // relative tolerance of 1e-10, each step in IEEE-754 double arithmetic.
 //
