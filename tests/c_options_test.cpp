@@ -59,6 +59,7 @@ fraclit_options zeroPaddedDefaults() {
     defaults.missing_token_count = fields.missing_token_count;
     defaults.missing_tokens = fields.missing_tokens;
     defaults.missing = fields.missing;
+    defaults.unused_invalid = fields.unused_invalid;
     return defaults;
 }
 constexpr std::size_t GUARD_SIZE = 32;

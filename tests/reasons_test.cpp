@@ -104,7 +104,7 @@ TEST(Reasons, EachTextsCode) {
 TEST(Reasons, OneTableOfWordsNamingNoOption) {
     EXPECT_EQ(reasonWords(Reason::none), nullptr);
     EXPECT_EQ(reasonWords(static_cast<Reason>(200)), nullptr);
-    const int last = static_cast<int>(Reason::outOfMemory);
+    const int last = static_cast<int>(Reason::optionNotForMethod);
     for (int i = 1; i <= last; ++i) {
         const char* words = reasonWords(static_cast<Reason>(i));
         ASSERT_NE(words, nullptr) << i;

@@ -140,13 +140,16 @@ typedef struct fraclit_options {
                                            matched against the trimmed text, byte
                                            for byte; NULL when the count is 0 */
     int32_t missing;                    /* FRACLIT_BLANK_MISSING or FRACLIT_BLANK_INVALID */
+    int32_t unused_invalid;             /* nonzero: a field the method doesn't read, set
+                                           (fraclit_unused_option), makes every text
+                                           FRACLIT_INVALID */
 } fraclit_options;
 
 #define FRACLIT_OPTIONS_INIT                                                                       \
     {                                                                                              \
         (uint32_t)sizeof(fraclit_options), FRACLIT_METHOD_CONTINUED_FRACTION, 0,                   \
             FRACLIT_SYNTAX_STRICT, '.', 0, 0, 0, FRACLIT_ROUNDING_HALF_EVEN, 0, FRACLIT_FIT_NONE,  \
-            0, NULL, FRACLIT_BLANK_MISSING                                                         \
+            0, NULL, FRACLIT_BLANK_MISSING, 0                                                      \
     }
 
 /* Sets the first `size` bytes of `*options` to FRACLIT_OPTIONS_INIT's, and
@@ -298,6 +301,40 @@ FRACLIT_EXPORT size_t fraclit_translate_batch(const char* data, const int64_t* o
 FRACLIT_EXPORT const char* fraclit_refusal_reason(const char* text, size_t length,
                                                   const fraclit_options* options) FRACLIT_NOEXCEPT;
 
+/* The names of the methods, syntaxes, roundings, fits and statuses, one
+ * table each, as the C++ methodName, syntaxName, roundingName, fitName and
+ * statusName give them ("continued-fraction", "half-even", "uint32",
+ * "out-of-range"): static texts, NULL for a value without a name (list them
+ * by counting up from 0 until NULL). The *_by_name functions give the value
+ * of exactly `length` bytes of `name` (no case folding, no former names), or
+ * -1 for any other text or a NULL `name`. */
+FRACLIT_EXPORT const char* fraclit_method_name(int32_t method) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT const char* fraclit_syntax_name(int32_t syntax) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT const char* fraclit_rounding_name(int32_t rounding) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT const char* fraclit_fit_name(int32_t fit) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT int32_t fraclit_method_by_name(const char* name, size_t length) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT int32_t fraclit_syntax_by_name(const char* name, size_t length) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT int32_t fraclit_rounding_by_name(const char* name, size_t length) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT int32_t fraclit_fit_by_name(const char* name, size_t length) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT int32_t fraclit_status_by_name(const char* name, size_t length) FRACLIT_NOEXCEPT;
+
+/* The options' fields that only some methods read (fraclit::OptionField). */
+enum {
+    FRACLIT_FIELD_NONE = 0,
+    FRACLIT_FIELD_MAX_DENOMINATOR = 1, /* FRACLIT_METHOD_BOUNDED only */
+    FRACLIT_FIELD_MAX_NUMERATOR = 2,   /* FRACLIT_METHOD_BOUNDED */
+    FRACLIT_FIELD_FIT = 3,             /* FRACLIT_METHOD_BOUNDED */
+    FRACLIT_FIELD_DENOMINATOR = 4,     /* FRACLIT_METHOD_GRID */
+    FRACLIT_FIELD_ROUNDING = 5,        /* FRACLIT_METHOD_GRID */
+    FRACLIT_FIELD_KEEP_DENOMINATOR = 6 /* FRACLIT_METHOD_GRID */
+};
+
+/* The first of those fields that `options` set away from its default though
+ * its method doesn't read it, as fraclit::unusedOption; FRACLIT_FIELD_NONE
+ * when there is none, or for NULL or options that aren't valid. With
+ * `unused_invalid` nonzero such options make every text FRACLIT_INVALID. */
+FRACLIT_EXPORT int32_t fraclit_unused_option(const fraclit_options* options) FRACLIT_NOEXCEPT;
+
 /* Why a text gives no value: fraclit::Reason's values, fixed (see
  * <fraclit/number.hpp> for each one's use); fraclit_reason_words gives the
  * words, which name no program's option. */
@@ -349,7 +386,8 @@ enum {
     FRACLIT_REASON_BEYOND_NUMERATOR_BOUND = 44,
     FRACLIT_REASON_NEGATIVE_OR_BEYOND_BOUND = 45,
     FRACLIT_REASON_MULTIPLE_NUMERATOR_DOES_NOT_FIT = 46,
-    FRACLIT_REASON_OUT_OF_MEMORY = 47
+    FRACLIT_REASON_OUT_OF_MEMORY = 47,
+    FRACLIT_REASON_OPTION_NOT_FOR_METHOD = 48
 };
 
 /* The reason fraclit_translate_with gives no value for the text under

@@ -120,6 +120,9 @@ struct TranslateOptions {
     // terms, out of range only when their numerator doesn't fit.
     bool keepDenominator = false;
     Fit fit = Fit::none; // for Method::bounded: both parts fit this type
+    // Options set for another method (unusedOption) make the options invalid:
+    // every text invalid. Off by default, where they are ignored.
+    bool unusedIsInvalid = false;
 };
 
 // A translation's fraction ({0, 0} unless ok) and status together.
@@ -350,6 +353,44 @@ FRACLIT_EXPORT std::size_t translate(const std::string_view* texts, std::size_t 
 //   their refusal after the fact), allocates or reads beyond the view.
 [[nodiscard]] FRACLIT_EXPORT const char* refusalReason(std::string_view text) noexcept;
 
+// The names every text interface gives the enumerations, one table each:
+// methods "continued-fraction", "exact", "bounded", "grid"; syntaxes
+// "strict", "python"; roundings "half-even", "half-up", "down", "up",
+// "toward-zero"; fits "none", "int32", "uint32", "int16"; statuses as
+// statusName. Each gives nullptr for a value outside its enumeration, so
+// that a caller lists the names by counting up from 0 until nullptr.
+[[nodiscard]] FRACLIT_EXPORT const char* methodName(Method method) noexcept;
+[[nodiscard]] FRACLIT_EXPORT const char* syntaxName(Syntax syntax) noexcept;
+[[nodiscard]] FRACLIT_EXPORT const char* roundingName(Rounding rounding) noexcept;
+[[nodiscard]] FRACLIT_EXPORT const char* fitName(Fit fit) noexcept;
+
+// The value of a name above, byte for byte (no case folding, no aliases:
+// each interface keeps its own former names); false, leaving `value` alone,
+// for any other text.
+[[nodiscard]] FRACLIT_EXPORT bool methodByName(std::string_view name, Method& value) noexcept;
+[[nodiscard]] FRACLIT_EXPORT bool syntaxByName(std::string_view name, Syntax& value) noexcept;
+[[nodiscard]] FRACLIT_EXPORT bool roundingByName(std::string_view name, Rounding& value) noexcept;
+[[nodiscard]] FRACLIT_EXPORT bool fitByName(std::string_view name, Fit& value) noexcept;
+[[nodiscard]] FRACLIT_EXPORT bool statusByName(std::string_view name, NumberStatus& value) noexcept;
+
+// The options' fields that only some methods read, named for unusedOption.
+enum class OptionField : uint8_t {
+    none,           // every field set applies to the method
+    maxDenominator, // read by Method::bounded only
+    maxNumerator,   // Method::bounded
+    fit,            // Method::bounded
+    denominator,    // Method::grid
+    rounding,       // Method::grid
+    keepDenominator // Method::grid
+};
+
+// The first field, in the order above, set away from its default though the
+// options' method doesn't read it (maxDenominator under Method::exact, say);
+// none when there is no such field. With unusedIsInvalid such options are
+// not valid: translate gives every text invalid, and reasonCode gives
+// Reason::optionNotForMethod.
+[[nodiscard]] FRACLIT_EXPORT OptionField unusedOption(const TranslateOptions& options) noexcept;
+
 // Why a text gives no value, named: a refusal (the text isn't a literal, or
 // the options aren't valid), or why a literal is out of range under its
 // method. The values are fixed and never change; reasonWords gives each
@@ -407,6 +448,7 @@ enum class Reason : uint8_t {
     negativeOrBeyondBound = 45,
     multipleNumeratorDoesNotFit = 46,
     outOfMemory = 47,
+    optionNotForMethod = 48,
 };
 
 // The reason translate(text, options) gives no value: none when it gives one

@@ -23,7 +23,7 @@ template <typename Field> bool reaches(const fraclit_options& options, std::size
 // sends a size of 64, and bytes 60 to 63 are its padding, which C doesn't
 // promise to clear: the fields added later start at 64, or reaches<> would
 // take that padding for their value. Where pointers are 8 bytes too, this
-// version's size is 88, its padding bytes 84 to 87, and the next field must
+// version's size is 88 (no padding at its end), and the next field must
 // start at 88. The checks below stop a change that grows the record, for
 // its author to check each new field's offset; a field put in the padding
 // leaves the size as it was, which is why the header states the rule
@@ -174,6 +174,9 @@ CppOptions toCpp(const fraclit_options* given) {
         return result;
     }
     readMissing(*given, result);
+    if (reaches<int32_t>(*given, offsetof(fraclit_options, unused_invalid))) {
+        result.options.unusedIsInvalid = given->unused_invalid != 0;
+    }
     fraclit::TranslateOptions& options = result.options;
     if (reaches<int32_t>(*given, offsetof(fraclit_options, method))) {
         options.method = methodOf(given->method, result.known);
@@ -233,6 +236,7 @@ void fraclit_options_init_sized(fraclit_options* options, size_t size) noexcept 
     defaults.missing_token_count = fields.missing_token_count;
     defaults.missing_tokens = fields.missing_tokens;
     defaults.missing = fields.missing;
+    defaults.unused_invalid = fields.unused_invalid;
     const std::size_t written = size < sizeof defaults ? size : sizeof defaults;
     std::memcpy(options, &defaults, written);
     const auto recorded = static_cast<uint32_t>(written);

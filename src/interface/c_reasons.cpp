@@ -83,6 +83,8 @@ static_assert(FRACLIT_REASON_NEGATIVE_OR_BEYOND_BOUND ==
 static_assert(FRACLIT_REASON_MULTIPLE_NUMERATOR_DOES_NOT_FIT ==
               static_cast<int32_t>(Reason::multipleNumeratorDoesNotFit));
 static_assert(FRACLIT_REASON_OUT_OF_MEMORY == static_cast<int32_t>(Reason::outOfMemory));
+static_assert(FRACLIT_REASON_OPTION_NOT_FOR_METHOD ==
+              static_cast<int32_t>(Reason::optionNotForMethod));
 
 } // namespace
 
@@ -102,7 +104,7 @@ int32_t fraclit_reason_code(const char* text, size_t length,
 }
 
 const char* fraclit_reason_words(int32_t reason) noexcept {
-    if (reason < 0 || reason > FRACLIT_REASON_OUT_OF_MEMORY) {
+    if (reason < 0 || reason > FRACLIT_REASON_OPTION_NOT_FOR_METHOD) {
         return nullptr;
     }
     return fraclit::reasonWords(static_cast<Reason>(reason));

@@ -110,6 +110,9 @@ bool readDecimal(std::string_view text, const TranslateOptions& options, detail:
 } // namespace
 
 Reason reasonCode(std::string_view text, const TranslateOptions& options) noexcept {
+    if (options.unusedIsInvalid && unusedOption(options) != OptionField::none) {
+        return Reason::optionNotForMethod;
+    }
     if (!detail::validOptions(options)) {
         return Reason::invalidOptions;
     }

@@ -82,7 +82,8 @@ bool validRounding(Rounding rounding) {
 namespace detail {
 
 bool validOptions(const TranslateOptions& options) {
-    if (!detail::validRules(rulesOf(options))) {
+    if (!detail::validRules(rulesOf(options)) ||
+        (options.unusedIsInvalid && unusedOption(options) != OptionField::none)) {
         return false;
     }
     switch (options.method) {
@@ -139,6 +140,7 @@ translateRead(std::string_view text, detail::ReadRules rules, const TranslateOpt
 Translation translate(std::string_view text, const TranslateOptions& options) noexcept {
     const bool plain =
         options.syntax == Syntax::strict && options.decimalSeparator == '.' &&
+        !options.unusedIsInvalid &&
         (options.method == Method::continuedFraction || options.method == Method::exact ||
          (options.method == Method::bounded && options.maxDenominator != 0 &&
           options.maxNumerator == 0 && options.fit == Fit::none));

@@ -59,9 +59,10 @@ constexpr const char* WORDS[] = {
     "it is negative or beyond the numerator bound",         // negativeOrBeyondBound
     "the nearest multiple's numerator doesn't fit 64 bits", // multipleNumeratorDoesNotFit
     "out of memory",                                        // outOfMemory
+    "an option is set that the chosen method doesn't read", // optionNotForMethod
 };
 constexpr std::size_t REASON_COUNT = sizeof WORDS / sizeof WORDS[0];
-static_assert(REASON_COUNT == static_cast<std::size_t>(Reason::outOfMemory) + 1,
+static_assert(REASON_COUNT == static_cast<std::size_t>(Reason::optionNotForMethod) + 1,
               "one line of words per reason");
 
 } // namespace
