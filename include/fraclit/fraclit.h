@@ -258,9 +258,10 @@ FRACLIT_EXPORT int32_t fraclit_translate_with(const char* text, size_t length,
  *   elements each, and `data` every byte the offsets reach. With a `count` of
  *   0 nothing is read or written; a NULL `offsets`, `results` or `statuses`
  *   gives 0 and writes nothing.
- * Never: allocates or locks (once the pattern is compiled), so callers can
- *   split one batch over their own threads, each with its own slice of
- *   `offsets`, `results` and `statuses`. */
+ * Never: allocates (once the pattern is compiled; a python-syntax ratio of
+ *   parts past 384 bits excepted, as the threads note above says) or locks,
+ *   so callers can split one batch over their own threads, each with its own
+ *   slice of `offsets`, `results` and `statuses`. */
 FRACLIT_EXPORT size_t fraclit_translate_batch_with(const char* data, const int64_t* offsets,
                                                    size_t count, const fraclit_options* options,
                                                    fraclit_fraction* results,
