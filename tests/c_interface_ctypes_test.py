@@ -19,7 +19,7 @@ from fractions import Fraction
 LIBRARY, HARNESS = sys.argv[1], sys.argv[2]
 random.seed(20261223)
 
-OK, INVALID, OUT_OF_RANGE, NO_MEMORY = 0, 1, 2, 3
+OK, INVALID, OUT_OF_RANGE, NO_MEMORY, MISSING = 0, 1, 2, 3, 4
 MODE_DEFAULT, MODE_EXACT, MODE_BOUNDED = 0, 1, 2
 NAMES = {"ok": OK, "invalid": INVALID, "out-of-range": OUT_OF_RANGE, "out-of-memory": NO_MEMORY}
 BOUNDS = [1, 2, 7, 10, 1000, 10**6, 2**32, 2**63, 2**64 - 1]
@@ -116,6 +116,11 @@ def single(lib, function, text, *bound):
     return (status, result.numerator, result.denominator)
 
 
+def is_blank(text):
+    """Empty or only the strict syntax's blanks: a missing value in a batch."""
+    return text.strip(b" \t\n\r\f\v") == b""
+
+
 def batch(lib, texts, mode, bound):
     data = b"".join(texts) + b"99"
     offsets = (ctypes.c_int64 * (len(texts) + 1))()
@@ -168,6 +173,9 @@ def main():
             singles = [single(lib, lib.fraclit_approximate, text, bound) for text in texts]
         else:
             singles = [row[column] for row in expected]
+        # The batch's empty and blank texts are missing values, not literals.
+        singles = [(MISSING, 0, 0) if is_blank(text) else want
+                   for text, want in zip(texts, singles)]
         expect(f"fraclit_translate_batch mode {mode} count", ok,
                sum(1 for status, _, _ in singles if status == OK))
         for text, got, want in zip(texts, results, singles):

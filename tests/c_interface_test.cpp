@@ -215,6 +215,10 @@ TEST_P(CBatch, MatchesTheSingleCalls) {
             status = fraclit_approximate(text, texts[i].size(), m.maxDenominator, &single);
             break;
         }
+        if (fraclit::isMissingText(texts[i], fraclit::Syntax::strict)) {
+            status = FRACLIT_MISSING; // a batch's empty or blank element is no value
+            single = {0, 0};
+        }
         expectedOk += status == FRACLIT_OK ? 1 : 0;
         EXPECT_EQ(statuses[i], status) << '[' << texts[i] << ']';
         EXPECT_EQ(results[i].numerator, single.numerator) << '[' << texts[i] << ']';
@@ -260,8 +264,8 @@ TEST(CBatchOffsets, UnusableOffsetsAreInvalidTexts) {
     }
 }
 
-// A NULL data buffer holds only empty texts; the other NULL arrays and a mode
-// outside the enumeration translate nothing.
+// A NULL data buffer holds only empty texts (missing values); the other NULL
+// arrays and a mode outside the enumeration translate nothing.
 TEST(CBatchOffsets, NullArraysAndUnknownMode) {
     const int64_t empty[] = {0, 0};
     const int64_t some[] = {0, 2};
@@ -269,7 +273,7 @@ TEST(CBatchOffsets, NullArraysAndUnknownMode) {
     uint8_t status = 9;
     EXPECT_EQ(fraclit_translate_batch(nullptr, empty, 1, FRACLIT_MODE_DEFAULT, 0, &result, &status),
               0u);
-    EXPECT_EQ(status, FRACLIT_INVALID);
+    EXPECT_EQ(status, FRACLIT_MISSING);
     status = 9;
     EXPECT_EQ(fraclit_translate_batch(nullptr, some, 1, FRACLIT_MODE_BOUNDED, 5, &result, &status),
               0u);

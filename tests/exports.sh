@@ -9,13 +9,19 @@
 set -euo pipefail
 library=$1
 expected=$({ printf 'fraclit::%s\n' WHITE_SPACE approximateNumber cleanupNumber cloneString createTable \
-    destroyTable doubleToFraction formatMixed gcd hashCode initNumber insert isMissingText lookup \
-    mixedSeparatorReadable reduceFraction remove \
+    destroyTable doubleToFraction fitByName fitName formatMixed gcd hashCode initNumber insert \
+    isMissingText lookup methodByName methodName roundingByName roundingName statusByName \
+    syntaxByName syntaxName unusedOption \
+    describeReason mixedSeparatorReadable reasonCode reasonWords reduceFraction remove \
     refusalReason simplifyFraction statusName stripString translate translateExact translateNumber \
     translateNumbers version
-    printf 'fraclit_%s\n' approximate arrow_error_name arrow_result_schema arrow_translate \
-    arrow_translate_stream arrow_translate_struct cleanup double_to_fraction format_mixed format_mixed_with \
-    options_init reduce refusal_reason status_name table_create table_destroy table_insert \
+    printf 'fraclit_%s
+' approximate arrow_error_name arrow_result_schema arrow_translate \
+    arrow_translate_stream arrow_translate_struct cleanup describe_reason double_to_fraction \
+    fit_by_name fit_name format_mixed format_mixed_with method_by_name method_name \
+    rounding_by_name rounding_name status_by_name syntax_by_name syntax_name unused_option \
+    options_init options_init_sized reason_code reason_words reduce refusal_reason status_name \
+    table_create table_destroy table_insert \
     table_lookup table_remove translate translate_batch translate_batch_with translate_column translate_exact translate_with \
     version; } | sort -u)
 if [[ $library == *.a ]]; then

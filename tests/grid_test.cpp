@@ -2,6 +2,7 @@
 // gridFraction against a reference of its own: the literal's digits as a
 // decimal string multiplied by D by hand, the point moved, the cut-off digits
 // read against a half.
+#include <fraclit/fraclit.h>
 #include <fraclit/number.hpp>
 
 #include "methods/bounded.hpp"
@@ -309,6 +310,95 @@ TEST(Grid, Examples) {
             << c.text << " D=" << c.denominator << ": " << outcome.fraction.numerator << "/"
             << outcome.fraction.denominator;
     }
+}
+
+// Ties under odd denominators, where the tie's lower multiple may be even or
+// odd, from both sides of zero, in every rounding: the steps of 1 / D for
+// half-even, half-up, down, up and toward zero, the result kept over D.
+TEST(Grid, TiesUnderOddDenominators) {
+    struct Case {
+        const char* text;
+        Syntax syntax;
+        uint64_t denominator;
+        int64_t steps[5]; // by Rounding's order
+    };
+    const Case cases[] = {
+        {"0.5", Syntax::strict, 3, {2, 2, 1, 2, 1}},       // 1.5 steps
+        {"-0.5", Syntax::strict, 3, {-2, -2, -2, -1, -1}}, // -1.5
+        {"0.3", Syntax::strict, 5, {2, 2, 1, 2, 1}},       // 1.5
+        {"0.1", Syntax::strict, 5, {0, 1, 0, 1, 0}},       // 0.5
+        {"-0.1", Syntax::strict, 5, {0, -1, -1, 0, 0}},    // -0.5
+        {"1.5", Syntax::strict, 7, {10, 11, 10, 11, 10}},  // 10.5
+        {"2.5", Syntax::strict, 1, {2, 3, 2, 3, 2}},       // 2.5
+        {"-2.5", Syntax::strict, 1, {-2, -3, -3, -2, -2}}, // -2.5
+        {"1.5", Syntax::strict, 1, {2, 2, 1, 2, 1}},       // 1.5
+        {"0.02", Syntax::strict, 25, {0, 1, 0, 1, 0}},     // 0.5
+        {"7.5e-1", Syntax::strict, 9, {7, 7, 6, 7, 6}},    // 6.75: no tie
+        {"1/6", Syntax::python, 3, {0, 1, 0, 1, 0}},       // 0.5
+        {"-5/6", Syntax::python, 3, {-2, -3, -3, -2, -2}}, // -2.5
+        {"7/2", Syntax::python, 1, {4, 4, 3, 4, 3}},       // 3.5
+    };
+    const Rounding roundings[] = {Rounding::halfEven, Rounding::halfUp, Rounding::down,
+                                  Rounding::up, Rounding::towardZero};
+    for (const Case& c : cases) {
+        for (int r = 0; r < 5; ++r) {
+            TranslateOptions options;
+            options.method = Method::grid;
+            options.syntax = c.syntax;
+            options.denominator = c.denominator;
+            options.rounding = roundings[r];
+            options.keepDenominator = true;
+            const Translation got = translate(c.text, options);
+            EXPECT_EQ(got.status, NumberStatus::ok) << c.text << " rounding " << r;
+            EXPECT_EQ(got.fraction, (Fraction{c.steps[r], c.denominator}))
+                << c.text << " D=" << c.denominator << " rounding " << r << ": "
+                << got.fraction.numerator << "/" << got.fraction.denominator;
+        }
+    }
+}
+
+// With reduce, keepDenominator no longer decides the result's range: the
+// lowest terms are out of range only when their numerator doesn't fit, as
+// without keepDenominator.
+TEST(Grid, ReduceWinsOverTheKeptDenominator) {
+    struct Case {
+        const char* text;
+        uint64_t denominator;
+        Rounding rounding;
+        NumberStatus status;
+        Fraction fraction;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", 2, Rounding::halfEven, NumberStatus::ok, {INT64_MAX, 1}},
+        {"-9223372036854775808", 4, Rounding::halfEven, NumberStatus::ok, {INT64_MIN, 1}},
+        {"4611686018427387903.5", 4, Rounding::down, NumberStatus::ok, {INT64_MAX, 2}},
+        {"4611686018427387903.75", 4, Rounding::down, NumberStatus::outOfRange, {0, 0}},
+        {"0.5", UINT64_MAX, Rounding::halfEven, NumberStatus::outOfRange, {0, 0}}, // 2^63 steps
+        {"0.75", 16, Rounding::halfEven, NumberStatus::ok, {3, 4}},
+        {"0", 16, Rounding::halfEven, NumberStatus::ok, {0, 1}},
+        {"9223372036854775807.6", 2, Rounding::up, NumberStatus::outOfRange, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        TranslateOptions options;
+        options.method = Method::grid;
+        options.denominator = c.denominator;
+        options.rounding = c.rounding;
+        options.keepDenominator = true;
+        options.reduce = true;
+        const Translation got = translate(c.text, options);
+        EXPECT_EQ(got.status, c.status) << c.text << " D=" << c.denominator;
+        EXPECT_EQ(got.fraction, c.fraction)
+            << c.text << " D=" << c.denominator << ": " << got.fraction.numerator << "/"
+            << got.fraction.denominator;
+    }
+    fraclit_options record = FRACLIT_OPTIONS_INIT;
+    record.method = FRACLIT_METHOD_GRID;
+    record.denominator = 2;
+    record.keep_denominator = 1;
+    record.reduce = 1;
+    fraclit_fraction result{7, 7};
+    EXPECT_EQ(fraclit_translate_with("9223372036854775807", 19, &record, &result), FRACLIT_OK);
+    EXPECT_TRUE(result.numerator == INT64_MAX && result.denominator == 1);
 }
 
 } // namespace

@@ -65,8 +65,54 @@ TEST(CreateTable, SizeBelowOneGivesNull) {
     EXPECT_EQ(createTable(LOWEST_KEY), nullptr);
 }
 
+// Nothing is freed, allocated or changed: a table beside it keeps its
+// entries, and the heap sees no call.
 TEST(DestroyTable, NullDoesNothing) {
-    destroyTable(nullptr);
+    Table table = makeTable(4);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(insert(table.get(), 3, token(30)));
+    long allocations = -1;
+    long live = -1;
+    {
+        test::FailingHeap heap(0);
+        destroyTable(nullptr);
+        allocations = heap.allocations();
+        live = heap.liveBlocks();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(live, 0);
+    EXPECT_EQ(lookup(table.get(), 3), token(30));
+}
+
+// Every block the table takes goes back: an entry's at its removal, the
+// rest at the table's end.
+TEST(DestroyTable, EveryBlockIsGivenBack) {
+    long afterCreate = -1;
+    long afterInserts = -1;
+    long afterRemovals = -1;
+    long afterDestroy = -1;
+    {
+        test::FailingHeap heap(0);
+        HashTable* table = createTable(3);
+        afterCreate = heap.liveBlocks();
+        for (int32_t key = 0; key < 20; ++key) {
+            insert(table, key, token(static_cast<uintptr_t>(key) + 1));
+        }
+        afterInserts = heap.liveBlocks();
+        for (int32_t key = 0; key < 20; ++key) {
+            remove(table, key);
+        }
+        afterRemovals = heap.liveBlocks();
+        for (int32_t key = 0; key < 5; ++key) {
+            insert(table, key, token(1));
+        }
+        destroyTable(table);
+        afterDestroy = heap.liveBlocks();
+    }
+    EXPECT_GT(afterCreate, 0);
+    EXPECT_GT(afterInserts, afterCreate);
+    EXPECT_EQ(afterRemovals, afterCreate) << "remove gives its entry back";
+    EXPECT_EQ(afterDestroy, 0) << "destroyTable gives every block back";
 }
 
 struct HashCase {

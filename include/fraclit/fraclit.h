@@ -15,7 +15,10 @@
  *
  * Threads: every translation may run from many threads at once. The first one
  * compiles the literal pattern (the others wait for it); after that a
- * translation takes no lock and allocates nothing. A table is used from one
+ * translation takes no lock and allocates nothing, but for a ratio of the
+ * python syntax whose parts pass 384 bits: its working space comes from the
+ * heap and goes back before the call returns (refused: FRACLIT_OUT_OF_MEMORY
+ * for that text, never a value). A table is used from one
  * thread at a time. */
 #ifndef FRACLIT_FRACLIT_H
 #define FRACLIT_FRACLIT_H
@@ -94,6 +97,19 @@ enum {
     FRACLIT_FIT_INT16 = 3   /* -2^15 ... 2^15 - 1 over 1 ... 2^15 - 1 */
 };
 
+/* What the batch and column calls take for a text that stands for no value
+ * (fraclit_options.missing); the values are fixed. */
+enum {
+    FRACLIT_BLANK_MISSING = 0, /* an empty or blank text is FRACLIT_MISSING */
+    FRACLIT_BLANK_INVALID = 1  /* it is refused as a literal would be: FRACLIT_INVALID */
+};
+
+/* A text given as a pointer and a length, as the missing tokens are. */
+typedef struct fraclit_text {
+    const char* data;
+    size_t length;
+} fraclit_text;
+
 /* Everything a translation is asked to do. Set it up with
  * FRACLIT_OPTIONS_INIT or fraclit_options_init, which give the defaults
  * (fraclit_translate's results) and set `size`, then change the fields
@@ -113,18 +129,48 @@ typedef struct fraclit_options {
                                   this; 0: no bound */
     uint64_t denominator;      /* for FRACLIT_METHOD_GRID: at least 1 */
     int32_t rounding;          /* a FRACLIT_ROUNDING_* value, for FRACLIT_METHOD_GRID */
-    int32_t keep_denominator;  /* nonzero: the grid's result over `denominator` */
+    int32_t keep_denominator;  /* nonzero: the grid's result over `denominator`
+                                  (with `reduce`: the lowest terms) */
     int32_t fit;               /* a FRACLIT_FIT_* value, for FRACLIT_METHOD_BOUNDED */
+    /* Version 0.2 ended here (64 bytes where uint64_t is aligned to 8); the
+     * next field starts at 64, past its tail padding. Read by the batch and
+     * column calls only (fraclit_translate_column says how): */
+    uint64_t missing_token_count;       /* how many texts missing_tokens holds */
+    const fraclit_text* missing_tokens; /* texts that stand for no value ("NA"), each
+                                           matched against the trimmed text, byte
+                                           for byte; NULL when the count is 0 */
+    int32_t missing;                    /* FRACLIT_BLANK_MISSING or FRACLIT_BLANK_INVALID */
+    int32_t unused_invalid;             /* nonzero: a field the method doesn't read, set
+                                           (fraclit_unused_option), makes every text
+                                           FRACLIT_INVALID */
 } fraclit_options;
 
 #define FRACLIT_OPTIONS_INIT                                                                       \
     {                                                                                              \
         (uint32_t)sizeof(fraclit_options), FRACLIT_METHOD_CONTINUED_FRACTION, 0,                   \
-            FRACLIT_SYNTAX_STRICT, '.', 0, 0, 0, FRACLIT_ROUNDING_HALF_EVEN, 0, FRACLIT_FIT_NONE   \
+            FRACLIT_SYNTAX_STRICT, '.', 0, 0, 0, FRACLIT_ROUNDING_HALF_EVEN, 0, FRACLIT_FIT_NONE,  \
+            0, NULL, FRACLIT_BLANK_MISSING, 0                                                      \
     }
 
-/* Sets `*options` to FRACLIT_OPTIONS_INIT. Does nothing for NULL. */
-FRACLIT_EXPORT void fraclit_options_init(fraclit_options* options) FRACLIT_NOEXCEPT;
+/* Sets the first `size` bytes of `*options` to FRACLIT_OPTIONS_INIT's, and
+ * `size` to how many it wrote: the caller's sizeof(fraclit_options), or this
+ * library's when the caller's header is newer (its later fields are then
+ * left as they were, and never read). Writes nothing at or past
+ * `(char*)options + size`, so a record of an older header is set up whole
+ * and nothing beyond it is touched. Does nothing for NULL or for a `size`
+ * too small to hold the `size` field. Call it through the macro below. */
+FRACLIT_EXPORT void fraclit_options_init_sized(fraclit_options* options,
+                                               size_t size) FRACLIT_NOEXCEPT;
+
+/* Sets `*options` to the defaults, writing exactly sizeof *options bytes:
+ * fraclit_options_init_sized(options, sizeof *options). */
+#define fraclit_options_init(options) fraclit_options_init_sized((options), sizeof *(options))
+
+/* The function of that name, for binaries built against version 0.2, whose
+ * record ended at `fit` (64 bytes where uint64_t is aligned to 8): writes
+ * that record, those bytes and no more, with `size` its sizeof. Does nothing
+ * for NULL. New code uses the macro above. */
+FRACLIT_EXPORT void(fraclit_options_init)(fraclit_options* options) FRACLIT_NOEXCEPT;
 
 /* Translates a literal as fraclit::translateNumber does: the mantissa read as
  * the nearest double, its continued-fraction convergent within a relative
@@ -193,19 +239,29 @@ FRACLIT_EXPORT int32_t fraclit_translate_with(const char* text, size_t length,
  * text i is the bytes data[offsets[i]] up to, not including,
  * data[offsets[i + 1]]. results[i] and statuses[i] (a FRACLIT_* status) are
  * what fraclit_translate_with gives for text i under `options` (NULL: the
- * defaults).
+ * defaults), but for a text that stands for no value, which gets
+ * FRACLIT_MISSING and {0, 0}: one that is empty or holds only blanks (the
+ * syntax's trim set: the strict syntax's WHITE_SPACE, or the ASCII bytes
+ * Python's str.isspace() takes; U+00A0 is no blank), unless `missing` is
+ * FRACLIT_BLANK_INVALID, and one whose trimmed bytes equal one of the
+ * `missing_token_count` texts of `missing_tokens` (fraclit::isMissingText's
+ * rule). fraclit_translate_with itself reads no text as missing.
  *
  * Result: how many texts gave FRACLIT_OK.
  * Per text, FRACLIT_INVALID with {0, 0}: offsets[i] negative or above
  *   offsets[i + 1], a NULL `data` under a text that isn't empty, or options
- *   that aren't valid (then every text is invalid).
+ *   that aren't valid (then every text is invalid): besides
+ *   fraclit_translate_with's, a `missing` other than the two values, a NULL
+ *   `missing_tokens` with a nonzero count, or a token with a NULL `data`
+ *   and a nonzero length.
  * Needs: `offsets` holding count + 1 values, `results` and `statuses` count
  *   elements each, and `data` every byte the offsets reach. With a `count` of
  *   0 nothing is read or written; a NULL `offsets`, `results` or `statuses`
  *   gives 0 and writes nothing.
- * Never: allocates or locks (once the pattern is compiled), so callers can
- *   split one batch over their own threads, each with its own slice of
- *   `offsets`, `results` and `statuses`. */
+ * Never: allocates (once the pattern is compiled; a python-syntax ratio of
+ *   parts past 384 bits excepted, as the threads note above says) or locks,
+ *   so callers can split one batch over their own threads, each with its own
+ *   slice of `offsets`, `results` and `statuses`. */
 FRACLIT_EXPORT size_t fraclit_translate_batch_with(const char* data, const int64_t* offsets,
                                                    size_t count, const fraclit_options* options,
                                                    fraclit_fraction* results,
@@ -226,7 +282,8 @@ FRACLIT_EXPORT size_t fraclit_translate_column(const char* data, const int64_t* 
                                                fraclit_fraction* results,
                                                uint8_t* statuses) FRACLIT_NOEXCEPT;
 
-/* The same as fraclit_translate_batch_with, the method in `mode` (a
+/* The same as fraclit_translate_batch_with (empty and blank texts missing),
+ * the method in `mode` (a
  * FRACLIT_MODE_* value, or the continued-fraction, exact or bounded
  * FRACLIT_METHOD_* value of the same number) and its bound, the strict
  * syntax and the full stop. The grid needs a denominator this call can't
@@ -244,6 +301,115 @@ FRACLIT_EXPORT size_t fraclit_translate_batch(const char* data, const int64_t* o
  * is not refused). Never allocates; the text is static. */
 FRACLIT_EXPORT const char* fraclit_refusal_reason(const char* text, size_t length,
                                                   const fraclit_options* options) FRACLIT_NOEXCEPT;
+
+/* The names of the methods, syntaxes, roundings, fits and statuses, one
+ * table each, as the C++ methodName, syntaxName, roundingName, fitName and
+ * statusName give them ("continued-fraction", "half-even", "uint32",
+ * "out-of-range"): static texts, NULL for a value without a name (list them
+ * by counting up from 0 until NULL). The *_by_name functions give the value
+ * of exactly `length` bytes of `name` (no case folding, no former names), or
+ * -1 for any other text or a NULL `name`. */
+FRACLIT_EXPORT const char* fraclit_method_name(int32_t method) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT const char* fraclit_syntax_name(int32_t syntax) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT const char* fraclit_rounding_name(int32_t rounding) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT const char* fraclit_fit_name(int32_t fit) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT int32_t fraclit_method_by_name(const char* name, size_t length) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT int32_t fraclit_syntax_by_name(const char* name, size_t length) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT int32_t fraclit_rounding_by_name(const char* name, size_t length) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT int32_t fraclit_fit_by_name(const char* name, size_t length) FRACLIT_NOEXCEPT;
+FRACLIT_EXPORT int32_t fraclit_status_by_name(const char* name, size_t length) FRACLIT_NOEXCEPT;
+
+/* The options' fields that only some methods read (fraclit::OptionField). */
+enum {
+    FRACLIT_FIELD_NONE = 0,
+    FRACLIT_FIELD_MAX_DENOMINATOR = 1, /* FRACLIT_METHOD_BOUNDED only */
+    FRACLIT_FIELD_MAX_NUMERATOR = 2,   /* FRACLIT_METHOD_BOUNDED */
+    FRACLIT_FIELD_FIT = 3,             /* FRACLIT_METHOD_BOUNDED */
+    FRACLIT_FIELD_DENOMINATOR = 4,     /* FRACLIT_METHOD_GRID */
+    FRACLIT_FIELD_ROUNDING = 5,        /* FRACLIT_METHOD_GRID */
+    FRACLIT_FIELD_KEEP_DENOMINATOR = 6 /* FRACLIT_METHOD_GRID */
+};
+
+/* The first of those fields that `options` set away from its default though
+ * its method doesn't read it, as fraclit::unusedOption; FRACLIT_FIELD_NONE
+ * when there is none, or for NULL or options that aren't valid. With
+ * `unused_invalid` nonzero such options make every text FRACLIT_INVALID. */
+FRACLIT_EXPORT int32_t fraclit_unused_option(const fraclit_options* options) FRACLIT_NOEXCEPT;
+
+/* Why a text gives no value: fraclit::Reason's values, fixed (see
+ * <fraclit/number.hpp> for each one's use); fraclit_reason_words gives the
+ * words, which name no program's option. */
+enum {
+    FRACLIT_REASON_NONE = 0,
+    FRACLIT_REASON_NUL_BYTE = 1,
+    FRACLIT_REASON_EMPTY_TEXT = 2,
+    FRACLIT_REASON_ONLY_SPACES = 3,
+    FRACLIT_REASON_NOT_ASCII = 4,
+    FRACLIT_REASON_NOT_ASCII_PYTHON = 5,
+    FRACLIT_REASON_INFINITY_OR_NAN = 6,
+    FRACLIT_REASON_HEXADECIMAL = 7,
+    FRACLIT_REASON_COMMA_NOT_DECIMAL = 8,
+    FRACLIT_REASON_SECOND_DECIMAL_COMMA = 9,
+    FRACLIT_REASON_FULL_STOP_UNDER_COMMA = 10,
+    FRACLIT_REASON_SECOND_FULL_STOP = 11,
+    FRACLIT_REASON_RATIO_ONLY_IN_PYTHON = 12,
+    FRACLIT_REASON_UPPER_CASE_EXPONENT = 13,
+    FRACLIT_REASON_LEADING_PLUS = 14,
+    FRACLIT_REASON_PLUS_OUTSIDE_EXPONENT = 15,
+    FRACLIT_REASON_INNER_SPACES = 16,
+    FRACLIT_REASON_COMMA_WITHOUT_DIGITS = 17,
+    FRACLIT_REASON_FULL_STOP_WITHOUT_DIGITS = 18,
+    FRACLIT_REASON_NO_DIGITS = 19,
+    FRACLIT_REASON_MINUS_WITHOUT_DIGIT = 20,
+    FRACLIT_REASON_BAD_START = 21,
+    FRACLIT_REASON_COMMA_WITHOUT_FRACTION = 22,
+    FRACLIT_REASON_FULL_STOP_WITHOUT_FRACTION = 23,
+    FRACLIT_REASON_EXPONENT_WITHOUT_DIGITS = 24,
+    FRACLIT_REASON_TRAILING_CHARACTERS = 25,
+    FRACLIT_REASON_SIGN_WITHOUT_DIGIT = 26,
+    FRACLIT_REASON_FULL_STOP_ALONE = 27,
+    FRACLIT_REASON_COMMA_ALONE = 28,
+    FRACLIT_REASON_MISPLACED_UNDERSCORE = 29,
+    FRACLIT_REASON_SECOND_SIGN = 30,
+    FRACLIT_REASON_BAD_START_PYTHON = 31,
+    FRACLIT_REASON_SIGN_WITHOUT_DIGIT_OR_SEPARATOR = 32,
+    FRACLIT_REASON_RATIO_SHAPE = 33,
+    FRACLIT_REASON_DENOMINATOR_WITHOUT_DIGITS = 34,
+    FRACLIT_REASON_ZERO_DENOMINATOR = 35,
+    FRACLIT_REASON_NOT_A_LITERAL = 36,
+    FRACLIT_REASON_INVALID_OPTIONS = 37,
+    FRACLIT_REASON_NULL_TEXT = 38,
+    FRACLIT_REASON_VALUE_DOES_NOT_FIT = 39,
+    FRACLIT_REASON_DOUBLE_OUTSIDE_RANGE = 40,
+    FRACLIT_REASON_DOUBLE_TOO_SMALL = 41,
+    FRACLIT_REASON_LOWEST_TERMS_DO_NOT_FIT = 42,
+    FRACLIT_REASON_CLOSEST_NUMERATOR_DOES_NOT_FIT = 43,
+    FRACLIT_REASON_BEYOND_NUMERATOR_BOUND = 44,
+    FRACLIT_REASON_NEGATIVE_OR_BEYOND_BOUND = 45,
+    FRACLIT_REASON_MULTIPLE_NUMERATOR_DOES_NOT_FIT = 46,
+    FRACLIT_REASON_OUT_OF_MEMORY = 47,
+    FRACLIT_REASON_OPTION_NOT_FOR_METHOD = 48
+};
+
+/* The reason fraclit_translate_with gives no value for the text under
+ * `options` (NULL: the defaults), as fraclit::reasonCode: FRACLIT_REASON_NONE
+ * when it gives one, FRACLIT_REASON_NULL_TEXT for a NULL `text`,
+ * FRACLIT_REASON_INVALID_OPTIONS for options that aren't valid. */
+FRACLIT_EXPORT int32_t fraclit_reason_code(const char* text, size_t length,
+                                           const fraclit_options* options) FRACLIT_NOEXCEPT;
+
+/* The reason's words, static; NULL for FRACLIT_REASON_NONE and any value
+ * outside the list. */
+FRACLIT_EXPORT const char* fraclit_reason_words(int32_t reason) FRACLIT_NOEXCEPT;
+
+/* The reason's words for this text, as fraclit::describeReason writes them
+ * (the default method's out-of-range words name the value's double and the
+ * exact method's fraction when it has one), as snprintf writes: at most
+ * `size` bytes, NUL-terminated when `size` isn't 0; returns the whole length
+ * (0 for no reason). `buffer` may be NULL when `size` is 0. */
+FRACLIT_EXPORT size_t fraclit_describe_reason(const char* text, size_t length,
+                                              const fraclit_options* options, char* buffer,
+                                              size_t size) FRACLIT_NOEXCEPT;
 
 /* Gives back the memory of the compiled literal pattern; a later
  * translation compiles it again. Must not run alongside a translation. */

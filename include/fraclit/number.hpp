@@ -116,8 +116,13 @@ struct TranslateOptions {
     uint64_t maxNumerator = 0;
     uint64_t denominator = 0;               // for Method::grid: at least 1
     Rounding rounding = Rounding::halfEven; // for Method::grid
-    bool keepDenominator = false;           // Method::grid's result over denominator itself
-    Fit fit = Fit::none;                    // for Method::bounded: both parts fit this type
+    // Method::grid's result over denominator itself; with reduce, the lowest
+    // terms, out of range only when their numerator doesn't fit.
+    bool keepDenominator = false;
+    Fit fit = Fit::none; // for Method::bounded: both parts fit this type
+    // Options set for another method (unusedOption) make the options invalid:
+    // every text invalid. Off by default, where they are ignored.
+    bool unusedIsInvalid = false;
 };
 
 // A translation's fraction ({0, 0} unless ok) and status together.
@@ -272,10 +277,14 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 // ratio "n/d" (Syntax::python) gives: exactly its value in lowest terms
 // (exact); Python's Fraction(n, d).limit_denominator(maxDenominator)
 // (bounded); n over d as written when both fit, else in lowest terms when
-// those fit (continuedFraction). A zero denominator is invalid; a part of
-// more than 384 bits, once the trailing zeros both parts have are taken out
-// (about 115 digits), is out of range in every method. With `reduce` the
-// result is in lowest terms (reduceFraction).
+// those fit (continuedFraction). A zero denominator is invalid. Parts of any
+// length are read exactly: a part of more than 384 bits once the trailing
+// zeros both parts have are taken out (about 115 digits; 319 bits for
+// Method::grid) takes working space from the heap, about as many bytes as
+// its digits, given back before the call returns, at a cost that grows with
+// the digits; a refused allocation is outOfMemory, never a value. Such a
+// ratio is no exception to "no allocation" below, and the only one. With
+// `reduce` the result is in lowest terms (reduceFraction).
 // Failure (the fraction is always {0, 0}):
 //   invalid:     the text isn't a literal of the syntax; an unknown method
 //                or syntax, an unknown rounding for Method::grid or fit for
@@ -285,9 +294,11 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 //                maxNumerator and fit all unset); Method::grid with a
 //                denominator of 0;
 //   outOfRange:  as the method says;
-//   outOfMemory: as translateNumber.
+//   outOfMemory: as translateNumber, and a long ratio's working space
+//                refused (above).
 // Never: as translateNumber: no lock, no allocation once the pattern is
-//   compiled, and an exponent costs the same whatever its size
+//   compiled (but for a long ratio's working space), and an exponent costs the same whatever its
+//   size
 //   ("1E99999999999" is out of range at once).
 [[nodiscard]] FRACLIT_EXPORT Translation translate(std::string_view text,
                                                    const TranslateOptions& options) noexcept;
@@ -299,6 +310,16 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 FRACLIT_EXPORT std::size_t translate(const std::string_view* texts, std::size_t count,
                                      const TranslateOptions& options, Fraction* results,
                                      NumberStatus* statuses) noexcept;
+
+// As above, with the missing rule applied: a text that isMissingText(text,
+// options.syntax, missing) calls missing gets {0, 0} and NumberStatus::missing
+// instead of its translation (a token that is also a literal, "-999", is
+// missing too), and is not counted. Options that aren't valid make every
+// text invalid, as above. The C batch and column calls go through this one;
+// the form above, without `missing`, reads every text as a literal.
+FRACLIT_EXPORT std::size_t translate(const std::string_view* texts, std::size_t count,
+                                     const TranslateOptions& options, const MissingValues& missing,
+                                     Fraction* results, NumberStatus* statuses) noexcept;
 
 // One-argument forms for callers that only look at the denominator (0 for
 // every failure).
@@ -331,6 +352,129 @@ FRACLIT_EXPORT std::size_t translate(const std::string_view* texts, std::size_t 
 // Never: decides what is a literal (only the translations do; this explains
 //   their refusal after the fact), allocates or reads beyond the view.
 [[nodiscard]] FRACLIT_EXPORT const char* refusalReason(std::string_view text) noexcept;
+
+// The names every text interface gives the enumerations, one table each:
+// methods "continued-fraction", "exact", "bounded", "grid"; syntaxes
+// "strict", "python"; roundings "half-even", "half-up", "down", "up",
+// "toward-zero"; fits "none", "int32", "uint32", "int16"; statuses as
+// statusName. Each gives nullptr for a value outside its enumeration, so
+// that a caller lists the names by counting up from 0 until nullptr.
+[[nodiscard]] FRACLIT_EXPORT const char* methodName(Method method) noexcept;
+[[nodiscard]] FRACLIT_EXPORT const char* syntaxName(Syntax syntax) noexcept;
+[[nodiscard]] FRACLIT_EXPORT const char* roundingName(Rounding rounding) noexcept;
+[[nodiscard]] FRACLIT_EXPORT const char* fitName(Fit fit) noexcept;
+
+// The value of a name above, byte for byte (no case folding, no aliases:
+// each interface keeps its own former names); false, leaving `value` alone,
+// for any other text.
+[[nodiscard]] FRACLIT_EXPORT bool methodByName(std::string_view name, Method& value) noexcept;
+[[nodiscard]] FRACLIT_EXPORT bool syntaxByName(std::string_view name, Syntax& value) noexcept;
+[[nodiscard]] FRACLIT_EXPORT bool roundingByName(std::string_view name, Rounding& value) noexcept;
+[[nodiscard]] FRACLIT_EXPORT bool fitByName(std::string_view name, Fit& value) noexcept;
+[[nodiscard]] FRACLIT_EXPORT bool statusByName(std::string_view name, NumberStatus& value) noexcept;
+
+// The options' fields that only some methods read, named for unusedOption.
+enum class OptionField : uint8_t {
+    none,           // every field set applies to the method
+    maxDenominator, // read by Method::bounded only
+    maxNumerator,   // Method::bounded
+    fit,            // Method::bounded
+    denominator,    // Method::grid
+    rounding,       // Method::grid
+    keepDenominator // Method::grid
+};
+
+// The first field, in the order above, set away from its default though the
+// options' method doesn't read it (maxDenominator under Method::exact, say);
+// none when there is no such field. With unusedIsInvalid such options are
+// not valid: translate gives every text invalid, and reasonCode gives
+// Reason::optionNotForMethod.
+[[nodiscard]] FRACLIT_EXPORT OptionField unusedOption(const TranslateOptions& options) noexcept;
+
+// Why a text gives no value, named: a refusal (the text isn't a literal, or
+// the options aren't valid), or why a literal is out of range under its
+// method. The values are fixed and never change; reasonWords gives each
+// one's words, which name no program's option, so that each interface adds
+// its own hint around them (the command its flags, Python its keywords, SQL
+// its options): commaNotDecimal is where a hint to choose the decimal comma
+// goes, doubleOutsideRange and doubleTooSmall where the value's double goes
+// (describeReason writes both).
+enum class Reason : uint8_t {
+    none = 0,
+    nulByte = 1,
+    emptyText = 2,
+    onlySpaces = 3,
+    notAscii = 4,
+    notAsciiPython = 5,
+    infinityOrNan = 6,
+    hexadecimal = 7,
+    commaNotDecimal = 8,
+    secondDecimalComma = 9,
+    fullStopUnderComma = 10,
+    secondFullStop = 11,
+    ratioOnlyInPython = 12,
+    upperCaseExponent = 13,
+    leadingPlus = 14,
+    plusOutsideExponent = 15,
+    innerSpaces = 16,
+    commaWithoutDigits = 17,
+    fullStopWithoutDigits = 18,
+    noDigits = 19,
+    minusWithoutDigit = 20,
+    badStart = 21,
+    commaWithoutFraction = 22,
+    fullStopWithoutFraction = 23,
+    exponentWithoutDigits = 24,
+    trailingCharacters = 25,
+    signWithoutDigit = 26,
+    fullStopAlone = 27,
+    commaAlone = 28,
+    misplacedUnderscore = 29,
+    secondSign = 30,
+    badStartPython = 31,
+    signWithoutDigitOrSeparator = 32,
+    ratioShape = 33,
+    denominatorWithoutDigits = 34,
+    zeroDenominator = 35,
+    notALiteral = 36,
+    invalidOptions = 37,
+    nullText = 38,
+    valueDoesNotFit = 39,
+    doubleOutsideRange = 40,
+    doubleTooSmall = 41,
+    lowestTermsDoNotFit = 42,
+    closestNumeratorDoesNotFit = 43,
+    beyondNumeratorBound = 44,
+    negativeOrBeyondBound = 45,
+    multipleNumeratorDoesNotFit = 46,
+    outOfMemory = 47,
+    optionNotForMethod = 48,
+};
+
+// The reason translate(text, options) gives no value: none when it gives one
+// (ok), invalidOptions for options that aren't valid, a refusal's reason for
+// an invalid text (from the same reading that refuses it), the method's
+// out-of-range reason for a literal out of range (the default method:
+// doubleOutsideRange or doubleTooSmall for a decimal, valueDoesNotFit for a
+// ratio), outOfMemory for an outOfMemory status.
+// Never: allocates (but as translate does) or reads beyond the view.
+[[nodiscard]] FRACLIT_EXPORT Reason reasonCode(std::string_view text,
+                                               const TranslateOptions& options) noexcept;
+
+// The reason's words, static ("the exponent marker is a lower-case 'e'");
+// nullptr for none and for a value outside the enumeration.
+[[nodiscard]] FRACLIT_EXPORT const char* reasonWords(Reason reason) noexcept;
+
+// The reason's words for this text, as snprintf writes (at most `size` bytes,
+// the last a NUL when `size` isn't 0; returns the whole length without the
+// NUL, 0 for none): reasonWords(reasonCode(text, options)), where the default
+// method's out-of-range reason also names the value's double and, when the
+// exact method gives the value, that fraction: "the value doesn't fit a
+// 64-bit fraction: its double, 9223372036854775808, is outside -2^63 ...
+// 2^63 - 1 (the exact method gives 9223372036854775807/1)".
+// Never: depends on the locale. `buffer` may be nullptr when `size` is 0.
+FRACLIT_EXPORT std::size_t describeReason(std::string_view text, const TranslateOptions& options,
+                                          char* buffer, std::size_t size) noexcept;
 
 // Approximates `input` by the first continued-fraction convergent within a
 // relative tolerance of 1e-10, each step in IEEE-754 double arithmetic.

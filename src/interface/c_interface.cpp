@@ -6,14 +6,20 @@
 #include <fraclit/mixed.hpp>
 #include <fraclit/number.hpp>
 
+#include "interface/c_options.hpp"
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace {
 
 using fraclit::Fraction;
 using fraclit::NumberStatus;
+using fraclit::detail::CppOptions;
+using fraclit::detail::isMissingElement;
+using fraclit::detail::toCpp;
 
 static_assert(sizeof(fraclit_fraction) == sizeof(Fraction) &&
               alignof(fraclit_fraction) == alignof(Fraction));
@@ -32,140 +38,6 @@ int32_t toC(NumberStatus status) {
         return FRACLIT_MISSING;
     }
     return FRACLIT_INVALID;
-}
-
-// The C++ options of a caller's record: a field the caller's layout doesn't
-// reach (its `size` ends before it) keeps its default, and a value that no
-// enumerator has makes the options invalid, never an enumeration value
-// outside its range.
-template <typename Field> bool reaches(const fraclit_options& options, std::size_t offset) {
-    return options.size >= offset + sizeof(Field);
-}
-
-// Where uint64_t is aligned to 8 bytes, a caller of this layout sends a size
-// of 64, and bytes 60 to 63 are its padding, which C doesn't promise to
-// clear: a field added later must start at 64 or beyond, or reaches<> would
-// take that padding for its value. The check below stops a change that grows
-// the record, for its author to check each new field's offset; a field put
-// in the padding leaves the size at 64, which is why the header states the
-// rule beside the record.
-static_assert(alignof(uint64_t) != 8 || sizeof(fraclit_options) == 64,
-              "fraclit_options changed: each new field must start at or past 64, this "
-              "version's size (never in the tail padding); then update this check");
-
-fraclit::Method methodOf(int32_t method, bool& known) {
-    switch (method) {
-    case FRACLIT_METHOD_CONTINUED_FRACTION:
-        return fraclit::Method::continuedFraction;
-    case FRACLIT_METHOD_EXACT:
-        return fraclit::Method::exact;
-    case FRACLIT_METHOD_BOUNDED:
-        return fraclit::Method::bounded;
-    case FRACLIT_METHOD_GRID:
-        return fraclit::Method::grid;
-    default:
-        known = false;
-        return fraclit::Method::continuedFraction;
-    }
-}
-
-fraclit::Syntax syntaxOf(int32_t syntax, bool& known) {
-    switch (syntax) {
-    case FRACLIT_SYNTAX_STRICT:
-        return fraclit::Syntax::strict;
-    case FRACLIT_SYNTAX_PYTHON:
-        return fraclit::Syntax::python;
-    default:
-        known = false;
-        return fraclit::Syntax::strict;
-    }
-}
-
-char separatorOf(int32_t separator, bool& known) {
-    if (separator == '.' || separator == ',') {
-        return static_cast<char>(separator);
-    }
-    known = false;
-    return '.';
-}
-
-fraclit::Rounding roundingOf(int32_t rounding, bool& known) {
-    switch (rounding) {
-    case FRACLIT_ROUNDING_HALF_EVEN:
-        return fraclit::Rounding::halfEven;
-    case FRACLIT_ROUNDING_HALF_UP:
-        return fraclit::Rounding::halfUp;
-    case FRACLIT_ROUNDING_DOWN:
-        return fraclit::Rounding::down;
-    case FRACLIT_ROUNDING_UP:
-        return fraclit::Rounding::up;
-    case FRACLIT_ROUNDING_TOWARD_ZERO:
-        return fraclit::Rounding::towardZero;
-    default:
-        known = false;
-        return fraclit::Rounding::halfEven;
-    }
-}
-
-fraclit::Fit fitOf(int32_t fit, bool& known) {
-    switch (fit) {
-    case FRACLIT_FIT_NONE:
-        return fraclit::Fit::none;
-    case FRACLIT_FIT_INT32:
-        return fraclit::Fit::int32;
-    case FRACLIT_FIT_UINT32:
-        return fraclit::Fit::uint32;
-    case FRACLIT_FIT_INT16:
-        return fraclit::Fit::int16;
-    default:
-        known = false;
-        return fraclit::Fit::none;
-    }
-}
-
-// Converted options, or known == false when a field holds no known value.
-struct CppOptions {
-    fraclit::TranslateOptions options;
-    bool known;
-};
-
-CppOptions toCpp(const fraclit_options* given) {
-    CppOptions result{fraclit::TranslateOptions{}, true};
-    if (given == nullptr) {
-        return result;
-    }
-    fraclit::TranslateOptions& options = result.options;
-    if (reaches<int32_t>(*given, offsetof(fraclit_options, method))) {
-        options.method = methodOf(given->method, result.known);
-    }
-    if (reaches<uint64_t>(*given, offsetof(fraclit_options, max_denominator))) {
-        options.maxDenominator = given->max_denominator;
-    }
-    if (reaches<int32_t>(*given, offsetof(fraclit_options, syntax))) {
-        options.syntax = syntaxOf(given->syntax, result.known);
-    }
-    if (reaches<int32_t>(*given, offsetof(fraclit_options, decimal_separator))) {
-        options.decimalSeparator = separatorOf(given->decimal_separator, result.known);
-    }
-    if (reaches<int32_t>(*given, offsetof(fraclit_options, reduce))) {
-        options.reduce = given->reduce != 0;
-    }
-    if (reaches<uint64_t>(*given, offsetof(fraclit_options, max_numerator))) {
-        options.maxNumerator = given->max_numerator;
-    }
-    if (reaches<uint64_t>(*given, offsetof(fraclit_options, denominator))) {
-        options.denominator = given->denominator;
-    }
-    if (reaches<int32_t>(*given, offsetof(fraclit_options, rounding))) {
-        options.rounding = roundingOf(given->rounding, result.known);
-    }
-    if (reaches<int32_t>(*given, offsetof(fraclit_options, keep_denominator))) {
-        options.keepDenominator = given->keep_denominator != 0;
-    }
-    if (reaches<int32_t>(*given, offsetof(fraclit_options, fit))) {
-        options.fit = fitOf(given->fit, result.known);
-    }
-    return result;
 }
 
 fraclit_fraction toC(Fraction fraction) {
@@ -221,40 +93,51 @@ struct ValidityBits {
     bool operator()(std::size_t i) const { return (validity[i / 8] >> (i % 8) & 1) != 0; }
 };
 
+// What an element of the chunk is: absent or missing (nothing translated),
+// unusable (its offsets), or a text to translate.
+enum class Element : uint8_t { missing, unusable, text };
+
 template <typename Present>
 std::size_t translateChunk(const char* data, const int64_t* offsets, std::size_t start,
-                           std::size_t size, const fraclit::TranslateOptions& options,
-                           Present present, fraclit_fraction* results, uint8_t* statuses) {
+                           std::size_t size, const CppOptions& options, Present present,
+                           fraclit_fraction* results, uint8_t* statuses) {
     std::string_view views[CHUNK];
-    bool usable[CHUNK];
+    Element elements[CHUNK];
     std::size_t viewCount = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        usable[i] = false;
+        elements[i] = Element::missing;
         if (!present(start + i)) {
             continue;
         }
-        usable[i] = textAt(data, offsets, start + i, views[viewCount]);
-        if (!usable[i]) {
-            views[viewCount] = std::string_view();
+        if (!textAt(data, offsets, start + i, views[viewCount])) {
+            elements[i] = Element::unusable;
+        } else if (!isMissingElement(views[viewCount], options)) {
+            elements[i] = Element::text;
+            ++viewCount;
         }
-        ++viewCount;
     }
     Fraction fractions[CHUNK];
     NumberStatus numberStatuses[CHUNK];
     const std::size_t translated =
-        fraclit::translate(views, viewCount, options, fractions, numberStatuses);
+        fraclit::translate(views, viewCount, options.options, fractions, numberStatuses);
     std::size_t k = 0;
     for (std::size_t i = 0; i < size; ++i) {
         fraclit_fraction& result = results[start + i];
         uint8_t& status = statuses[start + i];
-        if (!present(start + i)) {
-            result = {0, 0};
+        result = {0, 0};
+        switch (elements[i]) {
+        case Element::missing:
             status = FRACLIT_MISSING;
-            continue;
+            break;
+        case Element::unusable:
+            status = FRACLIT_INVALID;
+            break;
+        case Element::text:
+            result = toC(fractions[k]);
+            status = static_cast<uint8_t>(toC(numberStatuses[k]));
+            ++k;
+            break;
         }
-        result = usable[i] ? toC(fractions[k]) : fraclit_fraction{0, 0};
-        status = static_cast<uint8_t>(usable[i] ? toC(numberStatuses[k]) : FRACLIT_INVALID);
-        ++k; // an unusable text's empty view came back invalid: not counted
     }
     return translated;
 }
@@ -278,7 +161,7 @@ std::size_t translateAll(const char* data, const int64_t* offsets, std::size_t c
     for (std::size_t start = 0; start < count; start += CHUNK) {
         const std::size_t size = count - start < CHUNK ? count - start : CHUNK;
         translated +=
-            translateChunk(data, offsets, start, size, options.options, present, results, statuses);
+            translateChunk(data, offsets, start, size, options, present, results, statuses);
     }
     return translated;
 }
@@ -298,12 +181,6 @@ int32_t translateOne(const char* text, size_t length, fraclit_fraction* result,
 } // namespace
 
 extern "C" {
-
-void fraclit_options_init(fraclit_options* options) noexcept {
-    if (options != nullptr) {
-        *options = FRACLIT_OPTIONS_INIT;
-    }
-}
 
 int32_t fraclit_translate(const char* text, size_t length, fraclit_fraction* result) noexcept {
     return translateOne(text, length, result, [](std::string_view view, NumberStatus& status) {

@@ -323,8 +323,10 @@ NumberStatus closestFraction(const detail::Literal& literal, uint64_t bound, Fra
 NumberStatus closestToRatio(const detail::Literal& literal, uint64_t bound, Fraction& result) {
     Big numerator{};
     Big denominator{};
-    if (!detail::ratioParts(literal, numerator, denominator)) {
-        return NumberStatus::outOfRange;
+    const NumberStatus read =
+        detail::ratioStatus(detail::ratioParts(literal, numerator, denominator));
+    if (read != NumberStatus::ok) {
+        return read;
     }
     Big whole{};
     Big rest{};
@@ -374,8 +376,9 @@ NumberStatus closestPairToRatio(const Literal& literal, uint64_t maxDenominator,
                                 Fraction& result) {
     Big numerator{};
     Big denominator{};
-    if (!ratioParts(literal, numerator, denominator)) {
-        return NumberStatus::outOfRange;
+    const NumberStatus read = ratioStatus(ratioParts(literal, numerator, denominator));
+    if (read != NumberStatus::ok) {
+        return read;
     }
     Big whole{};
     Big rest{};
@@ -507,26 +510,3 @@ Fraction approximateNumber(std::string_view literal, uint64_t maxDenominator) no
 }
 
 } // namespace fraclit
-
-namespace fraclit::detail {
-
-int compareFraction(const Digits& digits, int64_t lastPosition, Big r, const Big& s) {
-    if (detail::compare(r, s) >= 0) {
-        return -1; // r / s is 1, and the fraction is below 1
-    }
-    for (int64_t k = digits.point; k <= lastPosition; ++k) {
-        detail::multiplyAdd(r, 10, 0);
-        int digit = 0;
-        while (detail::compare(r, s) >= 0) {
-            r = detail::subtract(r, s);
-            ++digit;
-        }
-        const int ours = digits.at(k);
-        if (ours != digit) {
-            return ours < digit ? -1 : 1;
-        }
-    }
-    return detail::isZero(r) ? 0 : -1;
-}
-
-} // namespace fraclit::detail

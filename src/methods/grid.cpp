@@ -181,30 +181,33 @@ bool readDecimal(const Literal& literal, uint64_t denominator, uint64_t& whole, 
 }
 
 // The same for a ratio n/d: its whole part by division, 2 F D as
-// 2 (n mod d) D / d. False also when that product passes 384 bits (a
-// denominator of more than about 96 digits).
-bool readRatio(const Literal& literal, uint64_t denominator, uint64_t& whole, Doubled& doubled) {
+// 2 (n mod d) D / d, with parts of at most 384 - 65 bits so that the product
+// fits (longer ones come as a stand-in that rounds alike, with no tie).
+// Out of range when the whole part passes 10^19.
+NumberStatus readRatio(const Literal& literal, uint64_t denominator, uint64_t& whole,
+                       Doubled& doubled) {
+    constexpr int PART_BITS = BIG_LIMBS * 64 - 65;
     Big numerator{};
     Big below{};
-    if (!ratioParts(literal, numerator, below)) {
-        return false;
+    const NumberStatus read = ratioStatus(ratioParts(literal, numerator, below, PART_BITS));
+    if (read != NumberStatus::ok) {
+        return read;
     }
     Big quotient{};
     Big rest{};
     divide(numerator, below, quotient, rest);
     if (!fitsUint64(quotient) || quotient.limbs[0] >= POWERS_OF_TEN[LARGEST_POWER_OF_TEN]) {
-        return false;
+        return NumberStatus::outOfRange;
     }
     whole = quotient.limbs[0];
-    if (!multiplyAdd(rest, denominator, 0) || !multiplyAdd(rest, 2, 0)) {
-        return false;
-    }
+    multiplyAdd(rest, denominator, 0); // rest < below < 2^319: 2 rest D < 2^384
+    multiplyAdd(rest, 2, 0);
     Big doubledQuotient{};
     Big remainder{};
     divide(rest, below, doubledQuotient, remainder);
     doubled = {doubledQuotient.limbs[0] >> 1 | doubledQuotient.limbs[1] << 63,
                (doubledQuotient.limbs[0] & 1) == 1, isZero(remainder)};
-    return true;
+    return NumberStatus::ok;
 }
 
 } // namespace
@@ -216,10 +219,12 @@ NumberStatus gridFraction(const Literal& literal, uint64_t denominator, Rounding
     }
     uint64_t whole = 0;
     Doubled doubled{0, false, true};
-    const bool read = literal.ratio ? readRatio(literal, denominator, whole, doubled)
-                                    : readDecimal(literal, denominator, whole, doubled);
-    if (!read) {
-        return NumberStatus::outOfRange;
+    const NumberStatus read = literal.ratio ? readRatio(literal, denominator, whole, doubled)
+                                            : (readDecimal(literal, denominator, whole, doubled)
+                                                   ? NumberStatus::ok
+                                                   : NumberStatus::outOfRange);
+    if (read != NumberStatus::ok) {
+        return read;
     }
     // |x| D = whole D + floor(F D) + rest; the sum stays below 10^19 D < 2^128.
     const uint64_t below = doubled.below;

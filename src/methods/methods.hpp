@@ -20,6 +20,10 @@ namespace fraclit::detail {
 // what the method needs (translate.cpp).
 bool validOptions(const TranslateOptions& options);
 
+// Why translate refuses `text` as invalid under `options`: none when it
+// doesn't, invalidOptions, or the refusal's reason (refusal.cpp).
+Reason refusalOf(std::string_view text, const TranslateOptions& options);
+
 // The continued-fraction method (continued_fraction_method.cpp).
 NumberStatus continuedFractionOf(const Literal& literal, Fraction& result);
 // The same from the text, read by `rules` (valid): what admitLiteral and

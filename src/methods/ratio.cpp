@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 // A ratio's parts, read from its digits (which '_' may separate) into 384-bit
-// integers, and reduced by Euclid's algorithm on them.
+// integers, and reduced by Euclid's algorithm on them. Parts that pass 384
+// bits are read into naturals of any length (natural.hpp), in working space
+// from the heap, and brought down by their continued fraction.
 #include "methods/ratio.hpp"
 
 #include "arithmetic/big.hpp"
 #include "arithmetic/checked.hpp"
 #include "arithmetic/magnitude.hpp"
+#include "arithmetic/natural.hpp"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 namespace fraclit::detail {
 namespace {
@@ -79,15 +83,111 @@ NumberStatus deliverParts(const Big& magnitude, const Big& denominator, bool neg
 
 } // namespace
 
-bool ratioParts(const Literal& literal, Big& numerator, Big& denominator) {
+namespace {
+
+// The parts within 384 bits, with the trailing zeros both have taken out.
+bool smallParts(const Literal& literal, Big& numerator, Big& denominator) {
     if (!readNumerator(literal, numerator) || !readDenominator(literal, denominator)) {
         return false;
     }
     const int64_t numeratorZeros = numeratorTrailingZeros(literal);
     const int64_t common = std::min(numeratorZeros, literal.denominatorTrailingZeros);
-    return literal.significant == 0 ||
-           (scaleByTen(numerator, numeratorZeros - common) &&
-            scaleByTen(denominator, literal.denominatorTrailingZeros - common));
+    return scaleByTen(numerator, numeratorZeros - common) &&
+           scaleByTen(denominator, literal.denominatorTrailingZeros - common);
+}
+
+// The digit counts of the parts once the zeros both end in are taken out.
+struct PartLengths {
+    std::size_t numerator;
+    std::size_t numeratorKept; // its digits before the zeros it keeps
+    std::size_t denominator;
+    std::size_t denominatorKept;
+};
+
+PartLengths partLengths(const Literal& literal) {
+    const int64_t numeratorZeros = numeratorTrailingZeros(literal);
+    const int64_t common = std::min(numeratorZeros, literal.denominatorTrailingZeros);
+    const int64_t denominatorKept = literal.denominatorDigits - literal.denominatorTrailingZeros;
+    return {static_cast<std::size_t>(literal.significant + numeratorZeros - common),
+            static_cast<std::size_t>(literal.significant),
+            static_cast<std::size_t>(literal.denominatorDigits - common),
+            static_cast<std::size_t>(denominatorKept)};
+}
+
+void readNatural(const Literal& literal, const PartLengths& lengths, Natural& numerator,
+                 Natural& denominator) {
+    clearNatural(numerator);
+    std::size_t index = 0;
+    for (int64_t k = literal.firstNonzero; k <= literal.lastNonzero; ++k, ++index) {
+        placeDigit(numerator, lengths.numerator, index, static_cast<unsigned>(literal.digitAt(k)));
+    }
+    trimNatural(numerator);
+    clearNatural(denominator);
+    const char* at = literal.denominatorFirst;
+    for (std::size_t k = 0; k < lengths.denominatorKept; ++at) {
+        if (*at != '_') {
+            placeDigit(denominator, lengths.denominator, k, static_cast<unsigned>(*at - '0'));
+            ++k;
+        }
+    }
+    trimNatural(denominator);
+}
+
+// Parts of any length: one block of the heap for both and the scratch, the
+// continued fraction down to a stand-in of 384 bits.
+RatioParts largeParts(const Literal& literal, Big& numerator, Big& denominator) {
+    const PartLengths lengths = partLengths(literal);
+    const std::size_t numeratorLimbs = limbsForDigits(lengths.numerator);
+    const std::size_t denominatorLimbs = limbsForDigits(lengths.denominator);
+    const std::size_t scratchLimbs = std::max(numeratorLimbs, denominatorLimbs) + 10;
+    auto* block = static_cast<uint32_t*>(
+        std::malloc((numeratorLimbs + denominatorLimbs + scratchLimbs) * sizeof(uint32_t)));
+    if (block == nullptr) {
+        return RatioParts::outOfMemory;
+    }
+    Natural n{block, 0, numeratorLimbs};
+    Natural d{block + numeratorLimbs, 0, denominatorLimbs};
+    Natural scratch{block + numeratorLimbs + denominatorLimbs, 0, scratchLimbs};
+    readNatural(literal, lengths, n, d);
+    const SmallRatio kind = smallRatioOf(n, d, scratch, numerator, denominator);
+    std::free(block);
+    switch (kind) {
+    case SmallRatio::exact:
+        return RatioParts::exact;
+    case SmallRatio::standIn:
+        return RatioParts::standIn;
+    case SmallRatio::tooLarge:
+        break;
+    }
+    return RatioParts::outOfRange;
+}
+
+} // namespace
+
+RatioParts ratioParts(const Literal& literal, Big& numerator, Big& denominator, int bits) {
+    if (literal.significant == 0) {
+        numerator = Big{};
+        denominator = bigFrom(1);
+        return RatioParts::exact;
+    }
+    if (smallParts(literal, numerator, denominator) && bitLength(numerator) <= bits &&
+        bitLength(denominator) <= bits) {
+        return RatioParts::exact;
+    }
+    return largeParts(literal, numerator, denominator);
+}
+
+NumberStatus ratioStatus(RatioParts parts) {
+    switch (parts) {
+    case RatioParts::exact:
+    case RatioParts::standIn:
+        return NumberStatus::ok;
+    case RatioParts::outOfRange:
+        return NumberStatus::outOfRange;
+    case RatioParts::outOfMemory:
+        return NumberStatus::outOfMemory;
+    }
+    return NumberStatus::outOfRange;
 }
 
 NumberStatus ratioInLowestTerms(const Literal& literal, Fraction& result) {
@@ -97,8 +197,11 @@ NumberStatus ratioInLowestTerms(const Literal& literal, Fraction& result) {
     }
     Big numerator{};
     Big denominator{};
-    if (!ratioParts(literal, numerator, denominator)) {
-        return NumberStatus::outOfRange;
+    const RatioParts parts = ratioParts(literal, numerator, denominator);
+    if (parts != RatioParts::exact) {
+        // A stand-in's value has a denominator past 2^130 in lowest terms.
+        return parts == RatioParts::outOfMemory ? NumberStatus::outOfMemory
+                                                : NumberStatus::outOfRange;
     }
     const Big common = greatestCommonDivisor(numerator, denominator);
     Big remainder{};

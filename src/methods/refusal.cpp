@@ -8,6 +8,7 @@
 #include "methods/methods.hpp"
 #include "reader/literal.hpp"
 #include "reader/reading.hpp"
+#include "reader/reasons.hpp"
 
 #include <cstddef>
 #include <string_view>
@@ -61,49 +62,43 @@ std::size_t countDigits(std::string_view text, std::size_t from) {
     return end - from;
 }
 
-// What the strict syntax's reasons depend on: the decimal separator, and
-// whether a comma's reason names the decimal comma (as every reason given
-// with options does).
+// What the strict syntax's reasons depend on: the decimal separator.
 struct Explaining {
     char separator;
-    bool commaHint;
 };
-constexpr Explaining PLAIN{'.', false};
+constexpr Explaining PLAIN{'.'};
 
 // The reason found where a scan of sign, digits, fraction and exponent stops
 // at `stop` (a byte of `text`, or its end).
-const char* reasonAt(std::string_view text, std::size_t stop, Explaining how) {
+Reason reasonAt(std::string_view text, std::size_t stop, Explaining how) {
     if (stop == text.size()) {
-        return nullptr;
+        return Reason::none;
     }
     switch (text[stop]) {
     case ',':
         if (how.separator == ',') {
-            return "only one decimal comma is allowed";
+            return Reason::secondDecimalComma;
         }
-        return how.commaHint ? "',' is not allowed (write digits without grouping, or choose the "
-                               "decimal comma: --decimal-separator=,)"
-                             : "',' is not allowed (write digits without grouping)";
+        return Reason::commaNotDecimal;
     case '.':
-        return how.separator == ',' ? "'.' is not allowed (the decimal separator is ',')" : nullptr;
+        return how.separator == ',' ? Reason::fullStopUnderComma : Reason::none;
     case '/':
-        return "a ratio 'n/d' is read only in the python syntax";
+        return Reason::ratioOnlyInPython;
     case 'E':
-        return "the exponent marker is a lower-case 'e'";
+        return Reason::upperCaseExponent;
     case '+':
-        return stop == 0 ? "a leading '+' is not allowed (write the number without it)"
-                         : "'+' is allowed only after the exponent marker 'e'";
+        return stop == 0 ? Reason::leadingPlus : Reason::plusOutsideExponent;
     default:
         break;
     }
     if (isSpace(text[stop])) {
-        return "spaces inside the number are not allowed";
+        return Reason::innerSpaces;
     }
-    return nullptr;
+    return Reason::none;
 }
 
 // The scan itself: the first fault of `text` (trimmed, not empty, ASCII).
-const char* structuralReason(std::string_view text, Explaining how) {
+Reason structuralReason(std::string_view text, Explaining how) {
     std::size_t at = 0;
     if (text[0] == '-') {
         ++at;
@@ -111,11 +106,11 @@ const char* structuralReason(std::string_view text, Explaining how) {
     const std::string_view unsigned_ = text.substr(at);
     if (equalsIgnoringCase(unsigned_, "inf") || equalsIgnoringCase(unsigned_, "infinity") ||
         equalsIgnoringCase(unsigned_, "nan")) {
-        return "infinity and NaN have no fraction";
+        return Reason::infinityOrNan;
     }
     if (unsigned_.size() >= 2 && unsigned_[0] == '0' &&
         (unsigned_[1] == 'x' || unsigned_[1] == 'X')) {
-        return "hexadecimal is not read (write the value in decimal digits)";
+        return Reason::hexadecimal;
     }
     const std::size_t whole = countDigits(text, at);
     at += whole;
@@ -127,22 +122,20 @@ const char* structuralReason(std::string_view text, Explaining how) {
     }
     if (whole == 0 && fraction == 0) {
         if (fullStop) {
-            return how.separator == ',' ? "a decimal comma needs digits after it"
-                                        : "a full stop needs digits after it";
+            return how.separator == ',' ? Reason::commaWithoutDigits
+                                        : Reason::fullStopWithoutDigits;
         }
-        if (const char* reason = reasonAt(text, at, how)) {
+        if (const Reason reason = reasonAt(text, at, how); reason != Reason::none) {
             return reason;
         }
         if (at == text.size()) {
-            return "there are no digits";
+            return Reason::noDigits;
         }
-        return at > 0 ? "a '-' needs a digit or '.' after it"
-                      : "a literal starts with a digit, '-' or '.'";
+        return at > 0 ? Reason::minusWithoutDigit : Reason::badStart;
     }
     if (fullStop && fraction == 0) {
-        return how.separator == ','
-                   ? "a decimal comma needs digits after it (drop it, or write a 0 after it)"
-                   : "a full stop needs digits after it (drop it, or write a 0 after it)";
+        return how.separator == ',' ? Reason::commaWithoutFraction
+                                    : Reason::fullStopWithoutFraction;
     }
     if (at < text.size() && text[at] == 'e') {
         ++at;
@@ -151,61 +144,77 @@ const char* structuralReason(std::string_view text, Explaining how) {
         }
         const std::size_t exponent = countDigits(text, at);
         if (exponent == 0) {
-            if (const char* reason = reasonAt(text, at, how)) {
+            if (const Reason reason = reasonAt(text, at, how); reason != Reason::none) {
                 return reason;
             }
-            return "the exponent needs digits after the 'e'";
+            return Reason::exponentWithoutDigits;
         }
         at += exponent;
     }
-    if (const char* reason = reasonAt(text, at, how)) {
+    if (const Reason reason = reasonAt(text, at, how); reason != Reason::none) {
         return reason;
     }
-    return at < text.size() ? "unexpected characters after the number" : nullptr;
+    return at < text.size() ? Reason::trailingCharacters : Reason::none;
 }
 
 // The strict syntax's explanation, as the one-argument refusalReason gives it
 // with PLAIN.
-const char* strictReason(std::string_view text, Explaining how) {
+Reason strictReason(std::string_view text, Explaining how) {
     if (text.find('\0') != std::string_view::npos) {
-        return "a NUL byte is not allowed";
+        return Reason::nulByte;
     }
     const std::string_view literal = trimmed(text);
     if (literal.empty()) {
-        return text.empty() ? "the text is empty" : "the text holds only spaces";
+        return text.empty() ? Reason::emptyText : Reason::onlySpaces;
     }
     for (const char c : literal) {
         if (static_cast<unsigned char>(c) >= 0x80) {
-            return "a byte that isn't ASCII is not allowed (only the ASCII digits, '-', '.' and "
-                   "'e' make a literal)";
+            return Reason::notAscii;
         }
     }
     return structuralReason(literal, how);
 }
 
+// The words refusalReason gives where they differ from the table's: the
+// comma's, which it has always worded with the command's flag (and without
+// options, with no hint at all). The table's words name no flag.
+constexpr const char* COMMA_WITH_FLAG = "',' is not allowed (write digits without grouping, or "
+                                        "choose the decimal comma: --decimal-separator=,)";
+constexpr const char* COMMA_WITHOUT_HINT = "',' is not allowed (write digits without grouping)";
+
 } // namespace
 
-const char* refusalReason(std::string_view text) noexcept {
-    return strictReason(text, PLAIN);
-}
+namespace detail {
 
 // The python syntax's reason comes from the reading that refuses; the strict
 // syntax's automaton refuses, and the scan above explains.
-const char* refusalReason(std::string_view text, const TranslateOptions& options) noexcept {
-    if (!detail::validOptions(options)) {
-        return "the options are not valid";
+Reason refusalOf(std::string_view text, const TranslateOptions& options) {
+    if (!validOptions(options)) {
+        return Reason::invalidOptions;
     }
-    detail::Literal literal; // filled by the front end
+    Literal literal; // filled by the front end
     if (options.syntax == Syntax::python) {
-        return detail::readPythonLiteral(text.data(), text.data() + text.size(),
-                                         options.decimalSeparator, literal);
+        return reasonOfWords(readPythonLiteral(text.data(), text.data() + text.size(),
+                                               options.decimalSeparator, literal));
     }
-    if (detail::admitLiteral(text, {options.syntax, options.decimalSeparator}, literal) !=
+    if (admitLiteral(text, {options.syntax, options.decimalSeparator}, literal) !=
         NumberStatus::invalid) {
-        return nullptr;
+        return Reason::none;
     }
-    const char* reason = strictReason(text, {options.decimalSeparator, true});
-    return reason != nullptr ? reason : "not a literal of the syntax";
+    const Reason reason = strictReason(text, {options.decimalSeparator});
+    return reason != Reason::none ? reason : Reason::notALiteral;
+}
+
+} // namespace detail
+
+const char* refusalReason(std::string_view text) noexcept {
+    const Reason reason = strictReason(text, PLAIN);
+    return reason == Reason::commaNotDecimal ? COMMA_WITHOUT_HINT : reasonWords(reason);
+}
+
+const char* refusalReason(std::string_view text, const TranslateOptions& options) noexcept {
+    const Reason reason = detail::refusalOf(text, options);
+    return reason == Reason::commaNotDecimal ? COMMA_WITH_FLAG : reasonWords(reason);
 }
 
 } // namespace fraclit

@@ -33,8 +33,10 @@ NumberStatus translateLiteral(const detail::Literal& literal, const TranslateOpt
         return detail::closestFitting(literal, options.fit, options.maxDenominator,
                                       options.maxNumerator, result);
     case Method::grid:
+        // Reduced, the kept denominator's result is the lowest terms, which
+        // are out of range only when their own numerator doesn't fit.
         return detail::gridFraction(literal, options.denominator, options.rounding,
-                                    options.keepDenominator, result);
+                                    options.keepDenominator && !options.reduce, result);
     }
     return NumberStatus::invalid;
 }
@@ -80,7 +82,8 @@ bool validRounding(Rounding rounding) {
 namespace detail {
 
 bool validOptions(const TranslateOptions& options) {
-    if (!detail::validRules(rulesOf(options))) {
+    if (!detail::validRules(rulesOf(options)) ||
+        (options.unusedIsInvalid && unusedOption(options) != OptionField::none)) {
         return false;
     }
     switch (options.method) {
@@ -137,6 +140,7 @@ translateRead(std::string_view text, detail::ReadRules rules, const TranslateOpt
 Translation translate(std::string_view text, const TranslateOptions& options) noexcept {
     const bool plain =
         options.syntax == Syntax::strict && options.decimalSeparator == '.' &&
+        !options.unusedIsInvalid &&
         (options.method == Method::continuedFraction || options.method == Method::exact ||
          (options.method == Method::bounded && options.maxDenominator != 0 &&
           options.maxNumerator == 0 && options.fit == Fit::none));
@@ -180,6 +184,23 @@ std::size_t translate(const std::string_view* texts, std::size_t count,
         results[i] = translation.fraction;
         statuses[i] = translation.status;
         translated += translation.status == NumberStatus::ok ? 1 : 0;
+    }
+    return translated;
+}
+
+std::size_t translate(const std::string_view* texts, std::size_t count,
+                      const TranslateOptions& options, const MissingValues& missing,
+                      Fraction* results, NumberStatus* statuses) noexcept {
+    std::size_t translated = translate(texts, count, options, results, statuses);
+    if (!detail::validOptions(options)) {
+        return translated;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (isMissingText(texts[i], options.syntax, missing)) {
+            translated -= statuses[i] == NumberStatus::ok ? 1 : 0;
+            results[i] = {0, 0};
+            statuses[i] = NumberStatus::missing;
+        }
     }
     return translated;
 }

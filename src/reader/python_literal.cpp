@@ -11,6 +11,7 @@
 // blanks Python's \s on ASCII: space, \t to \r and \x1c to \x1f. A zero
 // denominator is refused (Python raises ZeroDivisionError).
 #include "reader/literal.hpp"
+#include "reader/reasons.hpp"
 
 #include "reader/literal_digits.hpp"
 
@@ -73,10 +74,10 @@ bool equalsIgnoringCase(const char* first, const char* last, const char* lowerCa
 // A byte no literal holds anywhere, named; nullptr for the others.
 const char* byteReason(char c) {
     if (c == '\0') {
-        return "a NUL byte is not allowed";
+        return reasonWords(Reason::nulByte);
     }
     if (static_cast<unsigned char>(c) >= 0x80) {
-        return "a byte that isn't ASCII is not allowed";
+        return reasonWords(Reason::notAsciiPython);
     }
     return nullptr;
 }
@@ -88,23 +89,24 @@ const char* noDigitReason(const char* textFirst, const char* at, const char* las
     }
     if (equalsIgnoringCase(at, last, "inf") || equalsIgnoringCase(at, last, "infinity") ||
         equalsIgnoringCase(at, last, "nan")) {
-        return "infinity and NaN have no fraction";
+        return reasonWords(Reason::infinityOrNan);
     }
     if (at == last) {
-        return at == textFirst ? "there are no digits" : "a sign needs a digit after it";
+        return at == textFirst ? reasonWords(Reason::noDigits)
+                               : reasonWords(Reason::signWithoutDigit);
     }
     if (*at == separator) {
-        return separator == '.' ? "a full stop needs a digit before or after it"
-                                : "a decimal comma needs a digit before or after it";
+        return separator == '.' ? reasonWords(Reason::fullStopAlone)
+                                : reasonWords(Reason::commaAlone);
     }
     if (*at == '_') {
-        return "a '_' stands only between two digits";
+        return reasonWords(Reason::misplacedUnderscore);
     }
     if (*at == '+' || *at == '-') {
-        return "only one sign is allowed";
+        return reasonWords(Reason::secondSign);
     }
-    return at == textFirst ? "a literal starts with a digit, a sign or the decimal separator"
-                           : "a sign needs a digit or the decimal separator after it";
+    return at == textFirst ? reasonWords(Reason::badStartPython)
+                           : reasonWords(Reason::signWithoutDigitOrSeparator);
 }
 
 // Why the walk stopped at `at`, a byte inside the trimmed text.
@@ -114,27 +116,26 @@ const char* stopReason(const char* at, char separator) {
     }
     switch (*at) {
     case '_':
-        return "a '_' stands only between two digits";
+        return reasonWords(Reason::misplacedUnderscore);
     case '/':
-        return "a ratio is of two integers, with one '/'";
+        return reasonWords(Reason::ratioShape);
     case ',':
-        return "',' is not allowed (write digits without grouping, or choose the decimal comma: "
-               "--decimal-separator=,)";
+        return reasonWords(Reason::commaNotDecimal);
     case '.':
         if (separator == ',') {
-            return "'.' is not allowed (the decimal separator is ',')";
+            return reasonWords(Reason::fullStopUnderComma);
         }
-        return "only one full stop is allowed";
+        return reasonWords(Reason::secondFullStop);
     default:
         break;
     }
     if (isBlank(*at)) {
-        return "spaces inside the number are not allowed";
+        return reasonWords(Reason::innerSpaces);
     }
     if (*at == 'x' || *at == 'X') {
-        return "hexadecimal is not read (write the value in decimal digits)";
+        return reasonWords(Reason::hexadecimal);
     }
-    return "unexpected characters after the number";
+    return reasonWords(Reason::trailingCharacters);
 }
 
 // The denominator after '/': digits grouped as the numerator's, not all zero.
@@ -151,11 +152,11 @@ const char* readDenominator(const char* at, const char* last, Literal& literal) 
         if (at != last && byteReason(*at) != nullptr) {
             return byteReason(*at);
         }
-        return at != last && *at == '_' ? "a '_' stands only between two digits"
-                                        : "a '/' needs a denominator's digits after it";
+        return at != last && *at == '_' ? reasonWords(Reason::misplacedUnderscore)
+                                        : reasonWords(Reason::denominatorWithoutDigits);
     }
     if (scan.leadingZeros == scan.count) {
-        return "the denominator is zero";
+        return reasonWords(Reason::zeroDenominator);
     }
     return nullptr;
 }
@@ -172,7 +173,7 @@ const char* readPythonLiteral(const char* first, const char* last, char separato
         --last;
     }
     if (first == last) {
-        return given == last ? "the text is empty" : "the text holds only spaces";
+        return given == last ? reasonWords(Reason::emptyText) : reasonWords(Reason::onlySpaces);
     }
     const char* at = first;
     literal.first = at;
@@ -221,8 +222,8 @@ const char* readPythonLiteral(const char* first, const char* last, char separato
             if (at != last && byteReason(*at) != nullptr) {
                 return byteReason(*at);
             }
-            return at != last && *at == '_' ? "a '_' stands only between two digits"
-                                            : "the exponent needs digits after the 'e'";
+            return at != last && *at == '_' ? reasonWords(Reason::misplacedUnderscore)
+                                            : reasonWords(Reason::exponentWithoutDigits);
         }
         literal.exponent = negative ? -magnitude : magnitude;
         literal.last = at;
