@@ -136,6 +136,7 @@ void duckdb_scalar_function_set_extra_info(duckdb_scalar_function scalar_functio
                                            duckdb_delete_callback_t destroy);
 void duckdb_scalar_function_set_function(duckdb_scalar_function scalar_function,
                                          duckdb_scalar_function_t function);
+void duckdb_scalar_function_set_special_handling(duckdb_scalar_function scalar_function);
 void* duckdb_scalar_function_get_extra_info(duckdb_function_info info);
 void duckdb_scalar_function_set_error(duckdb_function_info info, const char* error);
 duckdb_scalar_function_set duckdb_create_scalar_function_set(const char* name);

@@ -10,6 +10,7 @@
 #include <fraclit/number.hpp>
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -28,7 +29,7 @@ bool isValid(const uint64_t* validity, idx_t row) {
 
 // The library's C++ options for what an option text sets: the parser
 // (fraclit_sql_parse_options) starts from the defaults and sets the method,
-// its bound, the syntax and reduce, nothing else.
+// its bound, the syntax, the separator and reduce, nothing else.
 static_assert(FRACLIT_METHOD_BOUNDED == static_cast<int>(fraclit::Method::bounded) &&
               FRACLIT_METHOD_EXACT == static_cast<int>(fraclit::Method::exact) &&
               FRACLIT_SYNTAX_PYTHON == static_cast<int>(fraclit::Syntax::python));
@@ -38,6 +39,7 @@ fraclit::TranslateOptions cppOptions(const fraclit_options& options) {
     cpp.method = static_cast<fraclit::Method>(options.method);
     cpp.maxDenominator = options.max_denominator;
     cpp.syntax = static_cast<fraclit::Syntax>(options.syntax);
+    cpp.decimalSeparator = static_cast<char>(options.decimal_separator);
     cpp.reduce = options.reduce != 0;
     return cpp;
 }
@@ -48,9 +50,15 @@ struct RowOptions {
     const duckdb_string_t* texts = nullptr;
     std::string_view last;
     bool parsed = false;
-    fraclit_options options = FRACLIT_OPTIONS_INIT;
+    fraclit_sql_options options{};
+    std::string tokens; // the room the parsed options' tokens point into
     fraclit::TranslateOptions cpp;
     char message[FRACLIT_SQL_MESSAGE_SIZE] = "";
+
+    RowOptions() {
+        fraclit_sql_parse_options("", 0, &options, nullptr, message, 1);
+        cpp = cppOptions(options.translation);
+    }
 
     // Whether row `row` has options other than the last row's.
     bool differs(idx_t row) const {
@@ -60,8 +68,10 @@ struct RowOptions {
     // option text.
     bool parse(idx_t row) {
         last = viewOf(texts[row]);
-        parsed = fraclit_sql_parse_options(last.data(), last.size(), &options, message, 1) != 0;
-        cpp = cppOptions(options);
+        tokens.assign(last.size(), '\0');
+        parsed = fraclit_sql_parse_options(last.data(), last.size(), &options, tokens.data(),
+                                           message, 1) != 0;
+        cpp = cppOptions(options.translation);
         return parsed;
     }
 };
@@ -90,20 +100,28 @@ struct Batch {
     // Writes the waiting rows; false after setting the query's error.
     bool flush(const RowOptions& options);
     bool write(idx_t row, std::string_view text, fraclit::Fraction fraction, int32_t status,
-               const fraclit_options& options);
+               const fraclit_sql_options& options);
 };
 
 bool Batch::flush(const RowOptions& options) {
     fraclit::Fraction fractions[BATCH];
     fraclit::NumberStatus statuses[BATCH];
-    fraclit::translate(views, count, options.cpp, fractions, statuses);
+    // Where tokens are named every text is asked the missing rule (a token
+    // wins over a literal); else only those the batch refused, since a blank
+    // text is never a literal.
+    const bool tokens = options.options.tokens_length != 0;
+    if (!tokens) {
+        fraclit::translate(views, count, options.cpp, fractions, statuses);
+    }
     const std::size_t size = count;
     count = 0;
     for (std::size_t k = 0; k < size; ++k) {
         auto status = static_cast<int32_t>(statuses[k]);
-        if (statuses[k] == fraclit::NumberStatus::invalid &&
-            fraclit::isMissingText(views[k], options.cpp.syntax)) {
-            status = FRACLIT_MISSING;
+        if (tokens || statuses[k] != fraclit::NumberStatus::ok) {
+            fraclit_fraction result{};
+            status =
+                fraclit_sql_translate(&options.options, views[k].data(), views[k].size(), &result);
+            fractions[k] = {result.numerator, result.denominator};
         }
         if (!write(rows[k], views[k], fractions[k], status, options.options)) {
             return false;
@@ -113,21 +131,25 @@ bool Batch::flush(const RowOptions& options) {
 }
 
 bool Batch::write(idx_t row, std::string_view text, fraclit::Fraction fraction, int32_t status,
-                  const fraclit_options& options) {
+                  const fraclit_sql_options& options) {
     if (part == STATUS) {
         const char* name = fraclit_status_name(status);
         duckdb_vector_assign_string_element_len(output, row, name, std::strlen(name));
         return true;
     }
-    if (status == FRACLIT_MISSING) {
+    switch (fraclit_sql_outcome(&options, status)) {
+    case FRACLIT_SQL_VALUE:
+        break;
+    case FRACLIT_SQL_NULL:
         setNull(row);
         return true;
-    }
-    if (status != FRACLIT_OK) {
+    default: {
         char message[FRACLIT_SQL_MESSAGE_SIZE];
-        fraclit_sql_describe_failure(&options, text.data(), text.size(), status, message, 1);
+        fraclit_sql_describe_failure(&options.translation, text.data(), text.size(), status,
+                                     message, 1);
         duckdb_scalar_function_set_error(info, message);
         return false;
+    }
     }
     void* values = duckdb_vector_get_data(output);
     if (part == NUMERATOR) {
@@ -160,8 +182,18 @@ void translateCall(duckdb_function_info info, duckdb_data_chunk input, duckdb_ve
         optionValidity = duckdb_vector_get_validity(optionVector);
     }
     for (idx_t row = 0; row < rows; ++row) {
-        if (!isValid(validity, row) || !isValid(optionValidity, row)) {
+        if (!isValid(optionValidity, row)) {
             batch.setNull(row);
+            continue;
+        }
+        if (!isValid(validity, row)) {
+            // SQL's own missing value: NULL values, and the status says so.
+            if (batch.part == STATUS) {
+                const char* name = fraclit_status_name(FRACLIT_MISSING);
+                duckdb_vector_assign_string_element_len(output, row, name, std::strlen(name));
+            } else {
+                batch.setNull(row);
+            }
             continue;
         }
         if (options.differs(row)) {
@@ -199,6 +231,11 @@ duckdb_scalar_function makeFunction(const char* name, int arguments, duckdb_type
     duckdb_destroy_logical_type(&type);
     duckdb_scalar_function_set_extra_info(function, const_cast<Part*>(part), nullptr);
     duckdb_scalar_function_set_function(function, &translateCall);
+    // DuckDB gives NULL for a NULL argument without calling a function,
+    // unless it handles NULLs itself: the status of a NULL text is missing.
+    if (*part == STATUS) {
+        duckdb_scalar_function_set_special_handling(function);
+    }
     return function;
 }
 

@@ -90,11 +90,13 @@ protected:
     // each row of t gives under the option text, NULL where the row gives
     // NULL; `good` says which rows give no error.
     void expectedTable(const std::string& name, const std::string& optionText) {
-        fraclit_options options;
+        fraclit_sql_options parsed;
+        std::string tokens(optionText.size(), '\0');
         char message[FRACLIT_SQL_MESSAGE_SIZE];
-        ASSERT_EQ(
-            fraclit_sql_parse_options(optionText.data(), optionText.size(), &options, message, 1),
-            1);
+        ASSERT_EQ(fraclit_sql_parse_options(optionText.data(), optionText.size(), &parsed,
+                                            tokens.data(), message, 1),
+                  1);
+        const fraclit_options& options = parsed.translation;
         std::string error;
         ASSERT_TRUE(database_->run("CREATE TABLE " + name +
                                        " (id BIGINT, fraction VARCHAR, numerator BIGINT, "
@@ -111,9 +113,9 @@ protected:
             sql += (sql.empty() ? "INSERT INTO " + name + " VALUES (" : ", (") + std::to_string(i) +
                    ", " + (ok ? "'" + fraction + "'" : "NULL") + ", " +
                    (ok ? std::to_string(e.numerator) : "NULL") + ", " +
-                   (ok ? std::to_string(e.denominator) : "NULL") + ", " +
-                   (cell ? "'" + std::string(fraclit_status_name(e.status)) + "'" : "NULL") + ", " +
-                   (ok || e.status == FRACLIT_MISSING ? "true" : "false") + ")";
+                   (ok ? std::to_string(e.denominator) : "NULL") + ", " + "'" +
+                   std::string(fraclit_status_name(cell ? e.status : int32_t{FRACLIT_MISSING})) +
+                   "', " + (ok || e.status == FRACLIT_MISSING ? "true" : "false") + ")";
             if (i % 1000 == 999 || i == ROWS - 1) {
                 ASSERT_TRUE(database_->run(sql, error)) << error;
                 sql.clear();

@@ -52,7 +52,8 @@ module.fraclit_duckdb_register.argtypes = [P]
 TEXTS = ["1.5", "-2.5e-2", "", "   ", "1E5", "0.333333333", "1.2e20", "  3.25  ", "\t",
          "3.14159265358979323846", "1,5", "0", "-0.000000000001", "123456789012", "9.99999999e12",
          "5e-20", "6e-20", "+7", "1_000.5", "2,75", "-42", "1/3", "1e-20", "0.30000000000000000001"]
-OPTIONS = ["", "exact", "python", "bounded:1000", "reduce", "exact, python", "bounded:7,reduce"]
+OPTIONS = ["", "exact", "python", "bounded:1000", "reduce", "exact, python", "bounded:7,reduce",
+           "exact,invalid:null,missing-token:1E5", "missing:invalid", "decimal-comma"]
 FUNCTIONS = ["fraclit_status", "fraclit", "fraclit_numerator", "fraclit_denominator"]
 
 
@@ -116,10 +117,6 @@ def test_the_duckdb_functions_give_the_sqlite_extensions_answers(duckdb, sqlite,
         got = duckdb_value(duckdb, f"SELECT {function}({args})")
         want = sqlite_value(sqlite, f"SELECT {function}({', '.join('?' * len(parameters))})",
                             parameters)
-        blank = text is not None and text.strip(" \t\n\v\f\r") == ""
-        if blank:
-            assert got == ("missing" if function == "fraclit_status" else None), text
-            continue
         if isinstance(got, tuple) or isinstance(want, tuple):
             # Both refuse it, with the same message.
             assert isinstance(got, tuple) and isinstance(want, tuple), (text, got, want)
