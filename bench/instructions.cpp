@@ -12,6 +12,7 @@
 #include <gmp.h>
 #endif
 
+#include <fraclit/isa.h>
 #include <fraclit/number.hpp>
 
 #include "methods/number_internal.hpp"
@@ -21,6 +22,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -90,6 +92,8 @@ template <typename Pass> void measure(Pass pass) {
 
 int main(int argc, char** argv) {
     const char* row = argc > 1 ? argv[1] : "";
+    // FRACLIT_ISA counts a lower clone's instructions.
+    fraclit_use_isa(std::getenv("FRACLIT_ISA"));
     fraclit::initNumber();
     const std::vector<std::string>& texts = fraclit::bench::typicalLiterals();
     const std::vector<std::string_view> views(texts.begin(), texts.end());

@@ -16,7 +16,7 @@ expected=$({ printf 'fraclit::%s\n' WHITE_SPACE approximateNumber cleanupNumber 
     printf 'fraclit_%s\n' approximate cleanup double_to_fraction format_mixed format_mixed_with \
     options_init reduce refusal_reason status_name table_create table_destroy table_insert \
     table_lookup table_remove translate translate_batch translate_batch_with translate_column translate_exact translate_with \
-    version; } | sort -u)
+    use_isa version; } | sort -u)
 if [[ $library == *.a ]]; then
     defined=$(nm --defined-only --demangle "$library" | awk '$2 ~ /^[TDBR]$/ { $1 = ""; $2 = ""; print }' |
         sed 's/^ *//; s/(.*//' | sort -u)

@@ -7,6 +7,7 @@
 #include "arithmetic/checked.hpp"
 #include "arithmetic/magnitude.hpp"
 #include "kernels/continued_fraction.hpp"
+#include "kernels/dispatch.hpp"
 #include "kernels/literal_vector.hpp"
 #include "methods/methods.hpp"
 #include "methods/number_internal.hpp"
@@ -15,7 +16,6 @@
 #include "reader/literal.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstddef>
@@ -85,8 +85,8 @@ NumberStatus readDouble(const detail::Literal& literal, bool withExponent, doubl
     return NumberStatus::ok;
 }
 
-// The convergent of `value` by `expand`: doubleToFraction, or its SSE4.1
-// clone called directly where the caller runs only after that clone's check.
+// The convergent of `value` by `expand`: doubleToFraction, or the expansion
+// of the caller's own row of kernels, called directly by a clone of that row.
 template <detail::Expansion expand = doubleToFraction>
 NumberStatus toFraction(double value, Fraction& convergent) {
     expand(value, &convergent.numerator, &convergent.denominator);
@@ -222,20 +222,11 @@ continuedFractionAfter(detail::VectorReading reading, std::string_view text,
 }
 
 // translateNumber's continued fraction, the short reading inlined: one clone
-// per instruction set of the vector reader, so that the reading, the
-// shortcut and the scaling run in one function with the literal's parts in
-// registers, and a call costs one load of the chosen clone more than a
-// direct one.
-using StrictTranslation = Fraction (*)(std::string_view, NumberStatus&);
-
+// per instruction set of the vector reader (the rows of kernels/dispatch.hpp),
+// so that the reading, the shortcut and the scaling run in one function with
+// the literal's parts in registers.
 [[gnu::always_inline]] inline Fraction okOrNone(NumberStatus status, const Fraction& result) {
     return status == NumberStatus::ok ? result : Fraction{0, 0};
-}
-
-Fraction strictByWalk(std::string_view text, NumberStatus& status) {
-    Fraction result{0, 0};
-    status = detail::continuedFractionOfText(text, detail::STRICT_RULES, result);
-    return okOrNone(status, result);
 }
 
 #if defined(__x86_64__)
@@ -251,46 +242,47 @@ strictInVectors(std::string_view text, NumberStatus& status) {
                                                      detail::STRICT_RULES.separator, parts);
     }
     Fraction result{0, 0};
-    // Only chosen where the reader's clone runs, so SSE4.1's expansion does too.
-    status = continuedFractionAfter<detail::continuedFractionSse41Unchecked>(
+    // A clone of the SSE4.1 row or of the AVX2 one, both of which expand by
+    // SSE4.1's clone: called directly, as its own row would.
+    status = continuedFractionAfter<detail::clones::expandSse41>(
         reading, text, detail::STRICT_RULES, brief, literal, result);
     return okOrNone(status, result);
 }
-
-[[gnu::target("sse4.1")]] Fraction strictSse41(std::string_view text, NumberStatus& status) {
-    return strictInVectors(text, status);
-}
-
-[[gnu::target("avx2,bmi,bmi2")]] Fraction strictAvx2(std::string_view text, NumberStatus& status) {
-    return strictInVectors(text, status);
-}
 #endif
 
-StrictTranslation chooseStrict() {
+} // namespace
+
+namespace detail::clones {
+
+Fraction translateStrictBaseline(std::string_view text, NumberStatus& status) {
+    Fraction result{0, 0};
+    status = continuedFractionOfText(text, STRICT_RULES, result);
+    return okOrNone(status, result);
+}
+
 #if defined(__x86_64__)
-    switch (detail::vectorReaderIsa()) {
-    case detail::Isa::avx2:
-        return strictAvx2;
-    case detail::Isa::sse41:
-        return strictSse41;
-    case detail::Isa::baseline:
-        break;
-    }
+[[gnu::target("sse4.1")]] Fraction translateStrictSse41(std::string_view text,
+                                                        NumberStatus& status) {
+    return strictInVectors(text, status);
+}
+
+[[gnu::target("avx2,bmi,bmi2")]] Fraction translateStrictAvx2(std::string_view text,
+                                                              NumberStatus& status) {
+    return strictInVectors(text, status);
+}
+#else
+// Elsewhere the vector rows are never chosen (processorHas).
+Fraction translateStrictSse41(std::string_view text, NumberStatus& status) {
+    return translateStrictBaseline(text, status);
+}
+Fraction translateStrictAvx2(std::string_view text, NumberStatus& status) {
+    return translateStrictBaseline(text, status);
+}
 #endif
-    return strictByWalk;
-}
 
-Fraction chooseAndTranslate(std::string_view text, NumberStatus& status);
+} // namespace detail::clones
 
-// As the reader's choice: every thread that finds it unchosen stores the same
-// clone, so a relaxed pointer is enough.
-std::atomic<StrictTranslation> chosenStrict{chooseAndTranslate};
-
-Fraction chooseAndTranslate(std::string_view text, NumberStatus& status) {
-    const StrictTranslation chosen = chooseStrict();
-    chosenStrict.store(chosen, std::memory_order_relaxed);
-    return chosen(text, status);
-}
+namespace {
 
 // translateNumbers a block at a time: each block's literals are read, the
 // mantissas that need a continued fraction are expanded four at a time in
@@ -568,7 +560,7 @@ Fraction translateNumber(const char* literal) noexcept {
 }
 
 Fraction translateNumber(std::string_view literal, NumberStatus& status) noexcept {
-    return chosenStrict.load(std::memory_order_relaxed)(literal, status);
+    return detail::kernels().translateNumber(literal, status);
 }
 
 namespace detail {
@@ -589,6 +581,24 @@ std::size_t translateInLanes(const std::string_view* texts, std::size_t count, R
 
 std::size_t translateNumbersOneByOne(const std::string_view* literals, std::size_t count,
                                      Fraction* results, NumberStatus* statuses) noexcept {
+    return clones::translateManyOneByOne(literals, count, results, statuses);
+}
+
+std::size_t translateNumbersInLanes(const std::string_view* literals, std::size_t count,
+                                    Fraction* results, NumberStatus* statuses) noexcept {
+    return clones::translateManyInLanes(literals, count, results, statuses);
+}
+
+std::size_t continuedFractionOfEach(const std::string_view* texts, std::size_t count,
+                                    ReadRules rules, Fraction* results,
+                                    NumberStatus* statuses) noexcept {
+    return kernels().continuedFractionOfEach(texts, count, rules, results, statuses);
+}
+
+namespace clones {
+
+std::size_t translateManyOneByOne(const std::string_view* literals, std::size_t count,
+                                  Fraction* results, NumberStatus* statuses) noexcept {
     std::size_t translated = 0;
     for (std::size_t i = 0; i < count; ++i) {
         results[i] = translateNumber(literals[i], statuses[i]);
@@ -597,18 +607,13 @@ std::size_t translateNumbersOneByOne(const std::string_view* literals, std::size
     return translated;
 }
 
-std::size_t translateNumbersInLanes(const std::string_view* literals, std::size_t count,
-                                    Fraction* results, NumberStatus* statuses) noexcept {
+std::size_t translateManyInLanes(const std::string_view* literals, std::size_t count,
+                                 Fraction* results, NumberStatus* statuses) noexcept {
     return translateInLanes(literals, count, STRICT_RULES, results, statuses);
 }
 
-std::size_t continuedFractionOfEach(const std::string_view* texts, std::size_t count,
-                                    ReadRules rules, Fraction* results,
-                                    NumberStatus* statuses) noexcept {
-    static const bool lanes = hasAvx2Lanes();
-    if (lanes) {
-        return translateInLanes(texts, count, rules, results, statuses);
-    }
+std::size_t translateEachOneByOne(const std::string_view* texts, std::size_t count, ReadRules rules,
+                                  Fraction* results, NumberStatus* statuses) noexcept {
     std::size_t translated = 0;
     for (std::size_t i = 0; i < count; ++i) {
         Fraction result{0, 0};
@@ -619,14 +624,19 @@ std::size_t continuedFractionOfEach(const std::string_view* texts, std::size_t c
     return translated;
 }
 
+std::size_t translateEachInLanes(const std::string_view* texts, std::size_t count, ReadRules rules,
+                                 Fraction* results, NumberStatus* statuses) noexcept {
+    return translateInLanes(texts, count, rules, results, statuses);
+}
+
+} // namespace clones
+
 } // namespace detail
 
-// The lanes where the processor has AVX2, chosen once.
+// The lanes where the processor has AVX2, by the row of kernels that runs.
 std::size_t translateNumbers(const std::string_view* literals, std::size_t count, Fraction* results,
                              NumberStatus* statuses) noexcept {
-    static const bool lanes = detail::hasAvx2Lanes();
-    return lanes ? detail::translateNumbersInLanes(literals, count, results, statuses)
-                 : detail::translateNumbersOneByOne(literals, count, results, statuses);
+    return detail::kernels().translateNumbers(literals, count, results, statuses);
 }
 
 Fraction translateNumber(std::string_view literal) noexcept {
