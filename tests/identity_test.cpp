@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Every fast path against the general one it stands for, on the fuzz corpus
-// and on a million generated literals: the small-quotient shortcut and the
+// and on generated literals (a sample of IDENTITY_GENERATED of them; the
+// bench workflow builds these tests again for the whole million, once per
+// clone the processor has): the small-quotient shortcut and the
 // other mantissa paths against from_chars and the expansion, translateExact
 // on one word against the wide accumulator, and the reducing batch against
 // reduceFraction.
@@ -25,15 +27,29 @@
 
 namespace fraclit {
 
-std::ostream& operator<<(std::ostream& out, NumberStatus status);
-std::ostream& operator<<(std::ostream& out, const Fraction& fraction);
-
 namespace {
+
+// How many generated literals the identities run on, beside the fuzz corpus:
+// the first of the same sequence whatever the count, so a sample is a prefix
+// of the million.
+#ifndef FRACLIT_IDENTITY_GENERATED
+#define FRACLIT_IDENTITY_GENERATED 100'000
+#endif
+constexpr int IDENTITY_GENERATED = FRACLIT_IDENTITY_GENERATED;
+
+// A fraction, and a status with it, for the failure messages.
+std::string shown(const Fraction& fraction) {
+    return std::to_string(fraction.numerator) + '/' + std::to_string(fraction.denominator);
+}
+
+std::string shown(NumberStatus status, const Fraction& fraction) {
+    return std::string(statusName(status)) + ' ' + shown(fraction);
+}
 
 const std::vector<std::string>& identityTexts() {
     static const std::vector<std::string> texts = [] {
         std::vector<std::string> all = fuzzCorpus();
-        const std::vector<std::string> generated = generatedCorpus(20261224, 1'000'000);
+        const std::vector<std::string> generated = generatedCorpus(20261224, IDENTITY_GENERATED);
         all.insert(all.end(), generated.begin(), generated.end());
         return all;
     }();
@@ -61,8 +77,8 @@ std::size_t expectSameStage(Stage fast, Stage general) {
         if (fastStatus != generalStatus ||
             (generalStatus == NumberStatus::ok && fastResult != generalResult)) {
             if (wrong++ < 5) {
-                ADD_FAILURE() << '"' << text << "\": " << fastStatus << ' ' << fastResult
-                              << " against " << generalStatus << ' ' << generalResult;
+                ADD_FAILURE() << '"' << text << "\": " << shown(fastStatus, fastResult)
+                              << " against " << shown(generalStatus, generalResult);
             }
         }
     }
@@ -135,8 +151,8 @@ TEST(Identity, ShortReadingMatchesTheLiteral) {
                      (wholeStatus == NumberStatus::ok && fromText != whole)) &&
                     wrong++ < 5) {
                     ADD_FAILURE() << method.name << " \"" << text << "\" separator "
-                                  << rule.separator << ": " << textStatus << ' ' << fromText
-                                  << " against " << wholeStatus << ' ' << whole;
+                                  << rule.separator << ": " << shown(textStatus, fromText)
+                                  << " against " << shown(wholeStatus, whole);
                 }
             }
         }
@@ -225,8 +241,8 @@ TEST(Identity, BatchInLanesMatchesOneByOne) {
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < views.size(); ++i) {
         if ((lanes[i] != single[i] || laneStatuses[i] != singleStatuses[i]) && wrong++ < 5) {
-            ADD_FAILURE() << '"' << texts[i] << "\": " << laneStatuses[i] << ' ' << lanes[i]
-                          << " against " << singleStatuses[i] << ' ' << single[i];
+            ADD_FAILURE() << '"' << texts[i] << "\": " << shown(laneStatuses[i], lanes[i])
+                          << " against " << shown(singleStatuses[i], single[i]);
         }
     }
     EXPECT_EQ(wrong, 0u);
@@ -248,8 +264,8 @@ TEST(Identity, ReducingBatchMatchesReduceFraction) {
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < fractions.size(); ++i) {
         if (reduced[i] != reduceFraction(fractions[i]) && wrong++ < 5) {
-            ADD_FAILURE() << '"' << texts[i] << "\": " << reduced[i] << " against "
-                          << reduceFraction(fractions[i]);
+            ADD_FAILURE() << '"' << texts[i] << "\": " << shown(reduced[i]) << " against "
+                          << shown(reduceFraction(fractions[i]));
         }
     }
     EXPECT_EQ(wrong, 0u);
