@@ -17,12 +17,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <numeric>
+#include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace fraclit {
@@ -36,6 +40,28 @@ namespace {
 #define FRACLIT_IDENTITY_GENERATED 100'000
 #endif
 constexpr int IDENTITY_GENERATED = FRACLIT_IDENTITY_GENERATED;
+
+// 10^k for k up to 19, the bound of a k-digit number.
+constexpr uint64_t POWERS_OF_TEN_19[] = {1,
+                                         10,
+                                         100,
+                                         1'000,
+                                         10'000,
+                                         100'000,
+                                         1'000'000,
+                                         10'000'000,
+                                         100'000'000,
+                                         1'000'000'000,
+                                         10'000'000'000,
+                                         100'000'000'000,
+                                         1'000'000'000'000,
+                                         10'000'000'000'000,
+                                         100'000'000'000'000,
+                                         1'000'000'000'000'000,
+                                         10'000'000'000'000'000,
+                                         100'000'000'000'000'000,
+                                         1'000'000'000'000'000'000,
+                                         10'000'000'000'000'000'000u};
 
 // A fraction, and a status with it, for the failure messages.
 std::string shown(const Fraction& fraction) {
@@ -94,6 +120,69 @@ TEST(Identity, MantissaConvergentMatchesFromCharsAndTheExpansion) {
 TEST(Identity, ExactOnOneWordMatchesTheWideAccumulator) {
     EXPECT_GT(expectSameStage(detail::exactValueOf, detail::exactFractionWide),
               identityTexts().size() / 2);
+}
+
+// Eisel and Lemire's double of ±digits x 10^power against from_chars of the
+// same digits, bit for bit, wherever it decides: random digits of every
+// length at every power a double reaches, and the edges (halfway between
+// two doubles, either side of 2^53 and of 10^19, the largest double and the
+// smallest normal one). Where it declines, from_chars reads the text.
+TEST(Identity, EiselLemireMatchesFromChars) {
+    std::size_t decided = 0;
+    std::size_t wrong = 0;
+    const auto check = [&](uint64_t digits, int64_t power, bool negative) {
+        double fast = 0.0;
+        if (!detail::eiselLemire(digits, power, negative, fast)) {
+            return;
+        }
+        ++decided;
+        const std::string text =
+            (negative ? "-" : "") + std::to_string(digits) + 'e' + std::to_string(power);
+        double general = 0.0;
+        const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), general);
+        const bool same = error == std::errc{} && stop == text.data() + text.size() &&
+                          std::bit_cast<uint64_t>(fast) == std::bit_cast<uint64_t>(general);
+        if (!same && wrong++ < 5) {
+            ADD_FAILURE() << text << ": " << fast << " against " << general;
+        }
+    };
+    const uint64_t edges[][2] = {
+        {9007199254740993, 0},
+        {9007199254740995, 0},
+        {9007199254740993, 1},
+        {9007199254740992, 1},
+        {9999999999999999999u, 0},
+        {9999999999999999999u, 288},
+        {17976931348623157, 292},
+        {17976931348623159, 292},
+        {22250738585072014, 324},
+        {22250738585072011, 324},
+        {1, 308},
+        {1, 309},
+        {4940656458412465, 339},
+        {7, 0},
+        {123456789012345678, 5},
+        {5, 22},
+        {25, 23},
+        {1125899906842624125, 350},
+    };
+    for (const auto& edge : edges) {
+        // Each at its power, and negative at the power negated.
+        check(edge[0], static_cast<int64_t>(edge[1]), false);
+        check(edge[0], -static_cast<int64_t>(edge[1]), true);
+    }
+    std::mt19937_64 random(20270104);
+    for (int round = 0; round < 400000; ++round) {
+        const int length = 1 + static_cast<int>(random() % 19);
+        uint64_t digits = random() % POWERS_OF_TEN_19[static_cast<std::size_t>(length)];
+        digits += digits == 0 ? 1 : 0;
+        const int64_t power = static_cast<int64_t>(random() % 700) - 360;
+        check(digits, power, (random() & 1) != 0);
+    }
+    if (decided == 0) {
+        GTEST_SKIP() << "this build reads every such mantissa by from_chars (no fast_float)";
+    }
+    EXPECT_EQ(wrong, 0u) << decided << " decided";
 }
 
 // Each method from the text, which takes the short reading first, against

@@ -60,7 +60,7 @@ NumberStatus finishTranslation(const Literal& literal, NumberStatus expanded,
 // The first way for a short literal, as mantissaValue and finishTranslation
 // take it on the Literal's same parts: the mantissa's convergent, or its
 // double for the expansion (`convergent` {0, 0} then). False where the
-// Literal must decide: a mantissa for from_chars, or out of range.
+// Literal must decide: a mantissa from_chars reads, or out of range.
 [[gnu::always_inline]] inline bool shortMantissa(const detail::ShortLiteral& literal,
                                                  Fraction& convergent, double& value) {
     convergent = {0, 0};
@@ -74,8 +74,11 @@ NumberStatus finishTranslation(const Literal& literal, NumberStatus expanded,
                integralFraction(static_cast<double>(magnitude), literal.negative, convergent) ==
                    NumberStatus::ok;
     }
-    if (literal.leading > TWO_TO_53 || -literal.scale > LARGEST_EXACT_DOUBLE_POWER_OF_TEN) {
-        return false;
+    if (literal.leading > TWO_TO_53 || -literal.scale > LARGEST_EXACT_DOUBLE_POWER_OF_TEN)
+        [[unlikely]] {
+        // The general path's double from the digits already read, where
+        // Eisel and Lemire's product decides; else the Literal's from_chars.
+        return eiselLemire(literal.leading, literal.scale, literal.negative, value);
     }
     if (detail::shortcutFraction(literal.leading, -literal.scale, literal.negative,
                                  &convergent.numerator, &convergent.denominator)) {

@@ -16,6 +16,10 @@
 #include <cstdint>
 #include <system_error>
 
+#if FRACLIT_HAVE_FAST_FLOAT
+#include <fast_float/fast_float.h>
+#endif
+
 namespace fraclit::detail {
 namespace {
 
@@ -41,6 +45,38 @@ NumberStatus readDouble(const Literal& literal, bool withExponent, double& value
 }
 
 } // namespace
+
+// The nearest double to ±digits × 10^power, digits of at most 19 decimal
+// digits and nonzero, from the digits already read: Eisel and Lemire's
+// algorithm, as fast_float's compute_float implements it (Debian's
+// libfast-float-dev). It multiplies the digits, normalised, by a 128-bit
+// approximation of 10^power and rounds; where the product's truncated bits
+// leave the rounding in doubt it says so (a negative power of two) rather
+// than guess. Taken only where it decides and the double is normal and
+// finite: then it is the correctly rounded value, the very double from_chars
+// gives. False, and `value` left alone, where from_chars decides (a doubt,
+// a subnormal, zero or infinite result, and every build without
+// fast_float), with the status and the double it gives for them.
+bool eiselLemire(uint64_t digits, int64_t power, bool negative, double& value) {
+#if FRACLIT_HAVE_FAST_FLOAT
+    using Format = fast_float::binary_format<double>;
+    if (power < Format::smallest_power_of_ten() || power > Format::largest_power_of_ten()) {
+        return false;
+    }
+    const fast_float::adjusted_mantissa rounded = fast_float::compute_float<Format>(power, digits);
+    if (rounded.power2 <= 0 || rounded.power2 >= Format::infinite_power()) {
+        return false;
+    }
+    fast_float::to_float(negative, rounded, value);
+    return true;
+#else
+    (void)digits;
+    (void)power;
+    (void)negative;
+    (void)value;
+    return false;
+#endif
+}
 
 namespace continued_fraction_steps {
 
@@ -112,6 +148,10 @@ NumberStatus mantissaValue(const Literal& literal, Fraction& convergent, double&
         return NumberStatus::ok;
     }
     case MantissaPath::fromChars:
+        if (!literal.more &&
+            eiselLemire(literal.leading, literal.mantissaScale(), literal.negative, value)) {
+            return NumberStatus::ok;
+        }
         break;
     }
     return readDouble(literal, false, value);
