@@ -4,8 +4,11 @@
 // valgrind and divides the instructions by the count printed here). The
 // instruction count does not drift with the machine's load as times do.
 //
-// Usage: fraclit_instructions ROW, ROW one of translateNumber,
-// translateNumbers, translateExact, floor, gmp (when built with GMP).
+// Usage: fraclit_instructions ROW [CORPUS], ROW one of translateNumber,
+// translateNumbers, translateExact, floor, gmp (when built with GMP); CORPUS
+// typical (the default) or reprs: the shortest texts that read back as
+// 100,000 random doubles (what repr(float), JSON writers and to_csv write),
+// mostly of 15 to 17 digits.
 #include "literals.hpp"
 #ifdef FRACLIT_HAVE_GMP
 #include "gmp_text.hpp"
@@ -24,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +85,22 @@ void floorEach(const std::vector<std::string>& texts) {
     }
 }
 
+// Shortest round-trip texts of doubles of every size a column of prices,
+// ratios or measurements holds.
+std::vector<std::string> floatReprs() {
+    std::mt19937_64 random(20270104);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double scales[] = {1.0, 100.0, 1e-3, 12345.0, 1e6};
+    std::vector<std::string> texts;
+    for (int i = 0; i < 100'000; ++i) {
+        const double value = unit(random) * scales[static_cast<std::size_t>(i) % std::size(scales)];
+        char buffer[32];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+        texts.emplace_back(buffer, written.ptr);
+    }
+    return texts;
+}
+
 template <typename Pass> void measure(Pass pass) {
     pass(); // warm: first-call setup stays out of the count
     CALLGRIND_ZERO_STATS;
@@ -95,7 +116,10 @@ int main(int argc, char** argv) {
     // FRACLIT_ISA counts a lower clone's instructions.
     fraclit_use_isa(std::getenv("FRACLIT_ISA"));
     fraclit::initNumber();
-    const std::vector<std::string>& texts = fraclit::bench::typicalLiterals();
+    const bool reprs = argc > 2 && std::strcmp(argv[2], "reprs") == 0;
+    static const std::vector<std::string> reprTexts =
+        reprs ? floatReprs() : std::vector<std::string>{};
+    const std::vector<std::string>& texts = reprs ? reprTexts : fraclit::bench::typicalLiterals();
     const std::vector<std::string_view> views(texts.begin(), texts.end());
     std::size_t count = texts.size();
     if (std::strcmp(row, "translateNumber") == 0) {
@@ -123,7 +147,8 @@ int main(int argc, char** argv) {
 #endif
     } else {
         std::fprintf(stderr, "usage: fraclit_instructions "
-                             "translateNumber|translateNumbers|translateExact|floor|gmp\n");
+                             "translateNumber|translateNumbers|translateExact|floor|gmp "
+                             "[typical|reprs]\n");
         return 2;
     }
     std::printf("%zu\n", count);
