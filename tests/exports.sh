@@ -9,7 +9,7 @@
 set -euo pipefail
 library=$1
 expected=$({ printf 'fraclit::%s\n' WHITE_SPACE approximateNumber cleanupNumber cloneString createTable \
-    destroyTable doubleToFraction formatMixed gcd hashCode initNumber insert lookup \
+    destroyTable doubleToFraction formatMixed gcd hashCode initNumber insert isMissingText lookup \
     mixedSeparatorReadable reduceFraction remove \
     refusalReason simplifyFraction statusName stripString translate translateExact translateNumber \
     translateNumbers version
