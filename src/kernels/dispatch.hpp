@@ -15,8 +15,8 @@
 // same row, which runs only where that row was chosen.
 //
 // The library reads no environment variable: a program that lets FRACLIT_ISA
-// force a lower row asks for it (fraclit_use_isa_from_environment,
-// <fraclit/isa.h>). Internal to fraclit; not installed.
+// force a lower row passes it on (fraclit_use_isa(getenv("FRACLIT_ISA")),
+// <fraclit/isa.h>, which calls useIsa). Internal to fraclit; not installed.
 #ifndef FRACLIT_DISPATCH_HPP
 #define FRACLIT_DISPATCH_HPP
 
