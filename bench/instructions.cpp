@@ -7,7 +7,9 @@
 //
 // Usage: fraclit_instructions ROW [CORPUS], ROW one of translateNumber,
 // translateNumbers, translateExact, floor, gmp (when built with GMP); CORPUS
-// one of typical, mixed, floatReprs, integers, prices.
+// one of typical, mixed, floatReprs, integers, prices, or reprs: the
+// shortest texts that read back as 100,000 random doubles (what
+// repr(float), JSON writers and to_csv write), mostly of 15 to 17 digits.
 #include "floor.hpp"
 #include "literals.hpp"
 #ifdef FRACLIT_HAVE_GMP
@@ -15,12 +17,16 @@
 #include <gmp.h>
 #endif
 
+#include <fraclit/isa.h>
 #include <fraclit/number.hpp>
 
 #include <valgrind/callgrind.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +67,22 @@ void floorEach(const std::vector<std::string>& mantissas) {
     }
 }
 
+// Shortest round-trip texts of doubles of every size a column of prices,
+// ratios or measurements holds.
+std::vector<std::string> floatReprs() {
+    std::mt19937_64 random(20270104);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double scales[] = {1.0, 100.0, 1e-3, 12345.0, 1e6};
+    std::vector<std::string> texts;
+    for (int i = 0; i < 100'000; ++i) {
+        const double value = unit(random) * scales[static_cast<std::size_t>(i) % std::size(scales)];
+        char buffer[32];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+        texts.emplace_back(buffer, written.ptr);
+    }
+    return texts;
+}
+
 template <typename Pass> void measure(Pass pass) {
     pass(); // warm: first-call setup stays out of the count
     CALLGRIND_ZERO_STATS;
@@ -73,13 +95,19 @@ template <typename Pass> void measure(Pass pass) {
 
 int main(int argc, char** argv) {
     const char* row = argc > 1 ? argv[1] : "";
-    const auto corpus = fraclit::bench::corpusNamed(argc > 2 ? argv[2] : "typical");
+    // FRACLIT_ISA counts a lower clone's instructions.
+    fraclit_use_isa(std::getenv("FRACLIT_ISA"));
+    fraclit::initNumber();
+    const bool reprs = argc > 2 && std::strcmp(argv[2], "reprs") == 0;
+    const auto corpus = fraclit::bench::corpusNamed(argc > 2 && !reprs ? argv[2] : "typical");
     if (!corpus) {
         std::fprintf(stderr, "fraclit_instructions: no corpus named %s\n", argv[2]);
         return 2;
     }
-    fraclit::initNumber();
-    const std::vector<std::string>& texts = fraclit::bench::corpusLiterals(*corpus);
+    static const std::vector<std::string> reprTexts =
+        reprs ? floatReprs() : std::vector<std::string>{};
+    const std::vector<std::string>& texts =
+        reprs ? reprTexts : fraclit::bench::corpusLiterals(*corpus);
     const std::vector<std::string_view> views(texts.begin(), texts.end());
     std::size_t count = texts.size();
     if (std::strcmp(row, "translateNumber") == 0) {
@@ -108,7 +136,19 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr, "usage: fraclit_instructions "
                              "translateNumber|translateNumbers|translateExact|floor|gmp "
-                             "[typical|mixed|floatReprs|integers|prices]\n");
+    // FRACLIT_ISA counts a lower clone's instructions.
+    fraclit_use_isa(std::getenv("FRACLIT_ISA"));
+    fraclit::initNumber();
+    const bool reprs = argc > 2 && std::strcmp(argv[2], "reprs") == 0;
+    const auto corpus = fraclit::bench::corpusNamed(argc > 2 && !reprs ? argv[2] : "typical");
+    if (!corpus) {
+        std::fprintf(stderr, "fraclit_instructions: no corpus named %s\n", argv[2]);
+        return 2;
+    }
+    static const std::vector<std::string> reprTexts =
+        reprs ? floatReprs() : std::vector<std::string>{};
+    const std::vector<std::string>& texts =
+        reprs ? reprTexts : fraclit::bench::corpusLiterals(*corpus);
         return 2;
     }
     std::printf("%zu\n", count);

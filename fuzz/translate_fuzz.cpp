@@ -19,6 +19,7 @@
 #include "platform/isa.hpp"
 #include "reader/literal.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <regex.h>
 
@@ -323,6 +325,33 @@ void checkClones(const std::string& input) {
     }
 }
 
+// Eisel and Lemire's double against from_chars, bit for bit, on the input's
+// first 8 bytes as digits (below 10^19) and the next 2 as a power of ten in
+// (-400, 400), the sign from the 11th: wherever it decides, from_chars of
+// the same digits gives the same double.
+void checkEiselLemire(const std::string& input) {
+    if (input.size() < 11) {
+        return;
+    }
+    uint64_t digits = 0;
+    std::memcpy(&digits, input.data(), 8);
+    digits %= 10'000'000'000'000'000'000u;
+    int16_t raw = 0;
+    std::memcpy(&raw, input.data() + 8, 2);
+    const int64_t power = raw % 400;
+    const bool negative = (input[10] & 1) != 0;
+    double fast = 0.0;
+    if (digits == 0 || !fraclit::detail::eiselLemire(digits, power, negative, fast)) {
+        return;
+    }
+    const std::string text =
+        (negative ? "-" : "") + std::to_string(digits) + 'e' + std::to_string(power);
+    double general = 0.0;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), general);
+    FUZZ_CHECK(error == std::errc{} && stop == text.data() + text.size());
+    FUZZ_CHECK(std::memcmp(&fast, &general, sizeof fast) == 0);
+}
+
 // The python syntax as a POSIX pattern: Python's blanks on ASCII, a sign,
 // digits with single '_' between them, a ratio, or a decimal with a point
 // ('.' here; ',' swapped in for the decimal comma) and an exponent.
@@ -514,6 +543,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     checkGrid(text.c_str(), status, trimmed);
     checkBothBounds(text.c_str(), status);
     checkClones(input);
+    checkEiselLemire(input);
     checkVectorReaders(input);
     checkOptions(text.c_str(), trimmed, size == 0 ? 0 : data[size - 1]);
     if (status == fraclit::NumberStatus::invalid) {

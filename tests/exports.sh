@@ -15,15 +15,14 @@ expected=$({ printf 'fraclit::%s\n' WHITE_SPACE approximateNumber cleanupNumber 
     describeReason mixedSeparatorReadable reasonCode reasonWords reduceFraction remove \
     refusalReason simplifyFraction statusName stripString translate translateExact translateNumber \
     translateNumbers version
-    printf 'fraclit_%s
-' approximate arrow_error_name arrow_result_schema arrow_translate \
+    printf 'fraclit_%s\n' approximate arrow_error_name arrow_result_schema arrow_translate \
     arrow_translate_stream arrow_translate_struct cleanup describe_reason double_to_fraction \
     fit_by_name fit_name format_mixed format_mixed_with method_by_name method_name \
     rounding_by_name rounding_name status_by_name syntax_by_name syntax_name unused_option \
     options_init options_init_sized reason_code reason_words reduce refusal_reason status_name \
     table_create table_destroy table_insert \
     table_lookup table_remove translate translate_batch translate_batch_with translate_column translate_exact translate_with \
-    version; } | sort -u)
+    use_isa version; } | sort -u)
 if [[ $library == *.a ]]; then
     defined=$(nm --defined-only --demangle "$library" | awk '$2 ~ /^[TDBR]$/ { $1 = ""; $2 = ""; print }' |
         sed 's/^ *//; s/(.*//' | sort -u)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Every fast path against the general one it stands for, on the fuzz corpus
-// and on a million generated literals: the small-quotient shortcut and the
+// and on generated literals (a sample of IDENTITY_GENERATED of them; the
+// bench workflow builds these tests again for the whole million, once per
+// clone the processor has): the small-quotient shortcut and the
 // other mantissa paths against from_chars and the expansion, translateExact
 // on one word against the wide accumulator, and the reducing batch against
 // reduceFraction.
@@ -15,25 +17,65 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <numeric>
+#include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace fraclit {
 
-std::ostream& operator<<(std::ostream& out, NumberStatus status);
-std::ostream& operator<<(std::ostream& out, const Fraction& fraction);
-
 namespace {
+
+// How many generated literals the identities run on, beside the fuzz corpus:
+// the first of the same sequence whatever the count, so a sample is a prefix
+// of the million.
+#ifndef FRACLIT_IDENTITY_GENERATED
+#define FRACLIT_IDENTITY_GENERATED 100'000
+#endif
+constexpr int IDENTITY_GENERATED = FRACLIT_IDENTITY_GENERATED;
+
+// 10^k for k up to 19, the bound of a k-digit number.
+constexpr uint64_t POWERS_OF_TEN_19[] = {1,
+                                         10,
+                                         100,
+                                         1'000,
+                                         10'000,
+                                         100'000,
+                                         1'000'000,
+                                         10'000'000,
+                                         100'000'000,
+                                         1'000'000'000,
+                                         10'000'000'000,
+                                         100'000'000'000,
+                                         1'000'000'000'000,
+                                         10'000'000'000'000,
+                                         100'000'000'000'000,
+                                         1'000'000'000'000'000,
+                                         10'000'000'000'000'000,
+                                         100'000'000'000'000'000,
+                                         1'000'000'000'000'000'000,
+                                         10'000'000'000'000'000'000u};
+
+// A fraction, and a status with it, for the failure messages.
+std::string shown(const Fraction& fraction) {
+    return std::to_string(fraction.numerator) + '/' + std::to_string(fraction.denominator);
+}
+
+std::string shown(NumberStatus status, const Fraction& fraction) {
+    return std::string(statusName(status)) + ' ' + shown(fraction);
+}
 
 const std::vector<std::string>& identityTexts() {
     static const std::vector<std::string> texts = [] {
         std::vector<std::string> all = fuzzCorpus();
-        const std::vector<std::string> generated = generatedCorpus(20261224, 1'000'000);
+        const std::vector<std::string> generated = generatedCorpus(20261224, IDENTITY_GENERATED);
         all.insert(all.end(), generated.begin(), generated.end());
         return all;
     }();
@@ -61,8 +103,8 @@ std::size_t expectSameStage(Stage fast, Stage general) {
         if (fastStatus != generalStatus ||
             (generalStatus == NumberStatus::ok && fastResult != generalResult)) {
             if (wrong++ < 5) {
-                ADD_FAILURE() << '"' << text << "\": " << fastStatus << ' ' << fastResult
-                              << " against " << generalStatus << ' ' << generalResult;
+                ADD_FAILURE() << '"' << text << "\": " << shown(fastStatus, fastResult)
+                              << " against " << shown(generalStatus, generalResult);
             }
         }
     }
@@ -78,6 +120,69 @@ TEST(Identity, MantissaConvergentMatchesFromCharsAndTheExpansion) {
 TEST(Identity, ExactOnOneWordMatchesTheWideAccumulator) {
     EXPECT_GT(expectSameStage(detail::exactValueOf, detail::exactFractionWide),
               identityTexts().size() / 2);
+}
+
+// Eisel and Lemire's double of ±digits x 10^power against from_chars of the
+// same digits, bit for bit, wherever it decides: random digits of every
+// length at every power a double reaches, and the edges (halfway between
+// two doubles, either side of 2^53 and of 10^19, the largest double and the
+// smallest normal one). Where it declines, from_chars reads the text.
+TEST(Identity, EiselLemireMatchesFromChars) {
+    std::size_t decided = 0;
+    std::size_t wrong = 0;
+    const auto check = [&](uint64_t digits, int64_t power, bool negative) {
+        double fast = 0.0;
+        if (!detail::eiselLemire(digits, power, negative, fast)) {
+            return;
+        }
+        ++decided;
+        const std::string text =
+            (negative ? "-" : "") + std::to_string(digits) + 'e' + std::to_string(power);
+        double general = 0.0;
+        const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), general);
+        const bool same = error == std::errc{} && stop == text.data() + text.size() &&
+                          std::bit_cast<uint64_t>(fast) == std::bit_cast<uint64_t>(general);
+        if (!same && wrong++ < 5) {
+            ADD_FAILURE() << text << ": " << fast << " against " << general;
+        }
+    };
+    const uint64_t edges[][2] = {
+        {9007199254740993, 0},
+        {9007199254740995, 0},
+        {9007199254740993, 1},
+        {9007199254740992, 1},
+        {9999999999999999999u, 0},
+        {9999999999999999999u, 288},
+        {17976931348623157, 292},
+        {17976931348623159, 292},
+        {22250738585072014, 324},
+        {22250738585072011, 324},
+        {1, 308},
+        {1, 309},
+        {4940656458412465, 339},
+        {7, 0},
+        {123456789012345678, 5},
+        {5, 22},
+        {25, 23},
+        {1125899906842624125, 350},
+    };
+    for (const auto& edge : edges) {
+        // Each at its power, and negative at the power negated.
+        check(edge[0], static_cast<int64_t>(edge[1]), false);
+        check(edge[0], -static_cast<int64_t>(edge[1]), true);
+    }
+    std::mt19937_64 random(20270104);
+    for (int round = 0; round < 400000; ++round) {
+        const int length = 1 + static_cast<int>(random() % 19);
+        uint64_t digits = random() % POWERS_OF_TEN_19[static_cast<std::size_t>(length)];
+        digits += digits == 0 ? 1 : 0;
+        const int64_t power = static_cast<int64_t>(random() % 700) - 360;
+        check(digits, power, (random() & 1) != 0);
+    }
+    if (decided == 0) {
+        GTEST_SKIP() << "this build reads every such mantissa by from_chars (no fast_float)";
+    }
+    EXPECT_EQ(wrong, 0u) << decided << " decided";
 }
 
 // Each method from the text, which takes the short reading first, against
@@ -135,8 +240,8 @@ TEST(Identity, ShortReadingMatchesTheLiteral) {
                      (wholeStatus == NumberStatus::ok && fromText != whole)) &&
                     wrong++ < 5) {
                     ADD_FAILURE() << method.name << " \"" << text << "\" separator "
-                                  << rule.separator << ": " << textStatus << ' ' << fromText
-                                  << " against " << wholeStatus << ' ' << whole;
+                                  << rule.separator << ": " << shown(textStatus, fromText)
+                                  << " against " << shown(wholeStatus, whole);
                 }
             }
         }
@@ -225,8 +330,8 @@ TEST(Identity, BatchInLanesMatchesOneByOne) {
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < views.size(); ++i) {
         if ((lanes[i] != single[i] || laneStatuses[i] != singleStatuses[i]) && wrong++ < 5) {
-            ADD_FAILURE() << '"' << texts[i] << "\": " << laneStatuses[i] << ' ' << lanes[i]
-                          << " against " << singleStatuses[i] << ' ' << single[i];
+            ADD_FAILURE() << '"' << texts[i] << "\": " << shown(laneStatuses[i], lanes[i])
+                          << " against " << shown(singleStatuses[i], single[i]);
         }
     }
     EXPECT_EQ(wrong, 0u);
@@ -248,8 +353,8 @@ TEST(Identity, ReducingBatchMatchesReduceFraction) {
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < fractions.size(); ++i) {
         if (reduced[i] != reduceFraction(fractions[i]) && wrong++ < 5) {
-            ADD_FAILURE() << '"' << texts[i] << "\": " << reduced[i] << " against "
-                          << reduceFraction(fractions[i]);
+            ADD_FAILURE() << '"' << texts[i] << "\": " << shown(reduced[i]) << " against "
+                          << shown(reduceFraction(fractions[i]));
         }
     }
     EXPECT_EQ(wrong, 0u);

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The choice of the kernels' clones: FRACLIT_ISA forces a lower one, never a
-// higher one than the processor has, and the entry points follow the choice.
-// Run once per clone (tests/CMakeLists.txt), this checks that each forced run
-// really runs its clone.
+// The choice of the kernels' clones: FRACLIT_ISA, passed on by the test
+// program (isa_environment.cpp), forces a lower one, never a higher one than
+// the processor has, and the entry points follow the choice. Run once per
+// clone (tests/CMakeLists.txt), this checks that each forced run really runs
+// its clone.
+#include <fraclit/isa.h>
+#include <fraclit/number.hpp>
+
 #include "kernels/continued_fraction.hpp"
+#include "kernels/dispatch.hpp"
+#include "kernels/literal_vector.hpp"
 #include "platform/isa.hpp"
 
 #include <gtest/gtest.h>
@@ -57,6 +63,51 @@ TEST(Isa, NamesReadBack) {
         EXPECT_EQ(read, isa);
     }
     EXPECT_TRUE(detail::processorHas(Isa::baseline));
+}
+
+// Each row is its own instruction set's, reached only where the processor
+// has it; the running one is among them.
+TEST(Isa, RowsOnlyWhereTheProcessorHasThem) {
+    for (const Isa isa : {Isa::baseline, Isa::sse41, Isa::avx2}) {
+        const detail::Kernels* row = detail::kernelsFor(isa);
+        EXPECT_EQ(row != nullptr, detail::processorHas(isa)) << detail::isaName(isa);
+        if (row != nullptr) {
+            EXPECT_EQ(row->isa, isa);
+        }
+    }
+    EXPECT_EQ(&detail::chosenKernels(), detail::kernelsFor(detail::activeIsa()));
+    EXPECT_EQ(&detail::kernels(), &detail::chosenKernels());
+    EXPECT_EQ(detail::vectorReaderIsa(), detail::activeIsa());
+}
+
+// fraclit_use_isa takes the three names alone, never goes above the best
+// set, and the entry points follow it: the same results on every row.
+TEST(Isa, UseIsaForcesALowerRowOnly) {
+    const Isa running = detail::activeIsa();
+    const Isa best = detail::bestIsa();
+    struct Case {
+        const char* name;
+        int taken;
+        Isa chosen;
+    };
+    const Case cases[] = {
+        {nullptr, 0, running},
+        {"", 0, running},
+        {"AVX2", 0, running},
+        {"baseline", 1, Isa::baseline},
+        {"sse41", 1, best < Isa::sse41 ? best : Isa::sse41},
+        {"avx2", 1, best},
+        {"avx512", 0, best},
+    };
+    NumberStatus status{};
+    const Fraction expected = translateNumber("3.14159e-3", status);
+    for (const Case& c : cases) {
+        EXPECT_EQ(fraclit_use_isa(c.name), c.taken) << (c.name ? c.name : "NULL");
+        EXPECT_EQ(detail::activeIsa(), c.chosen) << (c.name ? c.name : "NULL");
+        EXPECT_EQ(translateNumber("3.14159e-3", status), expected);
+    }
+    detail::useIsa(running); // as the test program chose
+    EXPECT_EQ(detail::activeIsa(), running);
 }
 
 } // namespace

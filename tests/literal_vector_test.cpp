@@ -320,11 +320,17 @@ TEST(VectorReader, ReadsNothingOutsideTheText) {
     munmap(mapped, 3 * page);
 }
 
+// How many generated literals beside the fuzz corpus: a sample here, a prefix
+// of the million the bench workflow reads (bench/CMakeLists.txt).
+#ifndef FRACLIT_IDENTITY_GENERATED
+#define FRACLIT_IDENTITY_GENERATED 100'000
+#endif
+
 TEST(VectorReader, GeneratedAndFuzzCorpora) {
     for (const std::string& text : fuzzCorpus()) {
         ASSERT_TRUE(sameAsWalk(text));
     }
-    for (const std::string& text : generatedCorpus(20261225, 1'000'000)) {
+    for (const std::string& text : generatedCorpus(20261225, FRACLIT_IDENTITY_GENERATED)) {
         ASSERT_TRUE(sameAsWalk(text));
     }
 }

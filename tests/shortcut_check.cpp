@@ -6,6 +6,9 @@
 // the same value, since both quotients are of exact doubles and correctly
 // rounded, so the shortcut gives what the expansion would.
 //
+// Every clone of the expansion this processor runs is checked (each row of
+// kernels/dispatch.hpp's table with an expansion of its own), in one pass.
+//
 // Usage: shortcut_check [STRIDE]. With a stride of N only the numerators in
 // one residue class mod N are checked (a different class for each
 // denominator), about 1/N of the range; 1 checks everything. Runs on as many
@@ -13,6 +16,7 @@
 #include <fraclit/number.hpp>
 
 #include "kernels/continued_fraction.hpp"
+#include "kernels/dispatch.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -25,7 +29,21 @@
 
 namespace {
 
+using fraclit::detail::Expansion;
+using fraclit::detail::Isa;
 using fraclit::detail::SHORTCUT_BOUND;
+
+// The expansions to check: each row's the processor runs, once each.
+std::vector<Expansion> expansions() {
+    std::vector<Expansion> found;
+    for (const Isa isa : {Isa::baseline, Isa::sse41, Isa::avx2}) {
+        const fraclit::detail::Kernels* row = fraclit::detail::kernelsFor(isa);
+        if (row != nullptr && std::find(found.begin(), found.end(), row->expand) == found.end()) {
+            found.push_back(row->expand);
+        }
+    }
+    return found;
+}
 
 struct Range {
     uint64_t denominator;
@@ -63,7 +81,7 @@ struct Tally {
     std::atomic<uint64_t> wrong{0};
 };
 
-void check(const Range& range, uint64_t stride, Tally& tally) {
+void check(const Range& range, uint64_t stride, Expansion expand, Tally& tally) {
     uint64_t checked = 0;
     for (uint64_t p = range.first; p < range.last; p += stride) {
         if (!coprimeToTen(p, range.denominator)) {
@@ -72,8 +90,8 @@ void check(const Range& range, uint64_t stride, Tally& tally) {
         ++checked;
         int64_t numerator = 0;
         uint64_t denominator = 0;
-        fraclit::doubleToFraction(static_cast<double>(p) / static_cast<double>(range.denominator),
-                                  &numerator, &denominator);
+        expand(static_cast<double>(p) / static_cast<double>(range.denominator), &numerator,
+               &denominator);
         if (numerator != static_cast<int64_t>(p) || denominator != range.denominator) {
             if (tally.wrong++ < 10) {
                 std::fprintf(stderr, "%" PRIu64 "/%" PRIu64 " expands to %" PRId64 "/%" PRIu64 "\n",
@@ -93,22 +111,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::vector<Range> work = ranges(stride);
+    const std::vector<Expansion> clones = expansions();
+    // Item i is range i % work.size() under clone i / work.size().
+    const std::size_t items = work.size() * clones.size();
     std::atomic<std::size_t> next{0};
     Tally tally;
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
-            for (std::size_t i = next++; i < work.size(); i = next++) {
-                check(work[i], stride, tally);
+            for (std::size_t i = next++; i < items; i = next++) {
+                check(work[i % work.size()], stride, clones[i / work.size()], tally);
             }
         });
     }
     for (std::thread& worker : workers) {
         worker.join();
     }
-    std::printf("%" PRIu64 " fractions checked (stride %" PRIu64 ", %u threads), %" PRIu64
-                " wrong\n",
-                tally.checked.load(), stride, threads, tally.wrong.load());
+    std::printf("%" PRIu64 " expansions checked (stride %" PRIu64
+                ", %zu clones, %u threads), %" PRIu64 " wrong\n",
+                tally.checked.load(), stride, clones.size(), threads, tally.wrong.load());
     return tally.wrong == 0 && tally.checked > 0 ? 0 : 1;
 }

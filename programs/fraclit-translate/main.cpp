@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "translate.hpp"
 
+#include <fraclit/isa.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include <unistd.h>
@@ -13,6 +16,8 @@ int main(int argc, char** argv) {
     // the shell) from a failed literal (1). The default action is set even
     // when the parent left SIGPIPE ignored.
     std::signal(SIGPIPE, SIG_DFL);
+    // FRACLIT_ISA forces a lower clone of the library's kernels (fraclit/isa.h).
+    fraclit_use_isa(std::getenv("FRACLIT_ISA"));
     // The driver allocates nothing that throws; this is the last guard, so no
     // exception can leave main.
     try {

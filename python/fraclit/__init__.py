@@ -123,12 +123,19 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
                     max_numerator: Optional[int] = None, fit: Optional[Fit] = None,
                     denominator: Optional[int] = None, rounding: Optional[Rounding] = None,
                     keep_denominator: bool = False, missing: MissingChoice = "missing",
-                    na_values: Optional[Iterable[Text]] = None) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
+                    na_values: Optional[Iterable[Text]] = None, arrow: bool = False) -> Any:
     """Translates many texts at once: (numerators, denominators, statuses).
 
     texts: a list or tuple of str and bytes, a numpy array of dtype U, S or
     object (of str and bytes), a numpy masked array, or anything
-    numpy.asarray turns into one (a pandas Series of dtype object or string).
+    numpy.asarray turns into one (a pandas Series of dtype object or string),
+    or an Arrow column: any object with __arrow_c_array__ or
+    __arrow_c_stream__ (pyarrow, polars, DuckDB, pandas >= 2.2) of Arrow
+    strings (u, U, vu, or a dictionary of them), read where it lies, its
+    nulls missing. arrow=True (for an Arrow column) gives an object with
+    __arrow_c_array__ (or __arrow_c_stream__ for a stream): a struct of
+    numerator (int64), denominator (uint64) and status (int8), null where
+    the status isn't OK.
     A numpy S or U element ends at its trailing NULs, as numpy reads it.
     Missing values give MISSING, never an exception: None, a float NaN
     (numpy's too), pandas.NA, pandas.NaT (numpy's NaT too), a masked
@@ -173,6 +180,12 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
     if isinstance(texts, (dict, set, frozenset)) or hasattr(texts, "keys") and not hasattr(texts, "__array__"):
         raise TypeError(f"texts must be a sequence of texts, not a {type(texts).__name__} "
                         "(for a dict's values, give list(texts.values()))")
+    if hasattr(texts, "__arrow_c_array__") or hasattr(texts, "__arrow_c_stream__"):
+        if na_values is not None and not isinstance(na_values, (str, bytes)):
+            keywords["na_values"] = list(na_values)
+        return _core.translate_arrow_column(texts, arrow, **keywords)
+    if arrow:
+        raise TypeError("arrow=True takes an Arrow column (__arrow_c_array__ or __arrow_c_stream__)")
     if isinstance(texts, (list, tuple)):
         return _core.translate_sequence(texts, workers, _is_missing, **keywords)
     # Before the texts are read (a generator's are used up): an iterator of

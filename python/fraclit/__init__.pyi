@@ -65,4 +65,5 @@ def translate_array(
     keep_denominator: bool = ...,
     missing: MissingChoice = ...,
     na_values: Optional[Iterable[Text]] = ...,
-) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.uint64], npt.NDArray[np.uint8]]: ...
+    arrow: bool = ...,
+) -> Any: ...

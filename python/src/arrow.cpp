@@ -312,6 +312,13 @@ py::object translateArrow(const py::object& source, int32_t method, uint64_t max
     options.denominator = denominator;
     options.rounding = rounding;
     options.keep_denominator = keepDenominator ? 1 : 0;
+    return translateArrowWith(source, options, arrow);
+}
+
+} // namespace
+
+py::object translateArrowWith(const py::object& source, const fraclit_options& options,
+                              bool arrow) {
     if (py::hasattr(source, "__arrow_c_array__")) {
         Chunk chunk = translateArray(source, options);
         return arrow ? py::cast(ArrowResult(std::move(chunk))) : py::object(numpyOf(chunk));
@@ -322,8 +329,6 @@ py::object translateArrow(const py::object& source, int32_t method, uint64_t max
     }
     throw py::type_error("an Arrow column has __arrow_c_array__ or __arrow_c_stream__");
 }
-
-} // namespace
 
 void defineArrow(py::module_& module) {
     py::class_<ArrowResult>(module, "ArrowResult",

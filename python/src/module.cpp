@@ -4,6 +4,7 @@
 // texts to translate_sequence or translate_numpy (the module checks the
 // options).
 #include "arrays.hpp"
+#include "arrow.hpp"
 #include "fractions.hpp"
 #include "names.hpp"
 #include "options.hpp"
@@ -12,15 +13,45 @@
 #include "threads.hpp"
 
 #include <fraclit/fraclit.h>
+#include <fraclit/isa.h>
 #include <fraclit/version.h>
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 namespace py = pybind11;
 using namespace fraclit_python;
+
+namespace {
+
+// The C record of translate_array's checked options, each pair in lowest
+// terms as the scalar calls' Fractions are (only the continued fraction's
+// may not be already), with the missing rule's tokens in `tokens`.
+fraclit_options cOptionsOf(const fraclit::TranslateOptions& cpp, const MissingRule& rule,
+                           const std::vector<fraclit_text>& tokens) {
+    fraclit_options options;
+    fraclit_options_init(&options);
+    options.method = static_cast<int32_t>(cpp.method);
+    options.max_denominator = cpp.maxDenominator;
+    options.syntax = static_cast<int32_t>(cpp.syntax);
+    options.decimal_separator = cpp.decimalSeparator;
+    options.reduce = cpp.method == fraclit::Method::continuedFraction ? 1 : 0;
+    options.max_numerator = cpp.maxNumerator;
+    options.fit = static_cast<int32_t>(cpp.fit);
+    options.denominator = cpp.denominator;
+    options.rounding = static_cast<int32_t>(cpp.rounding);
+    options.keep_denominator = cpp.keepDenominator ? 1 : 0;
+    options.missing = rule.values().blankIsInvalid ? FRACLIT_BLANK_INVALID : FRACLIT_BLANK_MISSING;
+    options.missing_token_count = tokens.size();
+    options.missing_tokens = tokens.empty() ? nullptr : tokens.data();
+    return options;
+}
+
+} // namespace
 
 PYBIND11_MODULE(_core, module) {
     // Each docstring starts with its own signature, in Python's terms.
@@ -32,6 +63,10 @@ PYBIND11_MODULE(_core, module) {
         py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
     // No initNumber here: its failure would end the process. The first
     // translation compiles the pattern, and a failure to is a MemoryError.
+    // FRACLIT_ISA forces a lower clone, as the tests ask; the library itself
+    // reads no environment.
+    fraclit_use_isa(std::getenv("FRACLIT_ISA"));
+    fraclit::python::defineArrow(module);
 
     module.def("translate", &translate, py::arg("text"), py::kw_only(),
                py::arg("syntax") = py::none(), py::arg("decimal_separator") = py::none(),
@@ -140,6 +175,20 @@ otherwise), an int64 numerator over a uint64 denominator of at least 1
             return translateNumpy(texts, threads, isMissing, mask, batchArgumentsOf(keywords));
         },
         py::arg("texts"), py::arg("threads"), py::arg("is_missing"), py::arg("mask"));
+    module.def(
+        "translate_arrow_column",
+        [](const py::object& source, bool arrow, const py::kwargs& keywords) {
+            const BatchArguments given = batchArgumentsOf(keywords);
+            const fraclit::TranslateOptions cpp = batchOptions(given);
+            const MissingRule rule(given.missing, given.naValues, cpp.syntax);
+            std::vector<fraclit_text> tokens;
+            for (std::size_t i = 0; i < rule.values().tokenCount; ++i) {
+                tokens.push_back({rule.values().tokens[i].data(), rule.values().tokens[i].size()});
+            }
+            return fraclit::python::translateArrowWith(source, cOptionsOf(cpp, rule, tokens),
+                                                       arrow);
+        },
+        py::arg("source"), py::arg("arrow"));
     module.def("check_options", [](const py::kwargs& keywords) {
         const BatchArguments given = batchArgumentsOf(keywords);
         const MissingRule rule(given.missing, given.naValues, batchOptions(given).syntax);

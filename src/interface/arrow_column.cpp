@@ -3,6 +3,7 @@
 // them under a dictionary) checked against its layout, then translated in
 // place, a chunk of views at a time, through the library's batch call.
 #include "arrow_internal.hpp"
+#include "interface/c_options.hpp"
 
 #include <cstring>
 #include <string_view>
@@ -175,17 +176,21 @@ void store(const Results& results, int64_t row, Fraction fraction, int8_t status
 
 constexpr int64_t CHUNK = 64;
 
-// The translations of views[0 .. count) into their rows; a text refused as
-// a literal is missing when it is empty or blank.
+// The translations of views[0 .. count) into their rows; a text is missing
+// by the C interface's rule (a blank one is never a literal, so only those
+// refused are asked, unless tokens are named: a token wins over a literal).
 void deliver(const std::string_view* views, const int64_t* rows, std::size_t count,
-             const TranslateOptions& options, const Results& results) {
+             const detail::CppOptions& options, const Results& results) {
     Fraction fractions[CHUNK];
     NumberStatus statuses[CHUNK];
-    translate(views, count, options, fractions, statuses);
+    translate(views, count, options.options, fractions, statuses);
+    const bool tokens = options.missing.tokenCount != 0;
     for (std::size_t k = 0; k < count; ++k) {
         auto status = static_cast<int8_t>(statuses[k]);
-        if (statuses[k] == NumberStatus::invalid && isMissingText(views[k], options.syntax)) {
+        if ((tokens || statuses[k] != NumberStatus::ok) &&
+            detail::isMissingElement(views[k], options)) {
             status = FRACLIT_MISSING;
+            fractions[k] = {0, 0};
         }
         store(results, rows[k], fractions[k], status);
     }
@@ -195,7 +200,7 @@ static_assert(static_cast<int>(NumberStatus::missing) == FRACLIT_MISSING &&
               static_cast<int>(NumberStatus::outOfMemory) == FRACLIT_OUT_OF_MEMORY);
 
 template <Layout layout>
-int32_t translateStrings(const Strings& strings, const TranslateOptions& options,
+int32_t translateStrings(const Strings& strings, const detail::CppOptions& options,
                          const Results& results) {
     std::string_view views[CHUNK];
     int64_t rows[CHUNK];
@@ -292,10 +297,10 @@ int32_t gather(const ArrowArray& indices, const uint8_t* validity, int width, bo
 }
 
 int32_t translateStringsInto(const ArrowSchema& schema, const ArrowArray& array,
-                             const TranslateOptions& options, ArrowArray out[3]);
+                             const detail::CppOptions& options, ArrowArray out[3]);
 
 int32_t translateDictionary(const ArrowSchema& schema, const ArrowArray& array,
-                            const TranslateOptions& options, ArrowArray out[3]) {
+                            const detail::CppOptions& options, ArrowArray out[3]) {
     bool isSigned = false;
     const int width = indexWidth(schema.format, isSigned);
     if (width == 0) {
@@ -339,7 +344,7 @@ int32_t translateDictionary(const ArrowSchema& schema, const ArrowArray& array,
 // The results of a plain string column, allocated here; on an error nothing
 // is left allocated.
 int32_t translateStringsInto(const ArrowSchema& schema, const ArrowArray& array,
-                             const TranslateOptions& options, ArrowArray out[3]) {
+                             const detail::CppOptions& options, ArrowArray out[3]) {
     Strings strings{};
     int32_t code = describeStrings(schema, array, strings);
     if (code != FRACLIT_ARROW_OK) {
@@ -374,8 +379,12 @@ int32_t translateColumn(const ArrowSchema& schema, const ArrowArray& array,
     if (schema.release == nullptr || array.release == nullptr) {
         return FRACLIT_ARROW_RELEASED;
     }
-    TranslateOptions cpp;
-    if (!toOptions(options, cpp)) {
+    const detail::CppOptions cpp = detail::toCpp(options);
+    // A combination no translation takes (the bounded method without a
+    // bound, the grid without a denominator) refuses every text, "0" too,
+    // which every syntax, separator and method otherwise reads.
+    if (!cpp.known ||
+        translate(std::string_view("0"), cpp.options).status == NumberStatus::invalid) {
         return FRACLIT_ARROW_INVALID_OPTIONS;
     }
     const int32_t code = schema.dictionary != nullptr

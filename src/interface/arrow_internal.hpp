@@ -12,10 +12,6 @@
 
 namespace fraclit::arrow {
 
-// `given` (nullptr: the defaults) as C++ options, or false when it holds a
-// value no translation takes; a field past its `size` keeps its default.
-bool toOptions(const fraclit_options* given, TranslateOptions& options) noexcept;
-
 // The caller's record, at most this header's size of it, with `size` set to
 // what was copied; nullptr gives the defaults.
 fraclit_options copyOptions(const fraclit_options* given) noexcept;

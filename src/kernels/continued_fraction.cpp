@@ -9,6 +9,7 @@
 
 #include "arithmetic/magnitude.hpp"
 #include "kernels/continued_fraction.hpp"
+#include "kernels/dispatch.hpp"
 #include "platform/isa.hpp"
 
 #include <algorithm>
@@ -87,28 +88,9 @@ bool fitsDenominator(double value) {
 #define FRACLIT_X86_CLONES 0
 #endif
 
-#if FRACLIT_X86_CLONES
-[[gnu::target("sse4.1")]] void expandSse41(double input, int64_t* numerator,
-                                           uint64_t* denominator) noexcept {
-    expand(input, numerator, denominator);
-}
-#else
-void expandSse41(double input, int64_t* numerator, uint64_t* denominator) noexcept {
-    expand(input, numerator, denominator);
-}
-#endif
-
-detail::Expansion activeExpansion() {
-    return detail::hasSse41Clone() ? expandSse41 : detail::continuedFractionBaseline;
-}
-
 } // namespace
 
 namespace detail {
-
-void continuedFractionBaseline(double input, int64_t* numerator, uint64_t* denominator) noexcept {
-    expand(input, numerator, denominator);
-}
 
 #if FRACLIT_X86_CLONES
 namespace {
@@ -280,29 +262,85 @@ constexpr int STEPS_PER_LOOK = 12;
 
 } // namespace
 
-void continuedFractionLanes(const double* inputs, int64_t* numerators, uint64_t* denominators,
-                            std::size_t count) noexcept {
-    if (!hasAvx2Lanes()) {
-        for (std::size_t k = 0; k < count; ++k) {
-            doubleToFraction(inputs[k], &numerators[k], &denominators[k]);
-        }
-        return;
-    }
-    if (count == 0) {
-        return;
-    }
-    LaneSource source{inputs, numerators, denominators, count, 0};
-    expandInLanes(source);
+namespace clones {
+
+void expandBaseline(double input, int64_t* numerator, uint64_t* denominator) noexcept {
+    expand(input, numerator, denominator);
 }
 
-#else
-void continuedFractionLanes(const double* inputs, int64_t* numerators, uint64_t* denominators,
-                            std::size_t count) noexcept {
+void expandEachBaseline(const double* inputs, int64_t* numerators, uint64_t* denominators,
+                        std::size_t count) noexcept {
     for (std::size_t i = 0; i < count; ++i) {
         expand(inputs[i], &numerators[i], &denominators[i]);
     }
 }
+
+[[gnu::target("sse4.1")]] void expandSse41(double input, int64_t* numerator,
+                                           uint64_t* denominator) noexcept {
+    expand(input, numerator, denominator);
+}
+
+[[gnu::target("sse4.1")]] void expandEachSse41(const double* inputs, int64_t* numerators,
+                                               uint64_t* denominators, std::size_t count) noexcept {
+    for (std::size_t i = 0; i < count; ++i) {
+        expand(inputs[i], &numerators[i], &denominators[i]);
+    }
+}
+
+void expandEachAvx2(const double* inputs, int64_t* numerators, uint64_t* denominators,
+                    std::size_t count) noexcept {
+    if (count == 0) {
+        return;
+    }
+    expandInLanes({inputs, numerators, denominators, count, 0});
+}
+
+} // namespace clones
+
+#else
+
+namespace clones {
+
+// Elsewhere the vector rows are never chosen (processorHas); their names
+// stand for the baseline's.
+void expandBaseline(double input, int64_t* numerator, uint64_t* denominator) noexcept {
+    expand(input, numerator, denominator);
+}
+void expandSse41(double input, int64_t* numerator, uint64_t* denominator) noexcept {
+    expand(input, numerator, denominator);
+}
+void expandEachBaseline(const double* inputs, int64_t* numerators, uint64_t* denominators,
+                        std::size_t count) noexcept {
+    for (std::size_t i = 0; i < count; ++i) {
+        expand(inputs[i], &numerators[i], &denominators[i]);
+    }
+}
+void expandEachSse41(const double* inputs, int64_t* numerators, uint64_t* denominators,
+                     std::size_t count) noexcept {
+    expandEachBaseline(inputs, numerators, denominators, count);
+}
+void expandEachAvx2(const double* inputs, int64_t* numerators, uint64_t* denominators,
+                    std::size_t count) noexcept {
+    expandEachBaseline(inputs, numerators, denominators, count);
+}
+
+} // namespace clones
+
 #endif
+
+void continuedFractionBaseline(double input, int64_t* numerator, uint64_t* denominator) noexcept {
+    clones::expandBaseline(input, numerator, denominator);
+}
+
+void continuedFractionSse41(double input, int64_t* numerator, uint64_t* denominator) noexcept {
+    const Kernels* row = kernelsFor(Isa::sse41);
+    (row != nullptr ? row->expand : clones::expandBaseline)(input, numerator, denominator);
+}
+
+void continuedFractionLanes(const double* inputs, int64_t* numerators, uint64_t* denominators,
+                            std::size_t count) noexcept {
+    kernels().expandEach(inputs, numerators, denominators, count);
+}
 
 bool hasAvx2Lanes() noexcept {
     return activeIsa() == Isa::avx2;
@@ -312,26 +350,10 @@ bool hasSse41Clone() noexcept {
     return activeIsa() >= Isa::sse41;
 }
 
-void continuedFractionSse41Unchecked(double input, int64_t* numerator,
-                                     uint64_t* denominator) noexcept {
-    expandSse41(input, numerator, denominator);
-}
-
-void continuedFractionSse41(double input, int64_t* numerator, uint64_t* denominator) noexcept {
-    if (hasSse41Clone()) {
-        expandSse41(input, numerator, denominator);
-    } else {
-        expand(input, numerator, denominator);
-    }
-}
-
 } // namespace detail
 
-// Chosen once, on the first call: a function-local static is initialised
-// exactly once even when threads make their first call together.
 void doubleToFraction(double input, int64_t* numerator, uint64_t* denominator) noexcept {
-    static const detail::Expansion chosen = activeExpansion();
-    chosen(input, numerator, denominator);
+    detail::kernels().expand(input, numerator, denominator);
 }
 
 } // namespace fraclit

@@ -3,11 +3,11 @@
 // baseline x86-64 instruction set and for SSE4.1, whose roundsd takes the
 // floor in one instruction where the baseline needs a convert-and-correct
 // sequence on the loop's dependency chain. Both run the same IEEE operations
-// in the same order, so they give the same results; doubleToFraction picks
-// the SSE4.1 one at run time where the processor has it (isa.hpp). A third
-// form runs expansions side by side in AVX2 lanes, for translateNumbers.
-// Each entry point here but the Unchecked one checks for its instruction set
-// itself. Internal to fraclit; not installed.
+// in the same order, so they give the same results. A third form runs
+// expansions side by side in AVX2 lanes, for translateNumbers. Each is a
+// clone in the table of kernels (kernels/dispatch.hpp), which chooses among
+// them; the entry points here go through it or check for their instruction
+// set themselves. Internal to fraclit; not installed.
 #ifndef FRACLIT_CONTINUED_FRACTION_HPP
 #define FRACLIT_CONTINUED_FRACTION_HPP
 
@@ -20,35 +20,23 @@
 
 namespace fraclit::detail {
 
-// The shape of doubleToFraction and of each of its clones.
-using Expansion = void (*)(double, int64_t*, uint64_t*) noexcept;
-
 // doubleToFraction as compiled for the baseline instruction set.
 void continuedFractionBaseline(double input, int64_t* numerator, uint64_t* denominator) noexcept;
 
-// doubleToFraction as compiled for SSE4.1 where hasSse41Clone() is true;
+// doubleToFraction as compiled for SSE4.1 where the processor has it;
 // elsewhere the baseline one.
 void continuedFractionSse41(double input, int64_t* numerator, uint64_t* denominator) noexcept;
 
-// Whether the SSE4.1 clone runs: this build has it, this processor can run
-// it and FRACLIT_ISA doesn't ask for the baseline (isa.hpp).
+// Whether the running row of kernels has the SSE4.1 expansion (isa.hpp).
 bool hasSse41Clone() noexcept;
 
-// The SSE4.1 clone without the check, for code that runs only where
-// hasSse41Clone() holds (translateNumber's vector clones, chosen after the
-// same check): a direct call instead of doubleToFraction's load of the
-// chosen clone and indirect call.
-void continuedFractionSse41Unchecked(double input, int64_t* numerator,
-                                     uint64_t* denominator) noexcept;
-
-// doubleToFraction of each of `count` inputs, in AVX2 lanes where
-// hasAvx2Lanes() is true, else one by one. Each lane runs the scalar
-// expansion's operations in its order, so the results are the same.
+// doubleToFraction of each of `count` inputs by the running row: in AVX2
+// lanes where hasAvx2Lanes() is true, else one by one. Each lane runs the
+// scalar expansion's operations in its order, so the results are the same.
 void continuedFractionLanes(const double* inputs, int64_t* numerators, uint64_t* denominators,
                             std::size_t count) noexcept;
 
-// Whether the AVX2 lanes run: this build has them, this processor can run
-// them and FRACLIT_ISA doesn't ask for less (isa.hpp).
+// Whether the running row of kernels expands in AVX2 lanes.
 bool hasAvx2Lanes() noexcept;
 
 // The bound below which a fraction's continued fraction needs no expanding:

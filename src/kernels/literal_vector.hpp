@@ -329,8 +329,13 @@ struct Shape {
                             (marks & (0 - marks)) | exponentSign;
     const int beforePoint = point - mantissaFirst;
     const int afterPoint = mantissaLast - point - pointed;
-    // One verdict of three tests, for one branch on it.
-    const bool digitsBetween = (pointed != 0 && afterPoint > 0) | (pointed == 0 && beforePoint > 0);
+    // One verdict of three tests, for one branch on it. The digits that must
+    // be there are those after the point, or before it without one: one
+    // select of a count. (Written as two conjunctions joined by `|`, clang 14
+    // turned the pair into a masked merge of single bits whose registers its
+    // back end could not copy, and stopped with "Cannot emit physreg copy
+    // instruction" at -O1 and above.)
+    const bool digitsBetween = (pointed != 0 ? afterPoint : beforePoint) > 0;
     shape.formed = ((classes.digit & core) == (core & ~marked)) & digitsBetween &
                    (marks == 0 || end > exponentFirst);
     shape.lead = lead;

@@ -18,7 +18,9 @@ namespace fraclit::detail {
 
 // How the mantissa of a literal becomes its double: zero; an integer of at
 // most 19 significant digits; the quotient of at most 2^53 by at most 10^22;
-// or from_chars over its text.
+// or the general reading (fromChars): for at most 19 significant digits
+// Eisel and Lemire's product of the digits already read where it decides,
+// and from_chars over the text beyond that.
 enum class MantissaPath { zero, integer, quotient, fromChars };
 MantissaPath mantissaPath(const Literal& literal);
 
@@ -33,6 +35,14 @@ NumberStatus mantissaConvergent(const Literal& literal, Fraction& convergent);
 NumberStatus mantissaValue(const Literal& literal, Fraction& convergent, double& value);
 // The same always by from_chars: the general path the others must agree with.
 NumberStatus mantissaConvergentByFromChars(const Literal& literal, Fraction& convergent);
+
+// The nearest double to ±digits × 10^power, `digits` nonzero and of at most
+// 19 decimal digits, from the digits alone, as the general path reads a
+// mantissa of at most 19 significant digits: Eisel and Lemire's product
+// (fast_float's compute_float). True with `value` set where it decides and
+// the double is normal and finite, which is then the double from_chars
+// gives; else false (from_chars decides), `value` left alone.
+bool eiselLemire(uint64_t digits, int64_t power, bool negative, double& value);
 
 // translateNumbers by a loop of translateNumber, and by blocks whose
 // continued fractions run in AVX2 lanes (only where hasAvx2Lanes()).

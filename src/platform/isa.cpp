@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/isa.hpp"
 
-#include <cstdlib>
-
 namespace fraclit::detail {
 #if defined(__x86_64__)
 bool processorHas(Isa isa) noexcept {
@@ -15,7 +13,8 @@ bool processorHas(Isa isa) noexcept {
     case Isa::sse41:
         return __builtin_cpu_supports("sse4.1");
     case Isa::avx2:
-        return __builtin_cpu_supports("avx2");
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+               __builtin_cpu_supports("bmi2");
     }
     return false;
 }
@@ -39,13 +38,6 @@ Isa chooseIsa(const char* forced) noexcept {
         return best;
     }
     return named < best ? named : best;
-}
-
-// A function-local static is initialised exactly once even when threads
-// make their first call together; later calls only read it.
-Isa activeIsa() noexcept {
-    static const Isa active = chooseIsa(std::getenv("FRACLIT_ISA"));
-    return active;
 }
 
 bool isaNamed(std::string_view text, Isa& isa) noexcept {

@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: MIT
-// Which clone of each kernel runs: the best instruction set the processor has
-// among those the kernels are compiled for, unless the environment variable
-// FRACLIT_ISA (baseline, sse41 or avx2) asks for a lower one, which lets the
-// tests run every clone on one machine. A clone is never chosen above what
-// the processor has; an unknown name is ignored. Read once, on the first
-// kernel call. Internal to fraclit; not installed.
+// The instruction sets the kernels are cloned for, which of them this
+// processor has, and their names as FRACLIT_ISA gives them. Which clone runs
+// is kernels/dispatch.hpp's. Internal to fraclit; not installed.
 #ifndef FRACLIT_ISA_HPP
 #define FRACLIT_ISA_HPP
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace fraclit::detail {
 
-// The instruction sets with clones, each including the ones before it.
+// The instruction sets with clones, each including the ones before it. The
+// AVX2 clones use BMI1 and BMI2 too.
 enum class Isa : uint8_t { baseline, sse41, avx2 };
+inline constexpr std::size_t ISA_COUNT = 3;
 
 // Whether this build has clones for `isa` and this processor can run them.
 bool processorHas(Isa isa) noexcept;
@@ -22,12 +22,10 @@ bool processorHas(Isa isa) noexcept;
 // The best instruction set this processor has clones for.
 Isa bestIsa() noexcept;
 
-// The choice above for a FRACLIT_ISA of `forced` (nullptr when unset).
+// The choice for a FRACLIT_ISA of `forced` (nullptr when unset): the set it
+// names, or the best one where that is lower; the best one for any other
+// text. Reads nothing but `forced`.
 Isa chooseIsa(const char* forced) noexcept;
-
-// The instruction set whose clones run: chooseIsa of the environment's
-// FRACLIT_ISA, read on the first call.
-Isa activeIsa() noexcept;
 
 // The instruction set FRACLIT_ISA names in `text`; false for any other text.
 bool isaNamed(std::string_view text, Isa& isa) noexcept;

@@ -9,7 +9,8 @@ import os
 import numpy as np
 import pytest
 
-import _fraclit_arrow_check as core
+import fraclit
+from fraclit import _core as core
 
 
 class ArrowSchema(ctypes.Structure):
@@ -285,3 +286,23 @@ def test_faults_are_exceptions():
         core.translate_arrow(Column(CELLS), 9, 0, 0, ord("."))
     with pytest.raises(TypeError, match="__arrow_c_array__"):
         core.translate_arrow([1, 2], 0, 0, 0, ord("."))
+
+
+@pytest.mark.parametrize("layout", ["u", "U", "vu"])
+@pytest.mark.parametrize("missing", ["missing", "invalid"])
+def test_translate_array_takes_an_arrow_column_as_it_takes_a_list(layout, missing):
+    cells = CELLS + ["NA", " NA ", "na"]
+    listed = fraclit.translate_array(cells, "exact", missing=missing, na_values=["NA"])
+    arrowed = fraclit.translate_array(Column(cells, layout), "exact", missing=missing,
+                                      na_values=["NA"])
+    for got, want in zip(arrowed, listed):
+        assert got.tolist() == want.tolist()
+    result = fraclit.translate_array(Column(cells, layout), "exact", missing=missing,
+                                     na_values=["NA"], arrow=True)
+    _, _, rows = read_struct(result)
+    assert [row[2] for row in rows] == listed[2].tolist()
+
+
+def test_arrow_true_needs_an_arrow_column():
+    with pytest.raises(TypeError, match="Arrow column"):
+        fraclit.translate_array(["1.5"], arrow=True)

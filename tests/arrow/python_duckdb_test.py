@@ -9,7 +9,8 @@ import os
 
 import pytest
 
-import _fraclit_arrow_check as core
+import fraclit
+from fraclit import _core as core
 from python_arrow_test import (ArrowArray, ArrowSchema, capsule_new, capsule_pointer,
                                expected, OK)
 

@@ -230,8 +230,9 @@ def test_help_reads_well():
 
 def stub_names(path):
     tree = ast.parse(path.read_text(), str(path))
-    return {node.name if isinstance(node, ast.FunctionDef) else node.target.id
-            for node in tree.body if isinstance(node, (ast.FunctionDef, ast.AnnAssign))}
+    return {node.target.id if isinstance(node, ast.AnnAssign) else node.name
+            for node in tree.body
+            if isinstance(node, (ast.FunctionDef, ast.AnnAssign, ast.ClassDef))}
 
 
 def test_the_stubs_name_every_public_name(source_dir):
