@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The model both SQL engines' number tests check against: the values (doubles,
 64-bit integers, decimals), the text a double is translated from (its shortest
-round-trip digits in std::to_chars' layout), and each method's fraction by
+round-trip digits, as Python's repr gives them), and each method's fraction by
 Python's fractions and decimal."""
 import decimal
 import random
@@ -21,26 +21,10 @@ TEXT_PATH = [("", ""), ("reduce", "reduce"), ("continued-fraction,python", "cont
 
 
 def shortest_text(x):
-    """std::to_chars(double)'s text: the shortest that reads back to x, fixed
-    when that is no longer than scientific (with a sign and two exponent
-    digits at least), and of those as short the nearest x: Python's repr's
-    digits, or an integer's own digits where fixed adds places to them."""
-    if x == 0:
-        return "-0" if struct.pack(">d", x)[0] & 0x80 else "0"
-    sign, digits, exponent = decimal.Decimal(repr(x)).normalize().as_tuple()
-    d = "".join(map(str, digits))
-    minus = "-" if sign else ""
-    if exponent >= 0:
-        # Of the texts as short, the one nearest x: its own integer digits.
-        fixed = str(int(abs(x)))
-    elif len(d) + exponent > 0:
-        fixed = d[:len(d) + exponent] + "." + d[len(d) + exponent:]
-    else:
-        fixed = "0." + "0" * -(len(d) + exponent) + d
-    power = exponent + len(d) - 1
-    scientific = d[0] + ("." + d[1:] if len(d) > 1 else "") + "e" + ("-" if power < 0 else "+") \
-        + f"{abs(power):02d}"
-    return minus + (fixed if len(fixed) <= len(scientific) else scientific)
+    """The shortest text that reads back to x, as Python's repr writes it:
+    a double is translated from the value of its shortest round-trip digits,
+    whatever layout (fixed or scientific) the extension writes them in."""
+    return repr(x)
 
 
 def doubles(count, seed):

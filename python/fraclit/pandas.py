@@ -55,8 +55,8 @@ def check_dtype(dtype: Any) -> None:
     with an empty cell), before any of it is read; a Dask column's dtype is
     known when its graph is built."""
     if dtype.kind not in "OSUiu":
-        raise TypeError(f"texts must have dtype S, U or object, not {dtype}: read the column as text, "
-                        "as pandas.read_csv(..., dtype=str) does")
+        raise TypeError(f"texts must have dtype S, U, object or an integer dtype, not {dtype}: "
+                        "read the column as text, as pandas.read_csv(..., dtype=str) does")
 
 
 def _texts_of(series: pd.Series) -> Any:
@@ -103,12 +103,16 @@ def translate_series(series: pd.Series, method: fraclit.Method = "continued-frac
     Int64, uint64, UInt64, or another width) is read as the literals of its
     values, n giving n/1 wherever the method keeps it (every int64 with
     method="exact"; a uint64 beyond 2**63 - 1 is out-of-range), <NA>
-    missing. A Series of another dtype (float, as read_csv reads a column of
+    missing; na_values don't apply to it, since its values are numbers. A Series of another dtype (float, as read_csv reads a column of
     numbers) is a TypeError.
     """
     if not isinstance(series, pd.Series):
         raise TypeError(f"series must be a pandas Series, not {type(series).__name__}")
     check_dtype(series.dtype)
+    # An integer is a number, never one of the tokens, which are texts (as a
+    # number is never missing in SQL either).
+    if series.dtype.kind in "iu":
+        na_values = None
     numerators, denominators, statuses = fraclit.translate_array(
         _texts_of(series), method, max_denominator, threads=threads, mode=mode, syntax=syntax,
         decimal_separator=decimal_separator, max_numerator=max_numerator, fit=fit,

@@ -95,9 +95,18 @@ size_t fraclit_sql_double_text(double value, char* text) {
     if (std::isinf(value)) {
         return putText(value < 0 ? NEGATIVE_INFINITE : INFINITE, text);
     }
-    // The shortest form, fixed or scientific, that reads back to `value`;
-    // 24 bytes at most ("-2.2250738585072014e-308").
-    char* end = std::to_chars(text, text + FRACLIT_SQL_NUMBER_SIZE - 1, value).ptr;
+    // The shortest digits that read back to `value`, laid out as Python's
+    // repr lays them (fixed from 1e-4 up to 1e16, else scientific), since the
+    // continued-fraction method reads a mantissa and its exponent apart:
+    // "238614655159.0218" and "2.386146551590218e+11" are one value but two
+    // results. Below 1e16 the shortest fixed digits are the shortest
+    // digits; past it fixed would write an integer's own digits, another
+    // value than the shortest text's. 24 bytes at most.
+    const double magnitude = std::fabs(value);
+    const bool fixed = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16);
+    char* end = std::to_chars(text, text + FRACLIT_SQL_NUMBER_SIZE - 1, value,
+                              fixed ? std::chars_format::fixed : std::chars_format::scientific)
+                    .ptr;
     *end = '\0';
     return static_cast<size_t>(end - text);
 }

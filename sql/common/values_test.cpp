@@ -119,19 +119,24 @@ struct DoubleText {
     const char* text;
 };
 
-// The shortest text that reads back, fixed where no longer than scientific,
-// and of those as short the nearest: an integer's own digits.
+// The shortest digits that read back, laid out as Python's repr lays them:
+// never an integer's own digits past the shortest (2^63 is
+// 9.223372036854776e+18).
 const DoubleText DOUBLE_TEXTS[] = {
     {0.1 + 0.2, "0.30000000000000004"},
     {0.5, "0.5"},
     {-0.75, "-0.75"},
     {1e-7, "1e-07"},
     {1.5e-4, "0.00015"},
-    {1e-4, "1e-04"},
+    {1e-4, "0.0001"},
     {10000.0, "10000"},
-    {1e5, "1e+05"},
+    {1e5, "100000"},
+    {1e16, "1e+16"},
+    {9999999999999998.0, "9999999999999998"},
+    {238614655159.0218, "238614655159.0218"},
     {1e300, "1e+300"},
-    {9223372036854775808.0, "9223372036854775808"},
+    {9223372036854775808.0, "9.223372036854776e+18"},
+    {1.4460036714367908e18, "1.4460036714367908e+18"},
     {0.0, "0"},
     {-0.0, "-0"},
     {5e-324, "5e-324"},

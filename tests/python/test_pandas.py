@@ -195,6 +195,13 @@ def test_an_integer_column_is_read_as_the_literals_of_its_values(dtype, options)
         assert list(zip(frame["status"], frame["numerator"], frame["denominator"])) == expected
 
 
+@pytest.mark.parametrize("dtype", ["int64", "Int64", "uint8"])
+def test_tokens_are_texts_and_no_integer_is_one(dtype):
+    # As a number is never missing in SQL: na_values name texts, not values.
+    frame = fraclit.pandas.translate_series(pd.Series([5, 6], dtype=dtype), "exact", na_values=["5", "6"])
+    assert list(frame["status"]) == ["ok", "ok"]
+
+
 @pytest.mark.parametrize("method, bound", [("exact", None), ("continued-fraction", None), ("bounded", 100)])
 def test_fractions_gives_a_column_of_fractions_and_none_where_there_is_no_value(prices, method, bound):
     frame = fraclit.pandas.translate_series(prices, method, bound, fractions=True)
