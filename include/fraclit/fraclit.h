@@ -119,12 +119,24 @@ typedef struct fraclit_options {
     int32_t keep_denominator;  /* nonzero: the grid's result over `denominator`
                                   (with `reduce`: the lowest terms) */
     int32_t fit;               /* a FRACLIT_FIT_* value, for FRACLIT_METHOD_BOUNDED */
+    /* Since 0.4, from offset 64 (the first is 8 bytes wide, so none falls in
+     * the tail padding of the record before). */
+    uint64_t mixed_separator_length; /* the bytes of mixed_separator */
+    const char* mixed_separator;     /* between a mixed number's whole and its
+                                        fraction; NULL: a space */
+    int32_t group_separator;         /* 0 (none), ',', '.', '\'', '_' (not under
+                                        FRACLIT_SYNTAX_PYTHON), ' ', or 0xA0 (or
+                                        0x202F) for the no-break spaces: U+00A0 and
+                                        U+202F in UTF-8, the byte 0xA0 */
+    int32_t mixed;                   /* nonzero: mixed numbers "W n/d" read back,
+                                        and ratios "n/d" */
 } fraclit_options;
 
 #define FRACLIT_OPTIONS_INIT                                                                       \
     {                                                                                              \
         (uint32_t)sizeof(fraclit_options), FRACLIT_METHOD_CONTINUED_FRACTION, 0,                   \
-            FRACLIT_SYNTAX_STRICT, '.', 0, 0, 0, FRACLIT_ROUNDING_HALF_EVEN, 0, FRACLIT_FIT_NONE   \
+            FRACLIT_SYNTAX_STRICT, '.', 0, 0, 0, FRACLIT_ROUNDING_HALF_EVEN, 0, FRACLIT_FIT_NONE,  \
+            0, NULL, 0, 0                                                                          \
     }
 
 /* Sets the first `size` bytes of `*options` to FRACLIT_OPTIONS_INIT's, and

@@ -50,8 +50,9 @@ template <typename Field> bool reaches(const fraclit_options& options, std::size
 // the record, for its author to check each new field's offset; a field put
 // in the padding leaves the size at 64, which is why the header states the
 // rule beside the record.
-static_assert(alignof(uint64_t) != 8 || sizeof(fraclit_options) == 64,
-              "fraclit_options changed: each new field must start at or past 64, this "
+static_assert(alignof(uint64_t) != 8 || (offsetof(fraclit_options, mixed_separator_length) == 64 &&
+                                         sizeof(fraclit_options) == 88),
+              "fraclit_options changed: each new field must start at or past 88, this "
               "version's size (never in the tail padding); then update this check");
 
 // The record as version 0.2 laid it out, which the unsized
@@ -148,6 +149,32 @@ struct CppOptions {
     bool known;
 };
 
+// The group separator and the mixed numbers, where the caller's record has
+// them. A code point that is none of the separators is carried over as it
+// is, and refused as invalid options by the translation.
+void readReadings(const fraclit_options& given, CppOptions& result) {
+    fraclit::TranslateOptions& options = result.options;
+    if (reaches<int32_t>(given, offsetof(fraclit_options, group_separator))) {
+        const int32_t group = given.group_separator;
+        options.groupSeparator = group >= 0 ? static_cast<char32_t>(group) : U'\uFFFF';
+    }
+    if (reaches<int32_t>(given, offsetof(fraclit_options, mixed))) {
+        options.mixed = given.mixed != 0;
+    }
+    if (reaches<const char*>(given, offsetof(fraclit_options, mixed_separator)) &&
+        given.mixed_separator != nullptr &&
+        reaches<uint64_t>(given, offsetof(fraclit_options, mixed_separator_length))) {
+        if constexpr (sizeof(std::size_t) < sizeof(uint64_t)) {
+            if (given.mixed_separator_length > SIZE_MAX) {
+                result.known = false;
+                return;
+            }
+        }
+        options.mixedSeparator = std::string_view(
+            given.mixed_separator, static_cast<std::size_t>(given.mixed_separator_length));
+    }
+}
+
 CppOptions toCpp(const fraclit_options* given) {
     CppOptions result{fraclit::TranslateOptions{}, true};
     if (given == nullptr) {
@@ -184,6 +211,7 @@ CppOptions toCpp(const fraclit_options* given) {
     if (reaches<int32_t>(*given, offsetof(fraclit_options, fit))) {
         options.fit = fitOf(given->fit, result.known);
     }
+    readReadings(*given, result);
     return result;
 }
 
@@ -337,6 +365,10 @@ void fraclit_options_init_sized(fraclit_options* options, size_t size) noexcept 
     defaults.rounding = fields.rounding;
     defaults.keep_denominator = fields.keep_denominator;
     defaults.fit = fields.fit;
+    defaults.mixed_separator_length = fields.mixed_separator_length;
+    defaults.mixed_separator = fields.mixed_separator;
+    defaults.group_separator = fields.group_separator;
+    defaults.mixed = fields.mixed;
     const std::size_t written = size < sizeof defaults ? size : sizeof defaults;
     std::memcpy(options, &defaults, written);
     const auto recorded = static_cast<uint32_t>(written);

@@ -7,6 +7,7 @@
 
 #include "methods/methods.hpp"
 #include "reader/literal.hpp"
+#include "reader/literal_digits.hpp"
 #include "reader/reading.hpp"
 
 #include <cstddef>
@@ -61,12 +62,27 @@ std::size_t countDigits(std::string_view text, std::size_t from) {
     return end - from;
 }
 
+// The bytes of the whole part from `from`: digits, and the group separator
+// between them (the reading has found the groups right by then).
+std::size_t countWhole(std::string_view text, std::size_t from, char group) {
+    std::size_t end = from + countDigits(text, from);
+    const char* last = text.data() + text.size();
+    std::size_t width = detail::groupAt(text.data() + end, last, group);
+    while (width != 0 && end != from && end + width < text.size() && isDigit(text[end + width])) {
+        end += width;
+        end += countDigits(text, end);
+        width = detail::groupAt(text.data() + end, last, group);
+    }
+    return end - from;
+}
+
 // What the strict syntax's reasons depend on: the decimal separator, and
 // whether a comma's reason names the decimal comma (as every reason given
 // with options does).
 struct Explaining {
     char separator;
     bool commaHint;
+    char group = '\0'; // a group separator, which the whole part may hold
 };
 constexpr Explaining PLAIN{'.', false};
 
@@ -117,7 +133,7 @@ const char* structuralReason(std::string_view text, Explaining how) {
         (unsigned_[1] == 'x' || unsigned_[1] == 'X')) {
         return "hexadecimal is not read (write the value in decimal digits)";
     }
-    const std::size_t whole = countDigits(text, at);
+    const std::size_t whole = countWhole(text, at, how.group);
     at += whole;
     std::size_t fraction = 0;
     const bool fullStop = at < text.size() && text[at] == how.separator;
@@ -175,7 +191,7 @@ const char* strictReason(std::string_view text, Explaining how) {
         return text.empty() ? "the text is empty" : "the text holds only spaces";
     }
     for (const char c : literal) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
+        if (static_cast<unsigned char>(c) >= 0x80 && how.group != '\xA0') {
             return "a byte that isn't ASCII is not allowed (only the ASCII digits, '-', '.' and "
                    "'e' make a literal)";
         }
@@ -196,6 +212,15 @@ const char* refusalReason(std::string_view text, const TranslateOptions& options
         return "the options are not valid";
     }
     detail::Literal literal; // filled by the front end
+    const detail::ReadRules rules = detail::rulesOf(options);
+    if (rules.extended()) {
+        const char* reason = detail::explainExtended(text, rules, literal);
+        if (reason != detail::UNEXPLAINED) {
+            return reason;
+        }
+        reason = strictReason(text, {options.decimalSeparator, true, rules.group});
+        return reason != nullptr ? reason : "not a literal of the syntax";
+    }
     if (options.syntax == Syntax::python) {
         return detail::readPythonLiteral(text.data(), text.data() + text.size(),
                                          options.decimalSeparator, literal);

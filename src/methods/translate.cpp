@@ -10,14 +10,11 @@
 #include "reader/reading.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace fraclit {
 namespace {
-
-detail::ReadRules rulesOf(const TranslateOptions& options) {
-    return {options.syntax, options.decimalSeparator};
-}
 
 NumberStatus translateLiteral(const detail::Literal& literal, const TranslateOptions& options,
                               Fraction& result) {
@@ -51,8 +48,8 @@ Fraction delivered(Fraction fraction, NumberStatus status, const TranslateOption
 // A decimal's translation shares only twos and fives while both parts are
 // small, which reduceTranslations divides out; a ratio of the python syntax
 // comes as written and may share any factor.
-void reduceEach(Fraction* results, std::size_t count, Syntax syntax) {
-    if (syntax == Syntax::strict) {
+void reduceEach(Fraction* results, std::size_t count, const TranslateOptions& options) {
+    if (options.syntax == Syntax::strict && !options.mixed) {
         detail::reduceTranslations(results, count);
         return;
     }
@@ -81,8 +78,22 @@ bool validRounding(Rounding rounding) {
 
 namespace detail {
 
+// A group separator that is none of the known ones, or a mixed separator
+// too long to pass, makes rules that validRules refuses.
+ReadRules rulesOf(const TranslateOptions& options) {
+    bool known = true;
+    const char group = groupByteOf(options.groupSeparator, known);
+    const bool passes = options.mixedSeparator.size() <= UINT32_MAX;
+    return {options.syntax,
+            known && passes ? options.decimalSeparator : '\0',
+            group,
+            options.mixed,
+            static_cast<uint32_t>(options.mixedSeparator.size()),
+            options.mixedSeparator.data()};
+}
+
 bool validOptions(const TranslateOptions& options) {
-    if (!detail::validRules(rulesOf(options))) {
+    if (!detail::validRules(detail::rulesOf(options))) {
         return false;
     }
     switch (options.method) {
@@ -127,7 +138,7 @@ translateRead(std::string_view text, detail::ReadRules rules, const TranslateOpt
     if (!detail::validOptions(options)) {
         return {{0, 0}, NumberStatus::invalid};
     }
-    return translateRead(text, rulesOf(options), options);
+    return translateRead(text, detail::rulesOf(options), options);
 }
 
 } // namespace
@@ -139,6 +150,7 @@ translateRead(std::string_view text, detail::ReadRules rules, const TranslateOpt
 Translation translate(std::string_view text, const TranslateOptions& options) noexcept {
     const bool plain =
         options.syntax == Syntax::strict && options.decimalSeparator == '.' &&
+        options.groupSeparator == U'\0' && !options.mixed &&
         (options.method == Method::continuedFraction || options.method == Method::exact ||
          (options.method == Method::bounded && options.maxDenominator != 0 &&
           options.maxNumerator == 0 && options.fit == Fit::none));
@@ -169,10 +181,10 @@ std::size_t translate(const std::string_view* texts, std::size_t count,
         return 0;
     }
     if (options.method == Method::continuedFraction) {
-        const std::size_t translated =
-            detail::continuedFractionOfEach(texts, count, rulesOf(options), results, statuses);
+        const std::size_t translated = detail::continuedFractionOfEach(
+            texts, count, detail::rulesOf(options), results, statuses);
         if (options.reduce) {
-            reduceEach(results, count, options.syntax);
+            reduceEach(results, count, options);
         }
         return translated;
     }

@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: MIT
+// Group separators among the integer part's digits: every method reads a
+// grouped literal as it reads the same text without its separators, in both
+// syntaxes; the faults of the groups and the options that can't go together
+// are refused, each with its reason.
+#include <fraclit/number.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using fraclit::Fraction;
+using fraclit::Method;
+using fraclit::NumberStatus;
+using fraclit::Syntax;
+using fraclit::TranslateOptions;
+
+// Each method with what it needs.
+std::vector<TranslateOptions> everyMethod(Syntax syntax, char decimal, char32_t group) {
+    std::vector<TranslateOptions> all;
+    for (int m = 0; m < 6; ++m) {
+        TranslateOptions options;
+        options.syntax = syntax;
+        options.decimalSeparator = decimal;
+        options.groupSeparator = group;
+        switch (m) {
+        case 0:
+            options.method = Method::continuedFraction;
+            break;
+        case 1:
+            options.method = Method::exact;
+            break;
+        case 2:
+            options.method = Method::bounded;
+            options.maxDenominator = 1000;
+            break;
+        case 3:
+            options.method = Method::bounded;
+            options.maxNumerator = 1'000'000'000'000'000'000;
+            break;
+        case 4:
+            options.method = Method::grid;
+            options.denominator = 16;
+            break;
+        default:
+            options.method = Method::continuedFraction;
+            options.reduce = true;
+            break;
+        }
+        all.push_back(options);
+    }
+    return all;
+}
+
+// The text with every group separator's bytes taken out.
+std::string ungrouped(std::string_view text, std::string_view separator) {
+    std::string result(text);
+    for (std::size_t at = result.find(separator); at != std::string::npos;
+         at = result.find(separator)) {
+        result.erase(at, separator.size());
+    }
+    return result;
+}
+
+struct Grouped {
+    std::string_view text;
+    char32_t group;
+    std::string_view bytes; // the separator as the text holds it
+    char decimal = '.';
+    Syntax syntax = Syntax::strict;
+};
+
+const Grouped GROUPED[] = {
+    {"1,234,567.5", U',', ","},
+    {"-1,234,567.5", U',', ","},
+    {"12,345", U',', ","},
+    {"123,456,789,012,345,678", U',', ","},
+    {"0,001", U',', ","},
+    {" 9,999.99e-3 ", U',', ","},
+    {"1,234.5e2", U',', ","},
+    {"1234.5", U',', ","}, // no separator: as without the option
+    {"1.234,56", U'.', ".", ','},
+    {"-12.345.678,9", U'.', ".", ','},
+    {"1'234.5", U'\'', "'"},
+    {"1'234'567", U'\'', "'"},
+    {"1_234_567.25", U'_', "_"},
+    {"1 234,5", U' ', " ", ','},
+    {"-1 000 000", U' ', " "},
+    {"1\xC2\xA0"
+     "234,5",
+     U'\u00A0', "\xC2\xA0", ','},
+    {"1\xE2\x80\xAF"
+     "234\xE2\x80\xAF"
+     "567",
+     U'\u00A0', "\xE2\x80\xAF"},
+    {"1\xA0"
+     "234.75",
+     U'\u00A0', "\xA0"},
+    {"1\xA0"
+     "234.75",
+     U'\u202F', "\xA0"},
+    {"1,234,567.5", U',', ",", '.', Syntax::python},
+    {"+1,234.5E3", U',', ",", '.', Syntax::python},
+    {"1.234,5_6", U'.', ".", ',', Syntax::python},
+    {"12,345/7", U',', ",", '.', Syntax::python},
+    {"1 234 567", U' ', " ", '.', Syntax::python},
+    {"\t1'000'000.000_1\n", U'\'', "'", '.', Syntax::python},
+};
+
+TEST(Grouping, EveryMethodReadsAGroupedLiteralAsTheTextWithoutItsSeparators) {
+    for (const Grouped& grouped : GROUPED) {
+        const std::string plain = ungrouped(grouped.text, grouped.bytes);
+        for (TranslateOptions options :
+             everyMethod(grouped.syntax, grouped.decimal, grouped.group)) {
+            const fraclit::Translation read = fraclit::translate(grouped.text, options);
+            options.groupSeparator = U'\0';
+            const fraclit::Translation expected = fraclit::translate(plain, options);
+            EXPECT_EQ(expected.status, NumberStatus::ok) << plain;
+            EXPECT_EQ(read.status, expected.status)
+                << grouped.text << " method " << static_cast<int>(options.method);
+            EXPECT_EQ(read.fraction, expected.fraction)
+                << grouped.text << " method " << static_cast<int>(options.method);
+        }
+    }
+}
+
+TEST(Grouping, ADecimalCommaWithFullStopsBetweenGroupsIsExact) {
+    TranslateOptions options;
+    options.method = Method::exact;
+    options.decimalSeparator = ',';
+    options.groupSeparator = U'.';
+    const fraclit::Translation read = fraclit::translate("1.234,56", options);
+    EXPECT_EQ(read.status, NumberStatus::ok);
+    EXPECT_EQ(read.fraction, (Fraction{30864, 25}));
+}
+
+TEST(Grouping, ManyTextsAtOnceReadAsOneAtATime) {
+    const std::vector<std::string_view> texts = {
+        "1,234", "12", "1,23", "-9,876,543.21e-2", "1,234,567,890,123,456,789.5", "x", "1,,000"};
+    for (const TranslateOptions& options : everyMethod(Syntax::strict, '.', U',')) {
+        std::vector<Fraction> results(texts.size());
+        std::vector<NumberStatus> statuses(texts.size());
+        fraclit::translate(texts.data(), texts.size(), options, results.data(), statuses.data());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const fraclit::Translation one = fraclit::translate(texts[i], options);
+            EXPECT_EQ(statuses[i], one.status) << texts[i];
+            EXPECT_EQ(results[i], one.fraction) << texts[i];
+        }
+    }
+}
+
+struct Refused {
+    std::string_view text;
+    char32_t group;
+    std::string_view reason;
+    char decimal = '.';
+    Syntax syntax = Syntax::strict;
+};
+
+constexpr std::string_view MISPLACED =
+    "a group separator is misplaced (the digits before the decimal separator go in groups of "
+    "three, the first of one to three)";
+constexpr std::string_view DOUBLED = "a group separator is doubled";
+constexpr std::string_view AFTER_POINT =
+    "a group separator is not allowed after the decimal separator";
+
+const Refused REFUSED[] = {
+    {"1,23", U',', MISPLACED},
+    {"1,2345", U',', MISPLACED},
+    {"1234,567", U',', MISPLACED},
+    {",123", U',', MISPLACED},
+    {"-,123", U',', MISPLACED},
+    {"1,", U',', MISPLACED},
+    {"1,234,", U',', MISPLACED},
+    {"1,234,5", U',', MISPLACED},
+    {"1e1,000", U',', MISPLACED},
+    {"1,,234", U',', DOUBLED},
+    {"1,234,,567", U',', DOUBLED},
+    {"1.234,5", U',', AFTER_POINT},
+    {"1,234.567,8", U',', AFTER_POINT},
+    {"1.234,5.6", U'.', AFTER_POINT, ','},
+    {"1 234 5", U' ', MISPLACED},
+    {"1  234", U' ', DOUBLED},
+    {"1\xC2\xA0\xC2\xA0"
+     "234",
+     U'\u00A0', DOUBLED},
+    {"1\xA0"
+     "23",
+     U'\u00A0', MISPLACED},
+    {"1,23", U',', MISPLACED, '.', Syntax::python},
+    {"1,,234", U',', DOUBLED, '.', Syntax::python},
+    {"1.5,000", U',', AFTER_POINT, '.', Syntax::python},
+    {"1_000,000", U',', "a '_' is not allowed among digits in groups", '.', Syntax::python},
+    {"1/2,000", U',', MISPLACED, '.', Syntax::python},
+    {"1,234E5,000", U',', MISPLACED, '.', Syntax::python},
+    // Faults that are no group's keep their own reasons.
+    {"1,234.5E3", U',', "the exponent marker is a lower-case 'e'"},
+    {"1,234.", U',', "a full stop needs digits after it (drop it, or write a 0 after it)"},
+    {"+1,234", U',', "a leading '+' is not allowed (write the number without it)"},
+    {"1'234x", U'\'', "unexpected characters after the number"},
+};
+
+TEST(Grouping, EachFaultOfTheGroupsIsRefusedWithItsReason) {
+    for (const Refused& refused : REFUSED) {
+        for (TranslateOptions options :
+             everyMethod(refused.syntax, refused.decimal, refused.group)) {
+            const fraclit::Translation read = fraclit::translate(refused.text, options);
+            EXPECT_EQ(read.status, NumberStatus::invalid) << refused.text;
+            EXPECT_EQ(read.fraction, (Fraction{0, 0})) << refused.text;
+            const char* reason = fraclit::refusalReason(refused.text, options);
+            ASSERT_NE(reason, nullptr) << refused.text;
+            EXPECT_EQ(std::string_view(reason), refused.reason) << refused.text;
+        }
+    }
+}
+
+struct Options {
+    const char* why;
+    Syntax syntax;
+    char decimal;
+    char32_t group;
+};
+
+const Options INVALID_OPTIONS[] = {
+    {"a group separator that is the decimal one", Syntax::strict, '.', U'.'},
+    {"a decimal comma between groups of commas", Syntax::strict, ',', U','},
+    {"the python syntax's digit separator", Syntax::python, '.', U'_'},
+    {"no group separator", Syntax::strict, '.', U'x'},
+    {"no group separator", Syntax::strict, '.', U'\u2009'},
+    {"no group separator", Syntax::strict, '.', U'\t'},
+};
+
+TEST(Grouping, SeparatorsThatCantGoTogetherAreInvalidOptions) {
+    for (const Options& given : INVALID_OPTIONS) {
+        for (TranslateOptions options : everyMethod(given.syntax, given.decimal, given.group)) {
+            const fraclit::Translation read = fraclit::translate("1234", options);
+            EXPECT_EQ(read.status, NumberStatus::invalid) << given.why;
+            const char* reason = fraclit::refusalReason("1234", options);
+            ASSERT_NE(reason, nullptr) << given.why;
+            EXPECT_EQ(std::string_view(reason), "the options are not valid") << given.why;
+        }
+    }
+}
+
+TEST(Grouping, WithoutTheOptionASeparatorIsRefusedAsEver) {
+    TranslateOptions options;
+    EXPECT_EQ(fraclit::translate("1,234", options).status, NumberStatus::invalid);
+    EXPECT_EQ(fraclit::translate("1 234", options).status, NumberStatus::invalid);
+    options.groupSeparator = U'\'';
+    EXPECT_EQ(fraclit::translate("1,234", options).status, NumberStatus::invalid);
+    EXPECT_EQ(fraclit::translate("1'234", options).fraction, (Fraction{1234, 1}));
+}
+
+} // namespace
