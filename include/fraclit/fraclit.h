@@ -214,7 +214,10 @@ FRACLIT_EXPORT int32_t fraclit_approximate(const char* text, size_t length,
  * Failure (*result is always {0, 0}): as that function, and FRACLIT_INVALID
  *   for an unknown method or syntax, an unknown rounding under
  *   FRACLIT_METHOD_GRID or fit under FRACLIT_METHOD_BOUNDED (the methods that
- *   read them), a separator other than '.' or ',', FRACLIT_METHOD_BOUNDED
+ *   read them), a separator other than '.' or ',', a group separator that
+ *   is none of group_separator's values or is the decimal one (or '_' under
+ *   FRACLIT_SYNTAX_PYTHON), `mixed` with a separator that can't be read back
+ *   or with ' ' as the group separator, FRACLIT_METHOD_BOUNDED
  *   with no bound (max_denominator, max_numerator and fit all 0), or
  *   FRACLIT_METHOD_GRID with a denominator of 0.
  * Never: as fraclit_translate. A NULL `result` is allowed. */

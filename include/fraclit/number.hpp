@@ -8,7 +8,8 @@
 // trimmed first. Nothing else is a literal: no leading plus, no upper-case E,
 // no "1.", no inner spaces, no inf, nan or hexadecimal forms. That is the
 // strict syntax, the default everywhere; translate() also reads the python
-// syntax (Syntax below) and a decimal comma, when asked.
+// syntax (Syntax below), a decimal comma, group separators and mixed
+// numbers, when asked (TranslateOptions).
 //
 // The mantissa is read as the nearest double, approximated by continued
 // fractions to a relative tolerance of 1e-10, and the exponent is then applied
@@ -306,6 +307,10 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 //                or syntax, an unknown rounding for Method::grid or fit for
 //                Method::bounded (the methods that read them; the others
 //                ignore both); a separator other than '.' or ',';
+//                a group separator that is none of groupSeparator's, the
+//                decimal one, or '_' under Syntax::python; mixed with a
+//                separator it can't read back, or with a space between
+//                groups;
 //                Method::bounded with no bound at all (maxDenominator,
 //                maxNumerator and fit all unset); Method::grid with a
 //                denominator of 0;
@@ -343,7 +348,14 @@ FRACLIT_EXPORT std::size_t translate(const std::string_view* texts, std::size_t 
 // not valid". The words are those refusalReason gives under the strict
 // syntax, plus the python syntax's own (a '_' not between digits, a zero
 // denominator, a second '/') and, where the separator is a full stop and a
-// comma is seen, a hint to choose the decimal comma.
+// comma is seen, a hint to choose the decimal comma. With a group separator:
+// "a group separator is misplaced (...)", "... is doubled", "... is not
+// allowed after the decimal separator", and under Syntax::python "a '_' is
+// not allowed among digits in groups". With mixed numbers: "a mixed
+// number's fraction n/d is below one (n less than d)" for "5 17/16", "a mixed
+// number's sign stands before its whole part, not its fraction" for
+// "5 -1/2", "the denominator is zero" for "5 1/0", and "a mixed number's
+// whole part and separator need a fraction n/d after them" for "5 3".
 [[nodiscard]] FRACLIT_EXPORT const char* refusalReason(std::string_view text,
                                                        const TranslateOptions& options) noexcept;
 
