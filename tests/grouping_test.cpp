@@ -5,6 +5,8 @@
 // are refused, each with its reason.
 #include <fraclit/number.hpp>
 
+#include "failing_heap.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -253,6 +255,37 @@ TEST(Grouping, WithoutTheOptionASeparatorIsRefusedAsEver) {
     options.groupSeparator = U'\'';
     EXPECT_EQ(fraclit::translate("1,234", options).status, NumberStatus::invalid);
     EXPECT_EQ(fraclit::translate("1'234", options).fraction, (Fraction{1234, 1}));
+}
+
+TEST(Grouping, NoReadingAllocates) {
+    TranslateOptions grouped;
+    grouped.groupSeparator = U'\u00A0';
+    grouped.decimalSeparator = ',';
+    TranslateOptions mixed;
+    mixed.mixed = true;
+    mixed.groupSeparator = U',';
+    (void)fraclit::translate("1", grouped); // the pattern compiled before counting
+    const std::vector<TranslateOptions> methods = everyMethod(Syntax::strict, ',', U'\u00A0');
+    const fraclit::test::FailingHeap heap(0); // counts
+    for (const std::string_view text : {"1\xC2\xA0"
+                                        "234,5",
+                                        "1,,2",
+                                        "12\xA0"
+                                        "345"}) {
+        for (const TranslateOptions& options : methods) {
+            (void)fraclit::translate(text, options);
+            (void)fraclit::refusalReason(text, options);
+        }
+    }
+    for (const std::string_view text : {"1,234 5/16", "-3/4", "5 17/16", "12"}) {
+        for (const Method method : {Method::continuedFraction, Method::exact, Method::grid}) {
+            mixed.method = method;
+            mixed.denominator = 16;
+            (void)fraclit::translate(text, mixed);
+            (void)fraclit::refusalReason(text, mixed);
+        }
+    }
+    EXPECT_EQ(heap.allocations(), 0);
 }
 
 } // namespace

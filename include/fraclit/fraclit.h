@@ -15,11 +15,11 @@
  *
  * Threads: every translation may run from many threads at once. The first one
  * compiles the literal pattern (the others wait for it); after that a
- * translation takes no lock and allocates nothing, but for a ratio of the
- * python syntax whose parts pass 384 bits: its working space comes from the
- * heap and goes back before the call returns (refused: FRACLIT_OUT_OF_MEMORY
- * for that text, never a value). A table is used from one
- * thread at a time. */
+ * translation takes no lock and allocates nothing, but for a ratio (of the
+ * python syntax, or beside mixed numbers) or a mixed number whose parts pass
+ * 384 bits: its working space comes from the heap and goes back before the
+ * call returns (refused: FRACLIT_OUT_OF_MEMORY for that text, never a
+ * value). A table is used from one thread at a time. */
 #ifndef FRACLIT_FRACLIT_H
 #define FRACLIT_FRACLIT_H
 

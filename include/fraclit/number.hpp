@@ -290,18 +290,20 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 // itself with keepDenominator ("5.19" with 16 gives {83, 16}, "0.75" {3, 4}
 // or, kept, {12, 16}; zero kept is {0, 16}). Out of range only when the
 // numerator doesn't fit int64; the cost doesn't grow with denominator or the
-// exponent ("1e-999999999" rounded up gives {1, 16} at once). A
-// ratio "n/d" (Syntax::python) gives: exactly its value in lowest terms
+// exponent ("1e-999999999" rounded up gives {1, 16} at once). A ratio
+// "n/d" (Syntax::python, or either syntax with `mixed`, where a mixed number
+// "W n/d" is the ratio (W d + n)/d) gives: exactly its value in lowest terms
 // (exact); Python's Fraction(n, d).limit_denominator(maxDenominator)
 // (bounded); n over d as written when both fit, else in lowest terms when
 // those fit (continuedFraction). A zero denominator is invalid. Parts of any
 // length are read exactly: a part of more than 384 bits once the trailing
 // zeros both parts have are taken out (about 115 digits; 319 bits for
-// Method::grid) takes working space from the heap, about as many bytes as
-// its digits, given back before the call returns, at a cost that grows with
-// the digits; a refused allocation is outOfMemory, never a value. Such a
-// ratio is no exception to "no allocation" below, and the only one. With
-// `reduce` the result is in lowest terms (reduceFraction).
+// Method::grid, 65 fewer for a mixed number's) takes working space from the
+// heap, about as many bytes as its digits, given back before the call
+// returns, at a cost that grows with the digits; a refused allocation is
+// outOfMemory, never a value. Such a ratio (or mixed number) is the one
+// exception to "no allocation" below. With `reduce` the result is in lowest
+// terms (reduceFraction).
 // Failure (the fraction is always {0, 0}):
 //   invalid:     the text isn't a literal of the syntax; an unknown method
 //                or syntax, an unknown rounding for Method::grid or fit for
