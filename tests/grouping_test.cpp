@@ -22,7 +22,7 @@ using fraclit::Syntax;
 using fraclit::TranslateOptions;
 
 // Each method with what it needs.
-std::vector<TranslateOptions> everyMethod(Syntax syntax, char decimal, char32_t group) {
+std::vector<TranslateOptions> everyMethod(Syntax syntax, char decimal, char group) {
     std::vector<TranslateOptions> all;
     for (int m = 0; m < 6; ++m) {
         TranslateOptions options;
@@ -70,47 +70,47 @@ std::string ungrouped(std::string_view text, std::string_view separator) {
 
 struct Grouped {
     std::string_view text;
-    char32_t group;
+    char group;
     std::string_view bytes; // the separator as the text holds it
     char decimal = '.';
     Syntax syntax = Syntax::strict;
 };
 
 const Grouped GROUPED[] = {
-    {"1,234,567.5", U',', ","},
-    {"-1,234,567.5", U',', ","},
-    {"12,345", U',', ","},
-    {"123,456,789,012,345,678", U',', ","},
-    {"0,001", U',', ","},
-    {" 9,999.99e-3 ", U',', ","},
-    {"1,234.5e2", U',', ","},
-    {"1234.5", U',', ","}, // no separator: as without the option
-    {"1.234,56", U'.', ".", ','},
-    {"-12.345.678,9", U'.', ".", ','},
-    {"1'234.5", U'\'', "'"},
-    {"1'234'567", U'\'', "'"},
-    {"1_234_567.25", U'_', "_"},
-    {"1 234,5", U' ', " ", ','},
-    {"-1 000 000", U' ', " "},
+    {"1,234,567.5", ',', ","},
+    {"-1,234,567.5", ',', ","},
+    {"12,345", ',', ","},
+    {"123,456,789,012,345,678", ',', ","},
+    {"0,001", ',', ","},
+    {" 9,999.99e-3 ", ',', ","},
+    {"1,234.5e2", ',', ","},
+    {"1234.5", ',', ","}, // no separator: as without the option
+    {"1.234,56", '.', ".", ','},
+    {"-12.345.678,9", '.', ".", ','},
+    {"1'234.5", '\'', "'"},
+    {"1'234'567", '\'', "'"},
+    {"1_234_567.25", '_', "_"},
+    {"1 234,5", ' ', " ", ','},
+    {"-1 000 000", ' ', " "},
     {"1\xC2\xA0"
      "234,5",
-     U'\u00A0', "\xC2\xA0", ','},
+     '\xA0', "\xC2\xA0", ','},
     {"1\xE2\x80\xAF"
      "234\xE2\x80\xAF"
      "567",
-     U'\u00A0', "\xE2\x80\xAF"},
+     '\xA0', "\xE2\x80\xAF"},
     {"1\xA0"
      "234.75",
-     U'\u00A0', "\xA0"},
+     '\xA0', "\xA0"},
     {"1\xA0"
      "234.75",
-     U'\u202F', "\xA0"},
-    {"1,234,567.5", U',', ",", '.', Syntax::python},
-    {"+1,234.5E3", U',', ",", '.', Syntax::python},
-    {"1.234,5_6", U'.', ".", ',', Syntax::python},
-    {"12,345/7", U',', ",", '.', Syntax::python},
-    {"1 234 567", U' ', " ", '.', Syntax::python},
-    {"\t1'000'000.000_1\n", U'\'', "'", '.', Syntax::python},
+     '\xA0', "\xA0"},
+    {"1,234,567.5", ',', ",", '.', Syntax::python},
+    {"+1,234.5E3", ',', ",", '.', Syntax::python},
+    {"1.234,5_6", '.', ".", ',', Syntax::python},
+    {"12,345/7", ',', ",", '.', Syntax::python},
+    {"1 234 567", ' ', " ", '.', Syntax::python},
+    {"\t1'000'000.000_1\n", '\'', "'", '.', Syntax::python},
 };
 
 TEST(Grouping, EveryMethodReadsAGroupedLiteralAsTheTextWithoutItsSeparators) {
@@ -119,7 +119,7 @@ TEST(Grouping, EveryMethodReadsAGroupedLiteralAsTheTextWithoutItsSeparators) {
         for (TranslateOptions options :
              everyMethod(grouped.syntax, grouped.decimal, grouped.group)) {
             const fraclit::Translation read = fraclit::translate(grouped.text, options);
-            options.groupSeparator = U'\0';
+            options.groupSeparator = '\0';
             const fraclit::Translation expected = fraclit::translate(plain, options);
             EXPECT_EQ(expected.status, NumberStatus::ok) << plain;
             EXPECT_EQ(read.status, expected.status)
@@ -134,7 +134,7 @@ TEST(Grouping, ADecimalCommaWithFullStopsBetweenGroupsIsExact) {
     TranslateOptions options;
     options.method = Method::exact;
     options.decimalSeparator = ',';
-    options.groupSeparator = U'.';
+    options.groupSeparator = '.';
     const fraclit::Translation read = fraclit::translate("1.234,56", options);
     EXPECT_EQ(read.status, NumberStatus::ok);
     EXPECT_EQ(read.fraction, (Fraction{30864, 25}));
@@ -143,7 +143,7 @@ TEST(Grouping, ADecimalCommaWithFullStopsBetweenGroupsIsExact) {
 TEST(Grouping, ManyTextsAtOnceReadAsOneAtATime) {
     const std::vector<std::string_view> texts = {
         "1,234", "12", "1,23", "-9,876,543.21e-2", "1,234,567,890,123,456,789.5", "x", "1,,000"};
-    for (const TranslateOptions& options : everyMethod(Syntax::strict, '.', U',')) {
+    for (const TranslateOptions& options : everyMethod(Syntax::strict, '.', ',')) {
         std::vector<Fraction> results(texts.size());
         std::vector<NumberStatus> statuses(texts.size());
         fraclit::translate(texts.data(), texts.size(), options, results.data(), statuses.data());
@@ -157,7 +157,7 @@ TEST(Grouping, ManyTextsAtOnceReadAsOneAtATime) {
 
 struct Refused {
     std::string_view text;
-    char32_t group;
+    char group;
     std::string_view reason;
     char decimal = '.';
     Syntax syntax = Syntax::strict;
@@ -171,39 +171,39 @@ constexpr std::string_view AFTER_POINT =
     "a group separator is not allowed after the decimal separator";
 
 const Refused REFUSED[] = {
-    {"1,23", U',', MISPLACED},
-    {"1,2345", U',', MISPLACED},
-    {"1234,567", U',', MISPLACED},
-    {",123", U',', MISPLACED},
-    {"-,123", U',', MISPLACED},
-    {"1,", U',', MISPLACED},
-    {"1,234,", U',', MISPLACED},
-    {"1,234,5", U',', MISPLACED},
-    {"1e1,000", U',', MISPLACED},
-    {"1,,234", U',', DOUBLED},
-    {"1,234,,567", U',', DOUBLED},
-    {"1.234,5", U',', AFTER_POINT},
-    {"1,234.567,8", U',', AFTER_POINT},
-    {"1.234,5.6", U'.', AFTER_POINT, ','},
-    {"1 234 5", U' ', MISPLACED},
-    {"1  234", U' ', DOUBLED},
+    {"1,23", ',', MISPLACED},
+    {"1,2345", ',', MISPLACED},
+    {"1234,567", ',', MISPLACED},
+    {",123", ',', MISPLACED},
+    {"-,123", ',', MISPLACED},
+    {"1,", ',', MISPLACED},
+    {"1,234,", ',', MISPLACED},
+    {"1,234,5", ',', MISPLACED},
+    {"1e1,000", ',', MISPLACED},
+    {"1,,234", ',', DOUBLED},
+    {"1,234,,567", ',', DOUBLED},
+    {"1.234,5", ',', AFTER_POINT},
+    {"1,234.567,8", ',', AFTER_POINT},
+    {"1.234,5.6", '.', AFTER_POINT, ','},
+    {"1 234 5", ' ', MISPLACED},
+    {"1  234", ' ', DOUBLED},
     {"1\xC2\xA0\xC2\xA0"
      "234",
-     U'\u00A0', DOUBLED},
+     '\xA0', DOUBLED},
     {"1\xA0"
      "23",
-     U'\u00A0', MISPLACED},
-    {"1,23", U',', MISPLACED, '.', Syntax::python},
-    {"1,,234", U',', DOUBLED, '.', Syntax::python},
-    {"1.5,000", U',', AFTER_POINT, '.', Syntax::python},
-    {"1_000,000", U',', "a '_' is not allowed among digits in groups", '.', Syntax::python},
-    {"1/2,000", U',', MISPLACED, '.', Syntax::python},
-    {"1,234E5,000", U',', MISPLACED, '.', Syntax::python},
+     '\xA0', MISPLACED},
+    {"1,23", ',', MISPLACED, '.', Syntax::python},
+    {"1,,234", ',', DOUBLED, '.', Syntax::python},
+    {"1.5,000", ',', AFTER_POINT, '.', Syntax::python},
+    {"1_000,000", ',', "a '_' is not allowed among digits in groups", '.', Syntax::python},
+    {"1/2,000", ',', MISPLACED, '.', Syntax::python},
+    {"1,234E5,000", ',', MISPLACED, '.', Syntax::python},
     // Faults that are no group's keep their own reasons.
-    {"1,234.5E3", U',', "the exponent marker is a lower-case 'e'"},
-    {"1,234.", U',', "a full stop needs digits after it (drop it, or write a 0 after it)"},
-    {"+1,234", U',', "a leading '+' is not allowed (write the number without it)"},
-    {"1'234x", U'\'', "unexpected characters after the number"},
+    {"1,234.5E3", ',', "the exponent marker is a lower-case 'e'"},
+    {"1,234.", ',', "a full stop needs digits after it (drop it, or write a 0 after it)"},
+    {"+1,234", ',', "a leading '+' is not allowed (write the number without it)"},
+    {"1'234x", '\'', "unexpected characters after the number"},
 };
 
 TEST(Grouping, EachFaultOfTheGroupsIsRefusedWithItsReason) {
@@ -224,16 +224,16 @@ struct Options {
     const char* why;
     Syntax syntax;
     char decimal;
-    char32_t group;
+    char group;
 };
 
 const Options INVALID_OPTIONS[] = {
-    {"a group separator that is the decimal one", Syntax::strict, '.', U'.'},
-    {"a decimal comma between groups of commas", Syntax::strict, ',', U','},
-    {"the python syntax's digit separator", Syntax::python, '.', U'_'},
-    {"no group separator", Syntax::strict, '.', U'x'},
-    {"no group separator", Syntax::strict, '.', U'\u2009'},
-    {"no group separator", Syntax::strict, '.', U'\t'},
+    {"a group separator that is the decimal one", Syntax::strict, '.', '.'},
+    {"a decimal comma between groups of commas", Syntax::strict, ',', ','},
+    {"the python syntax's digit separator", Syntax::python, '.', '_'},
+    {"no group separator", Syntax::strict, '.', 'x'},
+    {"no group separator", Syntax::strict, '.', '\xA7'},
+    {"no group separator", Syntax::strict, '.', '\t'},
 };
 
 TEST(Grouping, SeparatorsThatCantGoTogetherAreInvalidOptions) {
@@ -252,20 +252,20 @@ TEST(Grouping, WithoutTheOptionASeparatorIsRefusedAsEver) {
     TranslateOptions options;
     EXPECT_EQ(fraclit::translate("1,234", options).status, NumberStatus::invalid);
     EXPECT_EQ(fraclit::translate("1 234", options).status, NumberStatus::invalid);
-    options.groupSeparator = U'\'';
+    options.groupSeparator = '\'';
     EXPECT_EQ(fraclit::translate("1,234", options).status, NumberStatus::invalid);
     EXPECT_EQ(fraclit::translate("1'234", options).fraction, (Fraction{1234, 1}));
 }
 
 TEST(Grouping, NoReadingAllocates) {
     TranslateOptions grouped;
-    grouped.groupSeparator = U'\u00A0';
+    grouped.groupSeparator = '\xA0';
     grouped.decimalSeparator = ',';
     TranslateOptions mixed;
     mixed.mixed = true;
-    mixed.groupSeparator = U',';
+    mixed.groupSeparator = ',';
     (void)fraclit::translate("1", grouped); // the pattern compiled before counting
-    const std::vector<TranslateOptions> methods = everyMethod(Syntax::strict, ',', U'\u00A0');
+    const std::vector<TranslateOptions> methods = everyMethod(Syntax::strict, ',', '\xA0');
     const fraclit::test::FailingHeap heap(0); // counts
     for (const std::string_view text : {"1\xC2\xA0"
                                         "234,5",

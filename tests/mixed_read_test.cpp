@@ -136,7 +136,7 @@ struct Read {
     Fraction exact;
     Syntax syntax = Syntax::strict;
     std::string_view separator = " ";
-    char32_t group = U'\0';
+    char group = '\0';
 };
 
 const Read READ[] = {
@@ -155,11 +155,11 @@ const Read READ[] = {
     {"-9223372036854775808", {INT64_MIN, 1}, {INT64_MIN, 1}},
     {"-0", {0, 1}, {0, 1}},
     {"1_000", {1000, 1}, {1000, 1}, Syntax::python},
-    {"1,234,567", {1234567, 1}, {1234567, 1}, Syntax::strict, " ", U','},
+    {"1,234,567", {1234567, 1}, {1234567, 1}, Syntax::strict, " ", ','},
     {"2-3/8", {19, 8}, {19, 8}, Syntax::strict, "-"},
     {"-2-3/8", {-19, 8}, {-19, 8}, Syntax::strict, "-"},
-    {"1,234 1/2", {2469, 2}, {2469, 2}, Syntax::strict, " ", U','},
-    {"1,234/2", {1234, 2}, {617, 1}, Syntax::strict, " ", U','},
+    {"1,234 1/2", {2469, 2}, {2469, 2}, Syntax::strict, " ", ','},
+    {"1,234/2", {1234, 2}, {617, 1}, Syntax::strict, " ", ','},
     {"+5 1/2", {11, 2}, {11, 2}, Syntax::python},
     {"5 1_0/1_6", {90, 16}, {45, 8}, Syntax::python},
     {"\t-5 1/2\n", {-11, 2}, {-11, 2}, Syntax::python},
@@ -250,20 +250,20 @@ TEST(MixedRead, TheFaultsOfAMixedNumberAreRefusedWithTheirReasons) {
 struct Unreadable {
     const char* why;
     std::string_view separator;
-    char32_t group = U'\0';
+    char group = '\0';
     char decimal = '.';
 };
 
 const Unreadable UNREADABLE[] = {
-    {"a space between groups", " ", U' '},
-    {"a space between groups", "-", U' '},
+    {"a space between groups", " ", ' '},
+    {"a space between groups", "-", ' '},
     {"an empty separator", ""},
     {"a digit", "1"},
     {"a '/'", " / "},
-    {"the decimal separator first", ".", U'\0'},
-    {"the decimal comma first", ", ", U'\0', ','},
-    {"the group separator first", ",", U','},
-    {"the no-break space between groups", "\xC2\xA0", U'\u00A0'},
+    {"the decimal separator first", ".", '\0'},
+    {"the decimal comma first", ", ", '\0', ','},
+    {"the group separator first", ",", ','},
+    {"the no-break space between groups", "\xC2\xA0", '\xA0'},
     {"an exponent's marker", "e"},
     {"the python syntax's digit separator", "_"},
 };

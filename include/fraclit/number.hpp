@@ -121,16 +121,16 @@ struct TranslateOptions {
     // terms, out of range only when their numerator doesn't fit.
     bool keepDenominator = false;
     Fit fit = Fit::none; // for Method::bounded: both parts fit this type
-    // The group separator among the integer part's digits, opt in: U'\0'
-    // (none, the default), U',', U'.', U'\'', U'_' (not under Syntax::python,
-    // whose digit separator it is), U' ', or U'\u00A0' for the no-break
-    // spaces: U+00A0 and U+202F in UTF-8 and the byte 0xA0 of Latin-1 and
-    // Windows-1252 (U'\u202F' names the same). Never the decimal separator.
+    // The group separator among the integer part's digits, opt in: '\0'
+    // (none, the default), ',', '.', '\'', '_' (not under Syntax::python,
+    // whose digit separator it is), ' ', or '\xA0' for the no-break spaces:
+    // U+00A0 and U+202F in UTF-8 and the byte 0xA0 of Latin-1 and
+    // Windows-1252. Never the decimal separator.
     // Where one stands, the digits before the decimal separator are groups
     // of three after a first of one to three ("1,234,567.5"; a mixed
     // number's whole part and a ratio's numerator likewise); a text without
     // one reads as it would without the option.
-    char32_t groupSeparator = U'\0';
+    char groupSeparator = '\0';
     // Mixed numbers read back, opt in: "W n/d" and "-W n/d" (the sign is the
     // whole's: -(W + n/d)) with 0 <= n < d, the whole and the fraction apart
     // by mixedSeparator (as formatMixed writes them: <fraclit/mixed.hpp>),

@@ -150,13 +150,19 @@ struct CppOptions {
 };
 
 // The group separator and the mixed numbers, where the caller's record has
-// them. A code point that is none of the separators is carried over as it
-// is, and refused as invalid options by the translation.
+// them. The no-break spaces by either code point; another that is none of
+// the separators is refused as invalid options.
 void readReadings(const fraclit_options& given, CppOptions& result) {
     fraclit::TranslateOptions& options = result.options;
     if (reaches<int32_t>(given, offsetof(fraclit_options, group_separator))) {
         const int32_t group = given.group_separator;
-        options.groupSeparator = group >= 0 ? static_cast<char32_t>(group) : U'\uFFFF';
+        if (group == 0xA0 || group == 0x202F) {
+            options.groupSeparator = '\xA0';
+        } else if (group >= 0 && group < 0x80) {
+            options.groupSeparator = static_cast<char>(group);
+        } else {
+            result.known = false;
+        }
     }
     if (reaches<int32_t>(given, offsetof(fraclit_options, mixed))) {
         options.mixed = given.mixed != 0;

@@ -19,9 +19,11 @@ namespace fraclit::detail {
 // Whether `options` name a method, syntax and separator that exist, with
 // what the method needs (translate.cpp).
 bool validOptions(const TranslateOptions& options);
-// The reading rules `options` ask for; validRules refuses them when a field
-// holds no value they can stand for (translate.cpp).
+// The reading rules `options` ask for, and the readings on top of them;
+// validReadings refuses those when a field holds no value they can stand
+// for (translate.cpp).
 ReadRules rulesOf(const TranslateOptions& options);
+Readings readingsOf(const TranslateOptions& options);
 
 // The continued-fraction method (continued_fraction_method.cpp).
 NumberStatus continuedFractionOf(const Literal& literal, Fraction& result);

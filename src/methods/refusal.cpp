@@ -212,13 +212,13 @@ const char* refusalReason(std::string_view text, const TranslateOptions& options
         return "the options are not valid";
     }
     detail::Literal literal; // filled by the front end
-    const detail::ReadRules rules = detail::rulesOf(options);
-    if (rules.extended()) {
-        const char* reason = detail::explainExtended(text, rules, literal);
+    const detail::Readings readings = detail::readingsOf(options);
+    if (readings.extended()) {
+        const char* reason = detail::explainExtended(text, readings, literal);
         if (reason != detail::UNEXPLAINED) {
             return reason;
         }
-        reason = strictReason(text, {options.decimalSeparator, true, rules.group});
+        reason = strictReason(text, {options.decimalSeparator, true, readings.group});
         return reason != nullptr ? reason : "not a literal of the syntax";
     }
     if (options.syntax == Syntax::python) {

@@ -48,14 +48,19 @@ Fraction delivered(Fraction fraction, NumberStatus status, const TranslateOption
 // A decimal's translation shares only twos and fives while both parts are
 // small, which reduceTranslations divides out; a ratio of the python syntax
 // comes as written and may share any factor.
-void reduceEach(Fraction* results, std::size_t count, const TranslateOptions& options) {
-    if (options.syntax == Syntax::strict && !options.mixed) {
+void reduceEach(Fraction* results, std::size_t count, Syntax syntax) {
+    if (syntax == Syntax::strict) {
         detail::reduceTranslations(results, count);
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {
         results[i] = reduceFraction(results[i]);
     }
+}
+
+// Whether the options ask for a group separator or mixed numbers.
+bool extendedReadings(const TranslateOptions& options) {
+    return options.groupSeparator != '\0' || options.mixed;
 }
 
 bool validFit(Fit fit) {
@@ -78,22 +83,24 @@ bool validRounding(Rounding rounding) {
 
 namespace detail {
 
-// A group separator that is none of the known ones, or a mixed separator
-// too long to pass, makes rules that validRules refuses.
 ReadRules rulesOf(const TranslateOptions& options) {
-    bool known = true;
-    const char group = groupByteOf(options.groupSeparator, known);
+    return {options.syntax, options.decimalSeparator};
+}
+
+// A mixed separator too long to pass makes readings that validReadings
+// refuses.
+Readings readingsOf(const TranslateOptions& options) {
     const bool passes = options.mixedSeparator.size() <= UINT32_MAX;
-    return {options.syntax,
-            known && passes ? options.decimalSeparator : '\0',
-            group,
+    return {{options.syntax, passes ? options.decimalSeparator : '\0'},
+            options.groupSeparator,
             options.mixed,
             static_cast<uint32_t>(options.mixedSeparator.size()),
             options.mixedSeparator.data()};
 }
 
 bool validOptions(const TranslateOptions& options) {
-    if (!detail::validRules(detail::rulesOf(options))) {
+    if (extendedReadings(options) ? !validReadings(readingsOf(options))
+                                  : !validRules(rulesOf(options))) {
         return false;
     }
     switch (options.method) {
@@ -132,11 +139,25 @@ translateRead(std::string_view text, detail::ReadRules rules, const TranslateOpt
     return {delivered(result, status, options), status};
 }
 
-// Any other syntax or separator: through the rules.
+// A group separator or mixed numbers: their own reading, then the method.
+Translation translateExtended(std::string_view text, const TranslateOptions& options) {
+    Fraction result{0, 0};
+    detail::Literal literal; // filled by the front end
+    NumberStatus status = detail::admitExtended(text, detail::readingsOf(options), literal);
+    if (status == NumberStatus::ok) {
+        status = translateLiteral(literal, options, result);
+    }
+    return {delivered(result, status, options), status};
+}
+
+// Any other syntax or separator: through the rules, or the readings.
 [[gnu::noinline]] Translation translateOtherwise(std::string_view text,
                                                  const TranslateOptions& options) {
     if (!detail::validOptions(options)) {
         return {{0, 0}, NumberStatus::invalid};
+    }
+    if (extendedReadings(options)) {
+        return translateExtended(text, options);
     }
     return translateRead(text, detail::rulesOf(options), options);
 }
@@ -150,7 +171,8 @@ translateRead(std::string_view text, detail::ReadRules rules, const TranslateOpt
 Translation translate(std::string_view text, const TranslateOptions& options) noexcept {
     const bool plain =
         options.syntax == Syntax::strict && options.decimalSeparator == '.' &&
-        options.groupSeparator == U'\0' && !options.mixed &&
+        // Neither a group separator nor mixed numbers, in one branch.
+        (options.groupSeparator | static_cast<char>(options.mixed)) == 0 &&
         (options.method == Method::continuedFraction || options.method == Method::exact ||
          (options.method == Method::bounded && options.maxDenominator != 0 &&
           options.maxNumerator == 0 && options.fit == Fit::none));
@@ -180,11 +202,11 @@ std::size_t translate(const std::string_view* texts, std::size_t count,
         }
         return 0;
     }
-    if (options.method == Method::continuedFraction) {
+    if (options.method == Method::continuedFraction && !extendedReadings(options)) {
         const std::size_t translated = detail::continuedFractionOfEach(
             texts, count, detail::rulesOf(options), results, statuses);
         if (options.reduce) {
-            reduceEach(results, count, options);
+            reduceEach(results, count, options.syntax);
         }
         return translated;
     }

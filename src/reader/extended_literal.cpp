@@ -62,13 +62,14 @@ bool startsWith(const char* at, const char* last, std::string_view prefix) {
 
 // A decimal (or a ratio of the python syntax) by its syntax's reader.
 const char* readDecimal(const Pattern& pattern, const char* first, const char* last,
-                        ReadRules rules, Literal& literal) {
+                        const Readings& readings, Literal& literal) {
     literal.mixed = false;
-    if (rules.syntax == Syntax::python) {
-        return readPythonLiteral(first, last, rules.separator, rules.group, literal);
+    if (readings.rules.syntax == Syntax::python) {
+        return readPythonLiteral(first, last, readings.rules.separator, readings.group, literal);
     }
     GroupFault fault = GroupFault::none;
-    if (readGroupedLiteral(pattern, first, last, rules.separator, rules.group, literal, fault)) {
+    if (readGroupedLiteral(pattern, first, last, readings.rules.separator, readings.group, literal,
+                           fault)) {
         return nullptr;
     }
     return fault != GroupFault::none ? groupFaultReason(fault) : UNEXPLAINED;
@@ -181,9 +182,9 @@ struct Whole {
 };
 
 // "W S n/d" from just past S: n < d, no sign of its own.
-const char* readMixed(const char* at, const char* last, const Whole& whole, ReadRules rules,
-                      Literal& literal) {
-    const bool python = rules.syntax == Syntax::python;
+const char* readMixed(const char* at, const char* last, const Whole& whole,
+                      const Readings& readings, Literal& literal) {
+    const bool python = readings.rules.syntax == Syntax::python;
     if (at != last && (*at == '-' || *at == '+')) {
         return "a mixed number's sign stands before its whole part, not its fraction";
     }
@@ -197,7 +198,7 @@ const char* readMixed(const char* at, const char* last, const Whole& whole, Read
     literal.first = whole.first;
     literal.negative = whole.negative;
     fillInteger(numerator, numeratorFirst, at, literal);
-    if (const char* reason = readDenominator(at + 1, last, python, rules.group, literal)) {
+    if (const char* reason = readDenominator(at + 1, last, python, readings.group, literal)) {
         return reason;
     }
     if (!below(significantRun(numeratorFirst, at),
@@ -229,23 +230,23 @@ const char* readWholeOnly(const Whole& whole, Literal& literal) {
 }
 
 // "n/d" of the strict syntax, its numerator read as `whole`.
-const char* readStrictRatio(const char* at, const char* last, const Whole& whole, ReadRules rules,
-                            Literal& literal) {
+const char* readStrictRatio(const char* at, const char* last, const Whole& whole,
+                            const Readings& readings, Literal& literal) {
     literal.first = whole.first;
     literal.negative = whole.negative;
     fillInteger(whole.scan, whole.digits, at, literal);
-    return readDenominator(at + 1, last, false, rules.group, literal);
+    return readDenominator(at + 1, last, false, readings.group, literal);
 }
 
 } // namespace
 
 const char* readExtendedLiteral(const Pattern& pattern, const char* first, const char* last,
-                                ReadRules rules, Literal& literal) {
+                                const Readings& readings, Literal& literal) {
     literal.mixed = false;
-    if (!rules.mixed) {
-        return readDecimal(pattern, first, last, rules, literal);
+    if (!readings.mixed) {
+        return readDecimal(pattern, first, last, readings, literal);
     }
-    const bool python = rules.syntax == Syntax::python;
+    const bool python = readings.rules.syntax == Syntax::python;
     const TextRange text = trimmedFor(first, last, python);
     const char* at = text.first;
     Whole whole{at, at, at, at != text.last && *at == '-', DigitScan{}};
@@ -259,25 +260,25 @@ const char* readExtendedLiteral(const Pattern& pattern, const char* first, const
     const auto run = [&text, &whole, python, &underscored](const char* from) {
         return scanRun(from, text.last, whole.scan, python, underscored);
     };
-    at = scanGroups(at, text.last, rules.group, whole.scan, run, fault, grouped);
+    at = scanGroups(at, text.last, readings.group, whole.scan, run, fault, grouped);
     whole.last = at;
     if (fault == GroupFault::none && whole.scan.count != 0 && !(grouped && underscored)) {
         literal.last = text.last;
         literal.mixed = false;
         literal.wholeOverflow = false;
         literal.whole = 0;
-        const std::string_view between(rules.mixedSeparator, rules.mixedLength);
+        const std::string_view between(readings.mixedSeparator, readings.mixedLength);
         if (at == text.last) {
             return readWholeOnly(whole, literal);
         }
         if (startsWith(at, text.last, between)) {
-            return readMixed(at + between.size(), text.last, whole, rules, literal);
+            return readMixed(at + between.size(), text.last, whole, readings, literal);
         }
         if (!python && at != text.last && *at == '/') {
-            return readStrictRatio(at, text.last, whole, rules, literal);
+            return readStrictRatio(at, text.last, whole, readings, literal);
         }
     }
-    return readDecimal(pattern, first, last, rules, literal);
+    return readDecimal(pattern, first, last, readings, literal);
 }
 
 } // namespace fraclit::detail

@@ -146,25 +146,25 @@ NumberStatus admitOtherwise(std::string_view text, ReadRules rules, Literal& lit
     return admitCompiling(text, rules.separator, literal);
 }
 
-bool validRules(ReadRules rules) {
-    if (!(rules.syntax == Syntax::strict || rules.syntax == Syntax::python) ||
-        !(rules.separator == '.' || rules.separator == ',')) {
+bool validReadings(const Readings& readings) {
+    const ReadRules rules = readings.rules;
+    if (!validRules(rules)) {
         return false;
     }
-    const char group = rules.group;
+    const char group = readings.group;
     const bool groupExists = group == '\0' || group == ',' || group == '.' || group == '\'' ||
                              group == '_' || group == ' ' || group == '\xA0';
     if (!groupExists || (group != '\0' && group == rules.separator) ||
         (group == '_' && rules.syntax == Syntax::python)) {
         return false;
     }
-    if (!rules.mixed) {
+    if (!readings.mixed) {
         return true;
     }
-    if (group == ' ' || rules.mixedSeparator == nullptr) {
+    if (group == ' ' || readings.mixedSeparator == nullptr) {
         return false;
     }
-    const std::string_view between(rules.mixedSeparator, rules.mixedLength);
+    const std::string_view between(readings.mixedSeparator, readings.mixedLength);
     if (!mixedSeparatorReadable(between)) {
         return false;
     }
@@ -174,22 +174,23 @@ bool validRules(ReadRules rules) {
 }
 
 // The pattern is compiled only for the strict syntax, whose decimals step it.
-NumberStatus admitExtended(std::string_view text, ReadRules rules, Literal& literal) {
-    if (rules.syntax == Syntax::strict && !ensurePatternCompiled()) {
+NumberStatus admitExtended(std::string_view text, const Readings& readings, Literal& literal) {
+    if (readings.rules.syntax == Syntax::strict && !ensurePatternCompiled()) {
         return NumberStatus::outOfMemory;
     }
     const char* first = text.data();
-    return readExtendedLiteral(numberCompile, first, first + text.size(), rules, literal) == nullptr
+    return readExtendedLiteral(numberCompile, first, first + text.size(), readings, literal) ==
+                   nullptr
                ? NumberStatus::ok
                : NumberStatus::invalid;
 }
 
-const char* explainExtended(std::string_view text, ReadRules rules, Literal& literal) {
-    if (rules.syntax == Syntax::strict && !ensurePatternCompiled()) {
+const char* explainExtended(std::string_view text, const Readings& readings, Literal& literal) {
+    if (readings.rules.syntax == Syntax::strict && !ensurePatternCompiled()) {
         return nullptr;
     }
     const char* first = text.data();
-    return readExtendedLiteral(numberCompile, first, first + text.size(), rules, literal);
+    return readExtendedLiteral(numberCompile, first, first + text.size(), readings, literal);
 }
 
 } // namespace detail

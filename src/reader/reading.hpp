@@ -24,52 +24,43 @@ extern const char* const LITERAL_PATTERN;
 // initNumber with another pattern: the seam for the compile-failure path.
 void initNumberWithPattern(const char* pattern);
 
-// How a text is read: which syntax, which byte separates the fraction, and
-// the readings asked for on top (extended()): a group separator among the
-// integer part's digits, mixed numbers.
+// How a text is read: which syntax, and which byte separates the fraction.
 struct ReadRules {
     Syntax syntax;
     char separator;
-    // '\0' for none, else the byte (',', '.', '\'', '_', ' '), or '\xA0'
-    // for the no-break spaces (groupAt, literal_digits.hpp).
-    char group = '\0';
-    bool mixed = false; // "W n/d" and "n/d", the whole and the fraction apart by
-                        // the mixedLength bytes of mixedSeparator
-    uint32_t mixedLength = 0;
-    const char* mixedSeparator = nullptr;
-
-    constexpr bool extended() const { return group != '\0' || mixed; }
 };
 inline constexpr ReadRules STRICT_RULES{Syntax::strict, '.'};
 
-// The group separator byte a TranslateOptions::groupSeparator stands for
-// ('\xA0' for the no-break spaces), or '\0' for none; `known` is cleared
-// for a code point that is no group separator.
-constexpr char groupByteOf(char32_t separator, bool& known) {
-    switch (separator) {
-    case U'\0':
-    case U',':
-    case U'.':
-    case U'\'':
-    case U'_':
-    case U' ':
-        return static_cast<char>(separator);
-    case U'\u00A0':
-    case U'\u202F':
-        return '\xA0';
-    default:
-        known = false;
-        return '\0';
-    }
+// Whether the rules name a syntax and a separator that exist.
+constexpr bool validRules(ReadRules rules) {
+    return (rules.syntax == Syntax::strict || rules.syntax == Syntax::python) &&
+           (rules.separator == '.' || rules.separator == ',');
 }
 
-// Whether the rules name a syntax and separators that exist and go
-// together: a group separator that isn't the decimal one (nor '_' under the
+// The readings asked for on top of the rules (extended()): a group
+// separator among the integer part's digits, mixed numbers. They go their
+// own way (admitExtended), so the rules of every other translation, and the
+// short readings, are as they were without them.
+struct Readings {
+    ReadRules rules;
+    // '\0' for none, else the byte (',', '.', '\'', '_', ' '), or '\xA0'
+    // for the no-break spaces (groupAt, literal_digits.hpp).
+    char group;
+    bool mixed; // "W n/d" and "n/d", the whole and the fraction apart by the
+                // mixedLength bytes of mixedSeparator
+    uint32_t mixedLength;
+    const char* mixedSeparator;
+
+    constexpr bool extended() const { return group != '\0' || mixed; }
+};
+
+// Whether the readings' rules are valid and the readings go with them: a
+// group separator that exists and isn't the decimal one (nor '_' under the
 // python syntax, its digit separator), and for mixed numbers a separator
 // mixedSeparatorReadable takes, whose first byte continues no number (the
 // decimal separator, a group separator's first byte, 'e', 'E' or '_'), with
 // no space as the group separator.
-bool validRules(ReadRules rules);
+bool validReadings(const Readings& readings);
 
 // The common front of every translation: nullptr is invalid, the pattern is
 // compiled if need be (outOfMemory when that fails), and the text is read by
@@ -82,14 +73,9 @@ NumberStatus admitLiteral(std::string_view text, Literal& literal);
 NumberStatus admitOtherwise(std::string_view text, ReadRules rules, Literal& literal);
 // The strict syntax with a full stop goes straight to its front end: the
 // rules cost a translation nothing more than the per-method calls.
-// A group separator or mixed numbers, in either syntax.
-NumberStatus admitExtended(std::string_view text, ReadRules rules, Literal& literal);
 inline NumberStatus admitLiteral(std::string_view text, ReadRules rules, Literal& literal) {
-    if (rules.syntax == Syntax::strict && rules.separator == '.' && !rules.extended()) [[likely]] {
+    if (rules.syntax == Syntax::strict && rules.separator == '.') [[likely]] {
         return admitLiteral(text, literal);
-    }
-    if (rules.extended()) {
-        return admitExtended(text, rules, literal);
     }
     if (rules.syntax == Syntax::python) { // its front end needs no pattern
         const char* first = text.data();
@@ -122,15 +108,10 @@ inline bool strictShortReadingHolds() {
 // A short reading as it stands for admitLiteral's under `rules`: admitted or
 // whole (the Literal filled: admitLiteral gives ok), refused (admitLiteral
 // gives invalid) or declined (admitLiteral, and the method on the Literal,
-// decide). The python syntax takes only the admissions, and so does a group
-// separator: a text of the strict shape means the same under it, but one it
-// refuses may be grouped. Mixed numbers take none: beside them an integer
-// is read exactly, as W/1, where the short reading would take its double.
+// decide). The python syntax takes only the admissions.
 inline VectorReading shortReadingFor(VectorReading reading, ReadRules rules) {
-    if (rules.syntax == Syntax::strict && !rules.extended()) {
-        return reading;
-    }
-    return !rules.mixed && (reading == VectorReading::admitted || reading == VectorReading::whole)
+    return rules.syntax == Syntax::strict || reading == VectorReading::admitted ||
+                   reading == VectorReading::whole
                ? reading
                : VectorReading::declined;
 }
@@ -146,18 +127,24 @@ inline VectorReading admitShort(std::string_view text, ReadRules rules, ShortLit
         readShortShape(first, first + text.size(), rules.separator, literal, whole), rules);
 }
 
-// Why admitExtended refuses `text` under `rules` (extended, valid), from
-// the reading that refuses it; nullptr when it admits it. A refusal of the
-// strict syntax's automaton that no fault of the groups or of a mixed number
-// explains gives UNEXPLAINED, for the scan of refusal.cpp to explain.
-const char* explainExtended(std::string_view text, ReadRules rules, Literal& literal);
+// admitLiteral under extended readings (valid): a group separator or mixed
+// numbers, in either syntax. No short reading is taken: beside mixed
+// numbers an integer is read exactly, as W/1, where the short reading would
+// take its double.
+NumberStatus admitExtended(std::string_view text, const Readings& readings, Literal& literal);
+
+// Why admitExtended refuses `text` under `readings`, from the reading that
+// refuses it; nullptr when it admits it. A refusal of the strict syntax's
+// automaton that no fault of the groups or of a mixed number explains gives
+// UNEXPLAINED, for the scan of refusal.cpp to explain.
+const char* explainExtended(std::string_view text, const Readings& readings, Literal& literal);
 extern const char UNEXPLAINED[];
 
 // The reading of admitExtended on a compiled `pattern` (extended_literal.cpp):
 // nullptr when admitted (`literal` filled in), else why not, as
 // explainExtended.
 const char* readExtendedLiteral(const Pattern& pattern, const char* first, const char* last,
-                                ReadRules rules, Literal& literal);
+                                const Readings& readings, Literal& literal);
 
 } // namespace fraclit::detail
 
