@@ -15,11 +15,11 @@
  *
  * Threads: every translation may run from many threads at once. The first one
  * compiles the literal pattern (the others wait for it); after that a
- * translation takes no lock and allocates nothing, but for a ratio of the
- * python syntax whose parts pass 384 bits: its working space comes from the
- * heap and goes back before the call returns (refused: FRACLIT_OUT_OF_MEMORY
- * for that text, never a value). A table is used from one
- * thread at a time. */
+ * translation takes no lock and allocates nothing, but for a ratio (of the
+ * python syntax, or beside mixed numbers) or a mixed number whose parts pass
+ * 384 bits: its working space comes from the heap and goes back before the
+ * call returns (refused: FRACLIT_OUT_OF_MEMORY for that text, never a
+ * value). A table is used from one thread at a time. */
 #ifndef FRACLIT_FRACLIT_H
 #define FRACLIT_FRACLIT_H
 
@@ -143,13 +143,23 @@ typedef struct fraclit_options {
     int32_t unused_invalid;             /* nonzero: a field the method doesn't read, set
                                            (fraclit_unused_option), makes every text
                                            FRACLIT_INVALID */
+    /* Read by every call (from offset 88 where uint64_t is aligned to 8): */
+    uint64_t mixed_separator_length; /* the bytes of mixed_separator */
+    const char* mixed_separator;     /* between a mixed number's whole and its
+                                        fraction; NULL: a space */
+    int32_t group_separator;         /* 0 (none), ',', '.', '\'', '_' (not under
+                                        FRACLIT_SYNTAX_PYTHON), ' ', or 0xA0 (or
+                                        0x202F) for the no-break spaces: U+00A0 and
+                                        U+202F in UTF-8, the byte 0xA0 */
+    int32_t mixed;                   /* nonzero: mixed numbers "W n/d" read back,
+                                        and ratios "n/d" */
 } fraclit_options;
 
 #define FRACLIT_OPTIONS_INIT                                                                       \
     {                                                                                              \
         (uint32_t)sizeof(fraclit_options), FRACLIT_METHOD_CONTINUED_FRACTION, 0,                   \
             FRACLIT_SYNTAX_STRICT, '.', 0, 0, 0, FRACLIT_ROUNDING_HALF_EVEN, 0, FRACLIT_FIT_NONE,  \
-            0, NULL, FRACLIT_BLANK_MISSING, 0                                                      \
+            0, NULL, FRACLIT_BLANK_MISSING, 0, 0, NULL, 0, 0                                       \
     }
 
 /* Sets the first `size` bytes of `*options` to FRACLIT_OPTIONS_INIT's, and
@@ -227,7 +237,10 @@ FRACLIT_EXPORT int32_t fraclit_approximate(const char* text, size_t length,
  * Failure (*result is always {0, 0}): as that function, and FRACLIT_INVALID
  *   for an unknown method or syntax, an unknown rounding under
  *   FRACLIT_METHOD_GRID or fit under FRACLIT_METHOD_BOUNDED (the methods that
- *   read them), a separator other than '.' or ',', FRACLIT_METHOD_BOUNDED
+ *   read them), a separator other than '.' or ',', a group separator that
+ *   is none of group_separator's values or is the decimal one (or '_' under
+ *   FRACLIT_SYNTAX_PYTHON), `mixed` with a separator that can't be read back
+ *   or with ' ' as the group separator, FRACLIT_METHOD_BOUNDED
  *   with no bound (max_denominator, max_numerator and fit all 0), or
  *   FRACLIT_METHOD_GRID with a denominator of 0.
  * Never: as fraclit_translate. A NULL `result` is allowed. */
@@ -388,7 +401,14 @@ enum {
     FRACLIT_REASON_NEGATIVE_OR_BEYOND_BOUND = 45,
     FRACLIT_REASON_MULTIPLE_NUMERATOR_DOES_NOT_FIT = 46,
     FRACLIT_REASON_OUT_OF_MEMORY = 47,
-    FRACLIT_REASON_OPTION_NOT_FOR_METHOD = 48
+    FRACLIT_REASON_OPTION_NOT_FOR_METHOD = 48,
+    FRACLIT_REASON_GROUP_MISPLACED = 49,
+    FRACLIT_REASON_GROUP_DOUBLED = 50,
+    FRACLIT_REASON_GROUP_AFTER_DECIMAL = 51,
+    FRACLIT_REASON_UNDERSCORE_AMONG_GROUPS = 52,
+    FRACLIT_REASON_MIXED_SIGN_ON_FRACTION = 53,
+    FRACLIT_REASON_MIXED_NEEDS_FRACTION = 54,
+    FRACLIT_REASON_MIXED_FRACTION_NOT_BELOW_ONE = 55
 };
 
 /* The reason fraclit_translate_with gives no value for the text under

@@ -8,7 +8,8 @@
 // trimmed first. Nothing else is a literal: no leading plus, no upper-case E,
 // no "1.", no inner spaces, no inf, nan or hexadecimal forms. That is the
 // strict syntax, the default everywhere; translate() also reads the python
-// syntax (Syntax below) and a decimal comma, when asked.
+// syntax (Syntax below), a decimal comma, group separators and mixed
+// numbers, when asked (TranslateOptions).
 //
 // The mantissa is read as the nearest double, approximated by continued
 // fractions to a relative tolerance of 1e-10, and the exponent is then applied
@@ -123,6 +124,25 @@ struct TranslateOptions {
     // Options set for another method (unusedOption) make the options invalid:
     // every text invalid. Off by default, where they are ignored.
     bool unusedIsInvalid = false;
+    // The group separator among the integer part's digits, opt in: '\0'
+    // (none, the default), ',', '.', '\'', '_' (not under Syntax::python,
+    // whose digit separator it is), ' ', or '\xA0' for the no-break spaces:
+    // U+00A0 and U+202F in UTF-8 and the byte 0xA0 of Latin-1 and
+    // Windows-1252. Never the decimal separator.
+    // Where one stands, the digits before the decimal separator are groups
+    // of three after a first of one to three ("1,234,567.5"; a mixed
+    // number's whole part and a ratio's numerator likewise); a text without
+    // one reads as it would without the option.
+    char groupSeparator = '\0';
+    // Mixed numbers read back, opt in: "W n/d" and "-W n/d" (the sign is the
+    // whole's: -(W + n/d)) with 0 <= n < d, the whole and the fraction apart
+    // by mixedSeparator (as formatMixed writes them: <fraclit/mixed.hpp>),
+    // and the ratios "n/d" in either syntax, beside the syntax's literals.
+    // The separator is one that mixedSeparatorReadable takes, whose first
+    // byte is no decimal separator, no group separator's, and no 'e', 'E' or
+    // '_'; a space as the group separator can't go with mixed numbers.
+    bool mixed = false;
+    std::string_view mixedSeparator = " ";
 };
 
 // A translation's fraction ({0, 0} unless ok) and status together.
@@ -273,23 +293,29 @@ FRACLIT_EXPORT std::size_t translateNumbers(const std::string_view* literals, st
 // itself with keepDenominator ("5.19" with 16 gives {83, 16}, "0.75" {3, 4}
 // or, kept, {12, 16}; zero kept is {0, 16}). Out of range only when the
 // numerator doesn't fit int64; the cost doesn't grow with denominator or the
-// exponent ("1e-999999999" rounded up gives {1, 16} at once). A
-// ratio "n/d" (Syntax::python) gives: exactly its value in lowest terms
+// exponent ("1e-999999999" rounded up gives {1, 16} at once). A ratio
+// "n/d" (Syntax::python, or either syntax with `mixed`, where a mixed number
+// "W n/d" is the ratio (W d + n)/d) gives: exactly its value in lowest terms
 // (exact); Python's Fraction(n, d).limit_denominator(maxDenominator)
 // (bounded); n over d as written when both fit, else in lowest terms when
 // those fit (continuedFraction). A zero denominator is invalid. Parts of any
 // length are read exactly: a part of more than 384 bits once the trailing
 // zeros both parts have are taken out (about 115 digits; 319 bits for
-// Method::grid) takes working space from the heap, about as many bytes as
-// its digits, given back before the call returns, at a cost that grows with
-// the digits; a refused allocation is outOfMemory, never a value. Such a
-// ratio is no exception to "no allocation" below, and the only one. With
-// `reduce` the result is in lowest terms (reduceFraction).
+// Method::grid, 65 fewer for a mixed number's) takes working space from the
+// heap, about as many bytes as its digits, given back before the call
+// returns, at a cost that grows with the digits; a refused allocation is
+// outOfMemory, never a value. Such a ratio (or mixed number) is the one
+// exception to "no allocation" below. With `reduce` the result is in lowest
+// terms (reduceFraction).
 // Failure (the fraction is always {0, 0}):
 //   invalid:     the text isn't a literal of the syntax; an unknown method
 //                or syntax, an unknown rounding for Method::grid or fit for
 //                Method::bounded (the methods that read them; the others
 //                ignore both); a separator other than '.' or ',';
+//                a group separator that is none of groupSeparator's, the
+//                decimal one, or '_' under Syntax::python; mixed with a
+//                separator it can't read back, or with a space between
+//                groups;
 //                Method::bounded with no bound at all (maxDenominator,
 //                maxNumerator and fit all unset); Method::grid with a
 //                denominator of 0;
@@ -337,7 +363,14 @@ FRACLIT_EXPORT std::size_t translate(const std::string_view* texts, std::size_t 
 // not valid". The words are those refusalReason gives under the strict
 // syntax, plus the python syntax's own (a '_' not between digits, a zero
 // denominator, a second '/') and, where the separator is a full stop and a
-// comma is seen, a hint to choose the decimal comma.
+// comma is seen, a hint to choose the decimal comma. With a group separator:
+// "a group separator is misplaced (...)", "... is doubled", "... is not
+// allowed after the decimal separator", and under Syntax::python "a '_' is
+// not allowed among digits in groups". With mixed numbers: "a mixed
+// number's fraction n/d is below one (n less than d)" for "5 17/16", "a mixed
+// number's sign stands before its whole part, not its fraction" for
+// "5 -1/2", "the denominator is zero" for "5 1/0", and "a mixed number's
+// whole part and separator need a fraction n/d after them" for "5 3".
 [[nodiscard]] FRACLIT_EXPORT const char* refusalReason(std::string_view text,
                                                        const TranslateOptions& options) noexcept;
 
@@ -449,6 +482,13 @@ enum class Reason : uint8_t {
     multipleNumeratorDoesNotFit = 46,
     outOfMemory = 47,
     optionNotForMethod = 48,
+    groupMisplaced = 49,
+    groupDoubled = 50,
+    groupAfterDecimal = 51,
+    underscoreAmongGroups = 52,
+    mixedSignOnFraction = 53,
+    mixedNeedsFraction = 54,
+    mixedFractionNotBelowOne = 55,
 };
 
 // The reason translate(text, options) gives no value: none when it gives one

@@ -107,7 +107,7 @@ uint64_t parseBound(std::string_view digits) {
 
 // What one item sets; `why` is nullptr when it is understood.
 struct Item {
-    enum Kind { method, syntax, reduce, decimalComma, invalid, missing, token } kind;
+    enum Kind { method, syntax, reduce, decimalComma, invalid, missing, token, group, mixed } kind;
     int32_t value;
     uint64_t maxDenominator;
     const char* why;
@@ -145,8 +145,28 @@ Item readChoice(std::string_view value, Item::Kind kind, std::string_view first,
     return {kind, 0, 0, why};
 }
 
+// "group:NAME": the group separator by its name (a comma can't stand in the
+// option text, nor a space at an item's end).
+Item readGroup(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        int32_t separator;
+    };
+    static constexpr Named NAMES[] = {{"comma", ','},      {"dot", '.'},   {"apostrophe", '\''},
+                                      {"underscore", '_'}, {"space", ' '}, {"nbsp", 0xA0}};
+    for (const Named& named : NAMES) {
+        if (name == named.name) {
+            return {Item::group, named.separator, 0, nullptr};
+        }
+    }
+    return {Item::group, 0, 0,
+            "'group:' takes comma, dot, apostrophe, underscore, space or nbsp, not"};
+}
+
 Item readItem(std::string_view item) {
     constexpr std::string_view BOUNDED = "bounded:";
+    constexpr std::string_view GROUP = "group:";
+    constexpr std::string_view MIXED = "mixed:";
     constexpr std::string_view INVALID = "invalid:";
     constexpr std::string_view MISSING = "missing:";
     constexpr std::string_view TOKEN = "missing-token:";
@@ -187,6 +207,16 @@ Item readItem(std::string_view item) {
     if (startsWith(item, TOKEN)) {
         return readToken(item.substr(TOKEN.size()));
     }
+    if (startsWith(item, GROUP)) {
+        return readGroup(item.substr(GROUP.size()));
+    }
+    if (item == "mixed") {
+        return {Item::mixed, 0, 0, nullptr};
+    }
+    if (startsWith(item, MIXED)) {
+        return {Item::mixed, 1, 0,
+                item.size() > MIXED.size() ? nullptr : "'mixed:' needs a separator after it, in"};
+    }
     return {Item::method, 0, 0, "unknown option"};
 }
 
@@ -196,6 +226,8 @@ struct Seen {
     bool syntax = false;
     bool invalid = false;
     bool missing = false;
+    bool group = false;
+    bool mixed = false;
 
     // The choice's flag, or nullptr for an item that may repeat.
     bool* of(Item::Kind kind) {
@@ -208,6 +240,10 @@ struct Seen {
             return &invalid;
         case Item::missing:
             return &missing;
+        case Item::group:
+            return &group;
+        case Item::mixed:
+            return &mixed;
         default:
             return nullptr;
         }
@@ -222,6 +258,10 @@ const char* secondChoice(Item::Kind kind) {
         return "more than one syntax, the second";
     case Item::invalid:
         return "more than one 'invalid:' item, the second";
+    case Item::group:
+        return "more than one 'group:' item, the second";
+    case Item::mixed:
+        return "more than one 'mixed' item, the second";
     default:
         return "more than one 'missing:' item, the second";
     }
@@ -240,8 +280,8 @@ void refuseOptions(char* message, bool utf8, std::string_view text, std::string_
     }
     if (why == "unknown option") {
         writer.put(" (options: continued-fraction, exact, bounded:N, strict, python, reduce, "
-                   "decimal-comma, invalid:error, invalid:null, missing:missing, missing:invalid, "
-                   "missing-token:T)");
+                   "decimal-comma, group:NAME, mixed, mixed:SEP, invalid:error, invalid:null, "
+                   "missing:missing, missing:invalid, missing-token:T)");
     }
 }
 
@@ -259,8 +299,12 @@ void putReason(MessageWriter& writer, std::string_view reason) {
     writer.put(reason.substr(at + COMMAND_OPTION.size()));
 }
 
-// Applies an understood item to `parsed`, its token to the end of `tokens`.
-void applyItem(const Item& item, std::string_view name, fraclit_sql_options& parsed, char* tokens) {
+// Applies an understood item to `parsed`, its token to the end of `tokens`
+// and a mixed separator to the end of the room (`room` bytes): the tokens
+// and their commas take no more than their items did, so the two never
+// meet.
+void applyItem(const Item& item, std::string_view name, fraclit_sql_options& parsed, char* tokens,
+               std::size_t room) {
     switch (item.kind) {
     case Item::method:
         parsed.translation.method = item.value;
@@ -281,6 +325,21 @@ void applyItem(const Item& item, std::string_view name, fraclit_sql_options& par
     case Item::missing:
         parsed.blank_is_invalid = item.value;
         return;
+    case Item::group:
+        parsed.translation.group_separator = item.value;
+        return;
+    case Item::mixed: {
+        parsed.translation.mixed = 1;
+        if (item.value == 0) {
+            return; // the default separator, a space
+        }
+        const std::string_view separator = name.substr(name.find(':') + 1);
+        char* kept = tokens + room - separator.size();
+        std::memcpy(kept, separator.data(), separator.size());
+        parsed.translation.mixed_separator = kept;
+        parsed.translation.mixed_separator_length = separator.size();
+        return;
+    }
     case Item::token: {
         // The token and its comma take no more room than "missing-token:"
         // and the token did in the text.
@@ -291,6 +350,27 @@ void applyItem(const Item& item, std::string_view name, fraclit_sql_options& par
         return;
     }
     }
+}
+
+// Why the items, each understood, can't go together; nullptr when they can
+// (the library's own check of the options decides).
+const char* conflict(const fraclit_options& translation) {
+    const char* reason = fraclit_refusal_reason("0", 1, &translation);
+    if (reason == nullptr || std::string_view(reason) != "the options are not valid") {
+        return nullptr;
+    }
+    const int32_t group = translation.group_separator;
+    if (group == ' ' && translation.mixed != 0) {
+        return "a space between groups can't go with mixed numbers";
+    }
+    if (group == translation.decimal_separator) {
+        return "the group separator is the decimal separator";
+    }
+    if (group == '_' && translation.syntax == FRACLIT_SYNTAX_PYTHON) {
+        return "'_' is the python syntax's digit separator, no group separator";
+    }
+    return "the mixed separator can't be read back (it starts with a byte a number goes on "
+           "with, or holds a digit or '/')";
 }
 
 } // namespace
@@ -327,7 +407,11 @@ int fraclit_sql_parse_options(const char* text, size_t length, fraclit_sql_optio
         if (choice != nullptr) {
             *choice = true;
         }
-        applyItem(item, name, parsed, tokens);
+        applyItem(item, name, parsed, tokens, all.size());
+    }
+    if (const char* why = conflict(parsed.translation)) {
+        refuseOptions(message, utf8 != 0, all, why, {});
+        return 0;
     }
     *options = parsed;
     return 1;

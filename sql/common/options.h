@@ -37,11 +37,21 @@ typedef struct fraclit_sql_options {
  * Methods, at most one: "continued-fraction" (the default), "exact",
  * "bounded:N" (N from 1 to 2^64 - 1). Syntaxes, at most one: "strict" (the
  * default), "python". "reduce": the result in lowest terms. "decimal-comma".
+ * At most one "group:NAME", the group separator among the integer part's
+ * digits by its name: comma, dot, apostrophe, underscore, space or nbsp (the
+ * no-break spaces: U+00A0 and U+202F in UTF-8, the byte 0xA0). At most one
+ * "mixed" (mixed numbers "W n/d" read back, and ratios, the whole and the
+ * fraction apart by a space) or "mixed:SEP" (apart by SEP, kept in the
+ * room). Items the library can't take together are refused: a space
+ * between groups beside mixed numbers, a group separator that is the
+ * decimal one, underscore under "python", a mixed separator that can't be
+ * read back.
  * At most one each of "invalid:error" (the default) or "invalid:null", and
  * "missing:missing" (the default) or "missing:invalid". "missing-token:T",
  * repeatable: a text whose trimmed bytes are T is missing (T holds no comma,
  * isn't empty and has no blank at either end).
- * `tokens`: room for `length` bytes, where the tokens are kept (it may be
+ * `tokens`: room for `length` bytes, where the tokens and a mixed separator
+ * are kept (it may be
  * written also when the text is refused; NULL only for an empty `length`);
  * the record points into it, so it must live as long as the record is used.
  * Result: 1 when parsed; 0 when not, *options untouched and `message` (of
@@ -82,8 +92,8 @@ size_t fraclit_sql_double_text(double value, char* text);
 
 /* The status of a number's text (an integer's or double's above, or
  * numeric's own digits) under `options`' method, bound and "reduce", in the
- * strict syntax with the full stop whatever the options' syntax and
- * separator: a number is never missing. "NaN" is FRACLIT_INVALID and
+ * strict syntax with the full stop, no group separator and no mixed numbers,
+ * whatever the options say: a number is never missing. "NaN" is FRACLIT_INVALID and
  * "Infinity" and "-Infinity" FRACLIT_OUT_OF_RANGE, with {0, 0}. */
 int32_t fraclit_sql_translate_number(const fraclit_sql_options* options, const char* text,
                                      size_t length, fraclit_fraction* result);

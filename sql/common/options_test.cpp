@@ -85,6 +85,87 @@ TEST(SqlOptions, EachTextSetsItsFields) {
     }
 }
 
+struct Readings {
+    std::string text;
+    int32_t group;
+    int32_t mixed;
+    std::string separator; // "" for the default, a space (NULL)
+};
+
+const Readings READINGS[] = {
+    {"group:comma", ',', 0, ""},
+    {"group:dot, decimal-comma", '.', 0, ""},
+    {"group:apostrophe", '\'', 0, ""},
+    {"group:underscore", '_', 0, ""},
+    {"group:space", ' ', 0, ""},
+    {"group:nbsp", 0xA0, 0, ""},
+    {"mixed", 0, 1, ""},
+    {"mixed:-", 0, 1, "-"},
+    {"exact, mixed: and , group:comma", ',', 1, " and"},
+    {"missing-token:NA, mixed:-, missing-token:N/A", 0, 1, "-"},
+};
+
+TEST(SqlOptions, GroupAndMixedItemsSetTheirFields) {
+    for (const Readings& expected : READINGS) {
+        fraclit_sql_options parsed;
+        std::string room;
+        char message[FRACLIT_SQL_MESSAGE_SIZE] = "";
+        ASSERT_EQ(parse(expected.text, &parsed, room, message), 1)
+            << expected.text << ": " << message;
+        EXPECT_EQ(parsed.translation.group_separator, expected.group) << expected.text;
+        EXPECT_EQ(parsed.translation.mixed, expected.mixed) << expected.text;
+        const fraclit_options& options = parsed.translation;
+        const std::string separator =
+            options.mixed_separator == nullptr
+                ? std::string()
+                : std::string(options.mixed_separator, options.mixed_separator_length);
+        EXPECT_EQ(separator, expected.separator) << expected.text;
+        if (options.mixed_separator != nullptr) { // kept in the room, past the tokens
+            EXPECT_GE(options.mixed_separator, room.data() + parsed.tokens_length);
+            EXPECT_LE(options.mixed_separator + options.mixed_separator_length,
+                      room.data() + expected.text.size());
+        }
+    }
+}
+
+TEST(SqlOptions, GroupedAndMixedTextsTranslate) {
+    struct Case {
+        std::string options;
+        std::string text;
+        int32_t status;
+        fraclit_fraction fraction;
+    };
+    const Case cases[] = {
+        {"exact, group:dot, decimal-comma", "1.234,56", FRACLIT_OK, {30864, 25}},
+        {"group:comma", "1,234,567", FRACLIT_OK, {1234567, 1}},
+        {"group:nbsp, exact",
+         "1\xC2\xA0"
+         "234,5",
+         FRACLIT_INVALID,
+         {0, 0}},
+        {"group:nbsp, exact, decimal-comma",
+         "1\xC2\xA0"
+         "234,5",
+         FRACLIT_OK,
+         {2469, 2}},
+        {"mixed", "5 3/16", FRACLIT_OK, {83, 16}},
+        {"mixed:-, exact", "-2-3/8", FRACLIT_OK, {-19, 8}},
+        {"mixed", "5 17/16", FRACLIT_INVALID, {0, 0}},
+    };
+    for (const Case& given : cases) {
+        fraclit_sql_options options;
+        std::string room;
+        char message[FRACLIT_SQL_MESSAGE_SIZE] = "";
+        ASSERT_EQ(parse(given.options, &options, room, message), 1) << message;
+        fraclit_fraction result{7, 7};
+        EXPECT_EQ(fraclit_sql_translate(&options, given.text.data(), given.text.size(), &result),
+                  given.status)
+            << given.text;
+        EXPECT_EQ(result.numerator, given.fraction.numerator) << given.text;
+        EXPECT_EQ(result.denominator, given.fraction.denominator) << given.text;
+    }
+}
+
 struct Refused {
     std::string text;
     const char* message;
@@ -121,6 +202,19 @@ const Refused REFUSED[] = {
     {"missing-token:\x1f", "no blank at either end, in 'missing-token:\\x1f'"},
     {"missing-token:NA,", "an empty option between commas"},
     {"missing-tokens:NA", "unknown option 'missing-tokens:NA'"},
+    {"group:", "'group:' takes comma, dot, apostrophe, underscore, space or nbsp, not 'group:'"},
+    {"exact, group: ,python", "not 'group:'"},
+    {"group:Comma", "not 'group:Comma'"},
+    {"group:comma,group:dot", "more than one 'group:' item, the second 'group:dot'"},
+    {"mixed:", "'mixed:' needs a separator after it, in 'mixed:'"},
+    {"mixed,mixed:-", "more than one 'mixed' item, the second 'mixed:-'"},
+    {"group:space,mixed", "'group:space,mixed': a space between groups can't go with mixed "
+                          "numbers"},
+    {"group:comma,decimal-comma", "the group separator is the decimal separator"},
+    {"group:dot", "the group separator is the decimal separator"},
+    {"python,group:underscore", "'_' is the python syntax's digit separator"},
+    {"mixed:/", "the mixed separator can't be read back"},
+    {"mixed:e", "the mixed separator can't be read back"},
 };
 
 TEST(SqlOptions, RefusedTextsAreNamedAndLeaveTheOptionsAsTheyWere) {

@@ -124,6 +124,8 @@ int32_t fraclit_sql_translate_number(const fraclit_sql_options* options, const c
     fraclit_options translation = options->translation;
     translation.syntax = FRACLIT_SYNTAX_STRICT;
     translation.decimal_separator = '.';
+    translation.group_separator = 0;
+    translation.mixed = 0;
     return fraclit_translate_with(text, length, &translation, result);
 }
 
@@ -143,6 +145,8 @@ void fraclit_sql_describe_number_failure(const fraclit_sql_options* options, con
     fraclit_options translation = options->translation;
     translation.syntax = FRACLIT_SYNTAX_STRICT;
     translation.decimal_separator = '.';
+    translation.group_separator = 0;
+    translation.mixed = 0;
     // A number's text is ASCII: valid in every encoding.
     fraclit_sql_describe_failure(&translation, text, length, status, message, 1);
 }

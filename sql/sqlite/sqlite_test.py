@@ -44,6 +44,15 @@ RESULTS = [
      "fraclit_status('1.2E3', 'python'), fraclit_status('3/4');", "-1/2|-1/2|ok|invalid"),
     ("SELECT fraclit('1,5', 'decimal-comma'), fraclit('-0,25', 'exact,decimal-comma'), "
      "fraclit_status('1.5', 'decimal-comma');", "3/2|-1/4|invalid"),
+    # Group separators and mixed numbers, opt in.
+    ("SELECT fraclit('1.234,56', 'exact, group:dot, decimal-comma'), "
+     "fraclit('1,234,567', 'group:comma'), fraclit('1 234,5', 'group:space,decimal-comma,exact'), "
+     "fraclit_status('1,23', 'group:comma'), fraclit_status('1,234');",
+     "30864/25|1234567/1|2469/2|invalid|invalid"),
+    ("SELECT fraclit('5 3/16', 'mixed'), fraclit('-1 1/2', 'mixed, exact'), "
+     "fraclit('2-3/8', 'mixed:-'), fraclit('3/4', 'mixed'), fraclit_status('5 17/16', 'mixed'), "
+     "fraclit_status('5 3/16'), fraclit(12, 'mixed, group:comma');",
+     "83/16|-3/2|19/8|3/4|invalid|invalid|12/1"),
     # An INTEGER through its digits, a REAL through its shortest round-trip
     # text (not SQLite's 15 digits), in the strict syntax with the full stop
     # whatever the options say.
@@ -140,6 +149,12 @@ ERRORS = [
      "fraclit: '1,299.00': not a number literal: ',' is not allowed (write digits without "
      "grouping, or choose the decimal comma: the option 'decimal-comma')"),
     ("SELECT fraclit_denominator('abc');", "fraclit: 'abc': not a number literal"),
+    ("SELECT fraclit('1,,299', 'group:comma');",
+     "fraclit: '1,,299': not a number literal: a group separator is doubled"),
+    ("SELECT fraclit('5 -1/2', 'mixed');", "fraclit: '5 -1/2': not a number literal: a mixed "
+     "number's sign stands before its whole part, not its fraction"),
+    ("SELECT fraclit('1', 'group:space, mixed');", "fraclit: bad option string "
+     "'group:space, mixed': a space between groups can't go with mixed numbers"),
     ("SELECT fraclit(CAST(x'3100' AS TEXT));", "fraclit: '1\\x00': not a number literal"),
     ("SELECT fraclit('1e19', 'exact');",
      "fraclit: '1e19': out of range: its lowest terms don't fit a 64-bit fraction"),

@@ -23,15 +23,17 @@ template <typename Field> bool reaches(const fraclit_options& options, std::size
 // sends a size of 64, and bytes 60 to 63 are its padding, which C doesn't
 // promise to clear: the fields added later start at 64, or reaches<> would
 // take that padding for their value. Where pointers are 8 bytes too, this
-// version's size is 88 (no padding at its end), and the next field must
-// start at 88. The checks below stop a change that grows the record, for
+// version's size is 112 (no padding at its end), and the next field must
+// start at 112. The checks below stop a change that grows the record, for
 // its author to check each new field's offset; a field put in the padding
 // leaves the size as it was, which is why the header states the rule
 // beside the record.
 static_assert(alignof(uint64_t) != 8 || offsetof(fraclit_options, missing_token_count) == 64,
               "the first field past version 0.2's record starts at its size, 64");
-static_assert(alignof(uint64_t) != 8 || sizeof(void*) != 8 || sizeof(fraclit_options) == 88,
-              "fraclit_options changed: each new field must start at or past 88, this "
+static_assert(alignof(uint64_t) != 8 || sizeof(void*) != 8 ||
+                  (offsetof(fraclit_options, mixed_separator_length) == 88 &&
+                   sizeof(fraclit_options) == 112),
+              "fraclit_options changed: each new field must start at or past 112, this "
               "version's size (never in the tail padding); then update this check");
 
 // The record as version 0.2 laid it out, which the unsized
@@ -168,6 +170,38 @@ bool isMissingElement(std::string_view text, const CppOptions& options) {
     return false;
 }
 
+// The group separator and the mixed numbers, where the caller's record has
+// them. The no-break spaces by either code point; another that is none of
+// the separators is refused as invalid options.
+void readReadings(const fraclit_options& given, CppOptions& result) {
+    fraclit::TranslateOptions& options = result.options;
+    if (reaches<int32_t>(given, offsetof(fraclit_options, group_separator))) {
+        const int32_t group = given.group_separator;
+        if (group == 0xA0 || group == 0x202F) {
+            options.groupSeparator = '\xA0';
+        } else if (group >= 0 && group < 0x80) {
+            options.groupSeparator = static_cast<char>(group);
+        } else {
+            result.known = false;
+        }
+    }
+    if (reaches<int32_t>(given, offsetof(fraclit_options, mixed))) {
+        options.mixed = given.mixed != 0;
+    }
+    if (reaches<const char*>(given, offsetof(fraclit_options, mixed_separator)) &&
+        given.mixed_separator != nullptr &&
+        reaches<uint64_t>(given, offsetof(fraclit_options, mixed_separator_length))) {
+        if constexpr (sizeof(std::size_t) < sizeof(uint64_t)) {
+            if (given.mixed_separator_length > SIZE_MAX) {
+                result.known = false;
+                return;
+            }
+        }
+        options.mixedSeparator = std::string_view(
+            given.mixed_separator, static_cast<std::size_t>(given.mixed_separator_length));
+    }
+}
+
 CppOptions toCpp(const fraclit_options* given) {
     CppOptions result{fraclit::TranslateOptions{}, CMissing{false, nullptr, 0}, true};
     if (given == nullptr) {
@@ -208,6 +242,7 @@ CppOptions toCpp(const fraclit_options* given) {
     if (reaches<int32_t>(*given, offsetof(fraclit_options, fit))) {
         options.fit = fitOf(given->fit, result.known);
     }
+    readReadings(*given, result);
     return result;
 }
 } // namespace fraclit::detail
@@ -237,6 +272,10 @@ void fraclit_options_init_sized(fraclit_options* options, size_t size) noexcept 
     defaults.missing_tokens = fields.missing_tokens;
     defaults.missing = fields.missing;
     defaults.unused_invalid = fields.unused_invalid;
+    defaults.mixed_separator_length = fields.mixed_separator_length;
+    defaults.mixed_separator = fields.mixed_separator;
+    defaults.group_separator = fields.group_separator;
+    defaults.mixed = fields.mixed;
     const std::size_t written = size < sizeof defaults ? size : sizeof defaults;
     std::memcpy(options, &defaults, written);
     const auto recorded = static_cast<uint32_t>(written);

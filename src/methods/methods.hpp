@@ -19,6 +19,11 @@ namespace fraclit::detail {
 // Whether `options` name a method, syntax and separator that exist, with
 // what the method needs (translate.cpp).
 bool validOptions(const TranslateOptions& options);
+// The reading rules `options` ask for, and the readings on top of them;
+// validReadings refuses those when a field holds no value they can stand
+// for (translate.cpp).
+ReadRules rulesOf(const TranslateOptions& options);
+Readings readingsOf(const TranslateOptions& options);
 
 // Why translate refuses `text` as invalid under `options`: none when it
 // doesn't, invalidOptions, or the refusal's reason (refusal.cpp).

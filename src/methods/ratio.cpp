@@ -81,6 +81,20 @@ NumberStatus deliverParts(const Big& magnitude, const Big& denominator, bool neg
     return NumberStatus::ok;
 }
 
+// A mixed number's numerator as written, W d + n, where d and n are as
+// written and it fits 384 bits.
+bool withWhole(const Literal& literal, const Big& denominator, Big& numerator) {
+    if (literal.wholeOverflow) {
+        return false;
+    }
+    Big scaled = denominator;
+    if (!multiplyAdd(scaled, literal.whole, 0)) {
+        return false;
+    }
+    numerator = add(scaled, numerator);
+    return compare(numerator, scaled) >= 0; // no carry out of the top limb
+}
+
 } // namespace
 
 namespace {
@@ -164,7 +178,10 @@ RatioParts largeParts(const Literal& literal, Big& numerator, Big& denominator) 
 
 } // namespace
 
-RatioParts ratioParts(const Literal& literal, Big& numerator, Big& denominator, int bits) {
+namespace {
+
+// The parts of n / d alone, a mixed number's whole left out.
+RatioParts fractionParts(const Literal& literal, Big& numerator, Big& denominator, int bits) {
     if (literal.significant == 0) {
         numerator = Big{};
         denominator = bigFrom(1);
@@ -175,6 +192,36 @@ RatioParts ratioParts(const Literal& literal, Big& numerator, Big& denominator, 
         return RatioParts::exact;
     }
     return largeParts(literal, numerator, denominator);
+}
+
+// W below 2^64 and bits for W d + n.
+constexpr int WHOLE_BITS = 65;
+
+// numerator = whole × denominator + numerator, within 384 bits (the parts
+// were read within 384 - WHOLE_BITS).
+void addWhole(uint64_t whole, const Big& denominator, Big& numerator) {
+    Big scaled = denominator;
+    multiplyAdd(scaled, whole, 0);
+    numerator = add(scaled, numerator);
+}
+
+} // namespace
+
+// A mixed number W + n / d is (W d + n) / d, n / d's parts read first: the
+// same side of every fraction p / q as n / d is of p / q - W, whose
+// denominator is q too, so a stand-in for n / d stands in for W + n / d.
+RatioParts ratioParts(const Literal& literal, Big& numerator, Big& denominator, int bits) {
+    if (!literal.mixed) {
+        return fractionParts(literal, numerator, denominator, bits);
+    }
+    if (literal.wholeOverflow) {
+        return RatioParts::outOfRange; // |W + n / d| >= 2^64
+    }
+    const RatioParts parts = fractionParts(literal, numerator, denominator, bits - WHOLE_BITS);
+    if (parts == RatioParts::exact || parts == RatioParts::standIn) {
+        addWhole(literal.whole, denominator, numerator);
+    }
+    return parts;
 }
 
 NumberStatus ratioStatus(RatioParts parts) {
@@ -191,7 +238,7 @@ NumberStatus ratioStatus(RatioParts parts) {
 }
 
 NumberStatus ratioInLowestTerms(const Literal& literal, Fraction& result) {
-    if (literal.significant == 0) {
+    if (literal.significant == 0 && (!literal.mixed || literal.whole == 0)) {
         result = {0, 1};
         return NumberStatus::ok;
     }
@@ -217,7 +264,8 @@ NumberStatus ratioAsWritten(const Literal& literal, Fraction& result) {
     Big denominator{};
     const bool read = readNumerator(literal, numerator) && readDenominator(literal, denominator) &&
                       scaleByTen(numerator, numeratorTrailingZeros(literal)) &&
-                      scaleByTen(denominator, literal.denominatorTrailingZeros);
+                      scaleByTen(denominator, literal.denominatorTrailingZeros) &&
+                      (!literal.mixed || withWhole(literal, denominator, numerator));
     if (read &&
         deliverParts(numerator, denominator, literal.negative, result) == NumberStatus::ok) {
         return NumberStatus::ok;

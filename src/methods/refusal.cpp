@@ -7,6 +7,7 @@
 
 #include "methods/methods.hpp"
 #include "reader/literal.hpp"
+#include "reader/literal_digits.hpp"
 #include "reader/reading.hpp"
 #include "reader/reasons.hpp"
 
@@ -62,9 +63,25 @@ std::size_t countDigits(std::string_view text, std::size_t from) {
     return end - from;
 }
 
-// What the strict syntax's reasons depend on: the decimal separator.
+// The bytes of the whole part from `from`: digits, and the group separator
+// between them (the reading has found the groups right by then).
+std::size_t countWhole(std::string_view text, std::size_t from, char group) {
+    std::size_t end = from + countDigits(text, from);
+    const char* last = text.data() + text.size();
+    std::size_t width = detail::groupAt(text.data() + end, last, group);
+    while (width != 0 && end != from && end + width < text.size() && isDigit(text[end + width])) {
+        end += width;
+        end += countDigits(text, end);
+        width = detail::groupAt(text.data() + end, last, group);
+    }
+    return end - from;
+}
+
+// What the strict syntax's reasons depend on: the decimal separator, and a
+// group separator, which the whole part may hold.
 struct Explaining {
     char separator;
+    char group = '\0';
 };
 constexpr Explaining PLAIN{'.'};
 
@@ -112,7 +129,7 @@ Reason structuralReason(std::string_view text, Explaining how) {
         (unsigned_[1] == 'x' || unsigned_[1] == 'X')) {
         return Reason::hexadecimal;
     }
-    const std::size_t whole = countDigits(text, at);
+    const std::size_t whole = countWhole(text, at, how.group);
     at += whole;
     std::size_t fraction = 0;
     const bool fullStop = at < text.size() && text[at] == how.separator;
@@ -168,7 +185,7 @@ Reason strictReason(std::string_view text, Explaining how) {
         return text.empty() ? Reason::emptyText : Reason::onlySpaces;
     }
     for (const char c : literal) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
+        if (static_cast<unsigned char>(c) >= 0x80 && how.group != '\xA0') {
             return Reason::notAscii;
         }
     }
@@ -193,6 +210,15 @@ Reason refusalOf(std::string_view text, const TranslateOptions& options) {
         return Reason::invalidOptions;
     }
     Literal literal; // filled by the front end
+    const Readings readings = readingsOf(options);
+    if (readings.extended()) {
+        const char* words = explainExtended(text, readings, literal);
+        if (words != UNEXPLAINED) {
+            return reasonOfWords(words);
+        }
+        const Reason reason = strictReason(text, {options.decimalSeparator, readings.group});
+        return reason != Reason::none ? reason : Reason::notALiteral;
+    }
     if (options.syntax == Syntax::python) {
         return reasonOfWords(readPythonLiteral(text.data(), text.data() + text.size(),
                                                options.decimalSeparator, literal));

@@ -10,14 +10,11 @@
 #include "reader/reading.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace fraclit {
 namespace {
-
-detail::ReadRules rulesOf(const TranslateOptions& options) {
-    return {options.syntax, options.decimalSeparator};
-}
 
 NumberStatus translateLiteral(const detail::Literal& literal, const TranslateOptions& options,
                               Fraction& result) {
@@ -61,6 +58,11 @@ void reduceEach(Fraction* results, std::size_t count, Syntax syntax) {
     }
 }
 
+// Whether the options ask for a group separator or mixed numbers.
+bool extendedReadings(const TranslateOptions& options) {
+    return options.groupSeparator != '\0' || options.mixed;
+}
+
 bool validFit(Fit fit) {
     return fit == Fit::none || fit == Fit::int32 || fit == Fit::uint32 || fit == Fit::int16;
 }
@@ -81,8 +83,24 @@ bool validRounding(Rounding rounding) {
 
 namespace detail {
 
+ReadRules rulesOf(const TranslateOptions& options) {
+    return {options.syntax, options.decimalSeparator};
+}
+
+// A mixed separator too long to pass makes readings that validReadings
+// refuses.
+Readings readingsOf(const TranslateOptions& options) {
+    const bool passes = options.mixedSeparator.size() <= UINT32_MAX;
+    return {{options.syntax, passes ? options.decimalSeparator : '\0'},
+            options.groupSeparator,
+            options.mixed,
+            static_cast<uint32_t>(options.mixedSeparator.size()),
+            options.mixedSeparator.data()};
+}
+
 bool validOptions(const TranslateOptions& options) {
-    if (!detail::validRules(rulesOf(options)) ||
+    if ((extendedReadings(options) ? !validReadings(readingsOf(options))
+                                   : !validRules(rulesOf(options))) ||
         (options.unusedIsInvalid && unusedOption(options) != OptionField::none)) {
         return false;
     }
@@ -122,13 +140,27 @@ translateRead(std::string_view text, detail::ReadRules rules, const TranslateOpt
     return {delivered(result, status, options), status};
 }
 
-// Any other syntax or separator: through the rules.
+// A group separator or mixed numbers: their own reading, then the method.
+Translation translateExtended(std::string_view text, const TranslateOptions& options) {
+    Fraction result{0, 0};
+    detail::Literal literal; // filled by the front end
+    NumberStatus status = detail::admitExtended(text, detail::readingsOf(options), literal);
+    if (status == NumberStatus::ok) {
+        status = translateLiteral(literal, options, result);
+    }
+    return {delivered(result, status, options), status};
+}
+
+// Any other syntax or separator: through the rules, or the readings.
 [[gnu::noinline]] Translation translateOtherwise(std::string_view text,
                                                  const TranslateOptions& options) {
     if (!detail::validOptions(options)) {
         return {{0, 0}, NumberStatus::invalid};
     }
-    return translateRead(text, rulesOf(options), options);
+    if (extendedReadings(options)) {
+        return translateExtended(text, options);
+    }
+    return translateRead(text, detail::rulesOf(options), options);
 }
 
 } // namespace
@@ -140,7 +172,10 @@ translateRead(std::string_view text, detail::ReadRules rules, const TranslateOpt
 Translation translate(std::string_view text, const TranslateOptions& options) noexcept {
     const bool plain =
         options.syntax == Syntax::strict && options.decimalSeparator == '.' &&
-        !options.unusedIsInvalid &&
+        // Neither a group separator, mixed numbers nor the refusal of unused
+        // options, in one branch.
+        (options.groupSeparator | static_cast<char>(options.mixed) |
+         static_cast<char>(options.unusedIsInvalid)) == 0 &&
         (options.method == Method::continuedFraction || options.method == Method::exact ||
          (options.method == Method::bounded && options.maxDenominator != 0 &&
           options.maxNumerator == 0 && options.fit == Fit::none));
@@ -170,9 +205,9 @@ std::size_t translate(const std::string_view* texts, std::size_t count,
         }
         return 0;
     }
-    if (options.method == Method::continuedFraction) {
-        const std::size_t translated =
-            detail::continuedFractionOfEach(texts, count, rulesOf(options), results, statuses);
+    if (options.method == Method::continuedFraction && !extendedReadings(options)) {
+        const std::size_t translated = detail::continuedFractionOfEach(
+            texts, count, detail::rulesOf(options), results, statuses);
         if (options.reduce) {
             reduceEach(results, count, options.syntax);
         }

@@ -129,8 +129,15 @@ private:
 
 } // namespace
 
-bool readLiteral(const Pattern& pattern, const char* first, const char* last, char separator,
-                 Literal& literal) {
+namespace {
+
+// The walk itself; with `grouping`, the integer part may hold the group
+// separator `group` (readGroupedLiteral), which the automaton never sees:
+// it steps the digits alone.
+template <bool grouping>
+[[gnu::always_inline]] inline bool walkLiteral(const Pattern& pattern, const char* first,
+                                               const char* last, char separator, char group,
+                                               Literal& literal, GroupFault& fault) {
     // The trailing bytes to trim are found from the end, which touches only
     // them and the byte before.
     const TrimSet trimmed = trimSetOf(WHITE_SPACE);
@@ -154,12 +161,28 @@ bool readLiteral(const Pattern& pattern, const char* first, const char* last, ch
     }
     literal.mantissaFirst = at;
     DigitScan scan;
-    at = scanDigits(walk, at, last, scan);
+    if constexpr (grouping) {
+        const auto run = [&walk, last, &scan](const char* from) {
+            return scanDigits(walk, from, last, scan);
+        };
+        at = scanGroups(at, last, group, scan, run, fault, literal.separated);
+        if (fault != GroupFault::none) {
+            return false;
+        }
+        literal.cursorDigit = 0;
+        literal.cursorByte = literal.mantissaFirst;
+    } else {
+        at = scanDigits(walk, at, last, scan);
+    }
     literal.beforePoint = scan.count;
     if (at != last && *at == separator) {
         walk.step('.');
         ++at;
         at = scanDigits(walk, at, last, scan);
+        if (grouping && groupAt(at, last, group) != 0) {
+            fault = GroupFault::afterPoint;
+            return false;
+        }
     }
     literal.mantissaLast = at;
     fillDigits(scan, literal);
@@ -170,10 +193,28 @@ bool readLiteral(const Pattern& pattern, const char* first, const char* last, ch
         if (at == nullptr) {
             return false;
         }
+        if (grouping && groupAt(at, last, group) != 0) {
+            fault = GroupFault::misplaced;
+            return false;
+        }
     }
     literal.last = at;
     at = stepSpaces(walk, at, last);
     return at == last && scan.count != 0 && walk.accepts();
+}
+
+} // namespace
+
+bool readLiteral(const Pattern& pattern, const char* first, const char* last, char separator,
+                 Literal& literal) {
+    GroupFault none = GroupFault::none;
+    return walkLiteral<false>(pattern, first, last, separator, '\0', literal, none);
+}
+
+bool readGroupedLiteral(const Pattern& pattern, const char* first, const char* last, char separator,
+                        char group, Literal& literal, GroupFault& fault) {
+    fault = GroupFault::none;
+    return walkLiteral<true>(pattern, first, last, separator, group, literal, fault);
 }
 
 void writeCanonical(const Literal& literal, bool withExponent, CanonicalText& text) {

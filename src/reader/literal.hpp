@@ -36,7 +36,8 @@ struct Literal {
     const char* mantissaLast;  // just past the mantissa: its 'e', '/' or its end
     const char* last;          // just past the exponent's digits, or mantissaLast
     bool negative;
-    bool separated;       // '_' may stand between digits (the python syntax)
+    bool separated;       // other bytes may stand between digits: '_' (the python
+                          // syntax), group separators; digitAt skips them
     bool ratio;           // "n/d": the denominator's digits follow
     int64_t digitCount;   // the mantissa's digits
     int64_t beforePoint;  // of those, before the point (all without one)
@@ -51,6 +52,13 @@ struct Literal {
     const char* denominatorFirst;
     int64_t denominatorDigits;
     int64_t denominatorTrailingZeros;
+    // A mixed number "W n/d" (read only where asked, and only beside
+    // `ratio`, which it comes with): the mantissa and the denominator are
+    // its fraction's n and d, and its value is ±(whole + n / d), the sign
+    // the whole's. wholeOverflow: W is 2^64 or more, and whole means nothing.
+    bool mixed;
+    bool wholeOverflow;
+    uint64_t whole;
     // Where digitAt stands in a separated mantissa: digit cursorDigit is the
     // byte at cursorByte. Moves by one digit at a time, so a walk over the
     // digits in order costs one step each.
@@ -118,6 +126,20 @@ void writeCanonical(const Literal& literal, bool withExponent, CanonicalText& te
 bool readLiteral(const Pattern& pattern, const char* first, const char* last, char separator,
                  Literal& literal);
 
+// What the scan of an integer part in groups found wrong (literal_digits.hpp).
+enum class GroupFault : uint8_t;
+
+// readLiteral with the group separator `group` ('\0' for none, or a byte;
+// '\xA0' for the no-break spaces: literal_digits.hpp's groupAt) allowed
+// among the integer part's digits, in groups of three after a first of one
+// to three. The automaton steps the digits alone, so it decides the rest as
+// it decides the text without its separators. False with `fault` set where
+// the groups are wrong (then the automaton's verdict isn't asked), or with
+// it none where the automaton refuses. A separated literal (one that held a
+// separator) reads its digits by digitAt's separated walk.
+bool readGroupedLiteral(const Pattern& pattern, const char* first, const char* last, char separator,
+                        char group, Literal& literal, GroupFault& fault);
+
 // What a vector clone made of a text: admitted (`literal` filled in as
 // readLiteral fills it), refused (readLiteral would refuse it too), or
 // declined, for a text it doesn't read (longer than 32 bytes, or an exponent
@@ -182,6 +204,11 @@ VectorReading readShortAvx2(const char* first, const char* last, char separator,
 // reading that decides is the one that explains. Never reads outside the
 // range; the exponent's digits cost one step each, whatever they amount to.
 const char* readPythonLiteral(const char* first, const char* last, char separator,
+                              Literal& literal);
+// The same with the group separator `group` ('\0' for none) allowed among
+// the integer part's digits, as readGroupedLiteral allows it; its faults are
+// explained in their own words.
+const char* readPythonLiteral(const char* first, const char* last, char separator, char group,
                               Literal& literal);
 
 } // namespace fraclit::detail

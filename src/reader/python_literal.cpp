@@ -29,19 +29,24 @@ bool isDigit(const char* at, const char* last) {
     return at != last && digitOf(*at) <= 9;
 }
 
-// Digits with single '_' between them, accumulated; `separated` is set when
-// a '_' is met. Stops at the first byte that continues no such run.
-[[gnu::always_inline]] inline const char* scanGrouped(const char* at, const char* last,
-                                                      DigitScan& scan, bool& separated) {
-    for (;;) {
-        at = accumulateDigits(at, last, scan);
-        if (at == last || *at != '_' || scan.count == 0 || !isDigit(at + 1, last) ||
-            digitOf(at[-1]) > 9) {
-            return at;
-        }
-        separated = true;
-        ++at;
+// The integer part under the group separator `group`: runs of digits with
+// single '_' between them, in groups (scanGroups); a '_' among groups is
+// refused. Gives the byte after it, or nullptr with `reason` set.
+const char* scanIntegerGroups(const char* at, const char* last, char group, DigitScan& scan,
+                              Literal& literal, const char*& reason) {
+    bool underscored = false;
+    bool grouped = false;
+    GroupFault fault = GroupFault::none;
+    const auto run = [last, &scan, &underscored](const char* from) {
+        return scanUnderscored(from, last, scan, underscored);
+    };
+    at = scanGroups(at, last, group, scan, run, fault, grouped);
+    if (grouped && underscored) { // the runs are no groups of three digits
+        fault = GroupFault::underscore;
     }
+    literal.separated = literal.separated || underscored || grouped;
+    reason = groupFaultReason(fault);
+    return reason == nullptr ? at : nullptr;
 }
 
 // The exponent's digits, grouped the same way, saturating at EXPONENT_LIMIT:
@@ -143,7 +148,7 @@ const char* readDenominator(const char* at, const char* last, Literal& literal) 
     DigitScan scan;
     bool separated = false;
     literal.denominatorFirst = at;
-    at = scanGrouped(at, last, scan, separated);
+    at = scanUnderscored(at, last, scan, separated);
     literal.separated = literal.separated || separated;
     literal.denominatorDigits = scan.count;
     literal.denominatorTrailingZeros = scan.trailingZeros;
@@ -165,6 +170,11 @@ const char* readDenominator(const char* at, const char* last, Literal& literal) 
 
 const char* readPythonLiteral(const char* first, const char* last, char separator,
                               Literal& literal) {
+    return readPythonLiteral(first, last, separator, '\0', literal);
+}
+
+const char* readPythonLiteral(const char* first, const char* last, char separator, char group,
+                              Literal& literal) {
     const char* const given = first;
     while (first != last && isBlank(*first)) {
         ++first;
@@ -184,15 +194,27 @@ const char* readPythonLiteral(const char* first, const char* last, char separato
     literal.mantissaFirst = at;
     literal.separated = false;
     literal.ratio = false;
+    literal.mixed = false;
     literal.exponent = 0;
     DigitScan scan;
-    at = scanGrouped(at, last, scan, literal.separated);
+    if (group == '\0') {
+        at = scanUnderscored(at, last, scan, literal.separated);
+    } else {
+        const char* reason = nullptr;
+        at = scanIntegerGroups(at, last, group, scan, literal, reason);
+        if (at == nullptr) {
+            return reason;
+        }
+    }
     literal.beforePoint = scan.count;
     const bool point = at != last && *at == separator;
     if (point) {
         ++at;
         if (isDigit(at, last)) {
-            at = scanGrouped(at, last, scan, literal.separated);
+            at = scanUnderscored(at, last, scan, literal.separated);
+        }
+        if (groupAt(at, last, group) != 0) {
+            return groupFaultReason(GroupFault::afterPoint);
         }
     }
     literal.mantissaLast = at;
@@ -227,6 +249,9 @@ const char* readPythonLiteral(const char* first, const char* last, char separato
         }
         literal.exponent = negative ? -magnitude : magnitude;
         literal.last = at;
+    }
+    if (at != last && groupAt(at, last, group) != 0) {
+        return groupFaultReason(GroupFault::misplaced);
     }
     return at == last ? nullptr : stopReason(at, separator);
 }

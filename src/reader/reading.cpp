@@ -5,6 +5,9 @@
 
 #include "pattern/pattern.hpp"
 #include "reader/literal.hpp"
+#include "reader/literal_digits.hpp"
+
+#include <fraclit/mixed.hpp>
 
 #include <fraclit/number.hpp>
 
@@ -141,6 +144,53 @@ NumberStatus admitLiteral(std::string_view text, Literal& literal) {
 
 NumberStatus admitOtherwise(std::string_view text, ReadRules rules, Literal& literal) {
     return admitCompiling(text, rules.separator, literal);
+}
+
+bool validReadings(const Readings& readings) {
+    const ReadRules rules = readings.rules;
+    if (!validRules(rules)) {
+        return false;
+    }
+    const char group = readings.group;
+    const bool groupExists = group == '\0' || group == ',' || group == '.' || group == '\'' ||
+                             group == '_' || group == ' ' || group == '\xA0';
+    if (!groupExists || (group != '\0' && group == rules.separator) ||
+        (group == '_' && rules.syntax == Syntax::python)) {
+        return false;
+    }
+    if (!readings.mixed) {
+        return true;
+    }
+    if (group == ' ' || readings.mixedSeparator == nullptr) {
+        return false;
+    }
+    const std::string_view between(readings.mixedSeparator, readings.mixedLength);
+    if (!mixedSeparatorReadable(between)) {
+        return false;
+    }
+    const char lead = between.front();
+    return lead != rules.separator && lead != 'e' && lead != 'E' && lead != '_' &&
+           groupAt(between.data(), between.data() + between.size(), group) == 0;
+}
+
+// The pattern is compiled only for the strict syntax, whose decimals step it.
+NumberStatus admitExtended(std::string_view text, const Readings& readings, Literal& literal) {
+    if (readings.rules.syntax == Syntax::strict && !ensurePatternCompiled()) {
+        return NumberStatus::outOfMemory;
+    }
+    const char* first = text.data();
+    return readExtendedLiteral(numberCompile, first, first + text.size(), readings, literal) ==
+                   nullptr
+               ? NumberStatus::ok
+               : NumberStatus::invalid;
+}
+
+const char* explainExtended(std::string_view text, const Readings& readings, Literal& literal) {
+    if (readings.rules.syntax == Syntax::strict && !ensurePatternCompiled()) {
+        return nullptr;
+    }
+    const char* first = text.data();
+    return readExtendedLiteral(numberCompile, first, first + text.size(), readings, literal);
 }
 
 } // namespace detail

@@ -37,6 +37,31 @@ constexpr bool validRules(ReadRules rules) {
            (rules.separator == '.' || rules.separator == ',');
 }
 
+// The readings asked for on top of the rules (extended()): a group
+// separator among the integer part's digits, mixed numbers. They go their
+// own way (admitExtended), so the rules of every other translation, and the
+// short readings, are as they were without them.
+struct Readings {
+    ReadRules rules;
+    // '\0' for none, else the byte (',', '.', '\'', '_', ' '), or '\xA0'
+    // for the no-break spaces (groupAt, literal_digits.hpp).
+    char group;
+    bool mixed; // "W n/d" and "n/d", the whole and the fraction apart by the
+                // mixedLength bytes of mixedSeparator
+    uint32_t mixedLength;
+    const char* mixedSeparator;
+
+    constexpr bool extended() const { return group != '\0' || mixed; }
+};
+
+// Whether the readings' rules are valid and the readings go with them: a
+// group separator that exists and isn't the decimal one (nor '_' under the
+// python syntax, its digit separator), and for mixed numbers a separator
+// mixedSeparatorReadable takes, whose first byte continues no number (the
+// decimal separator, a group separator's first byte, 'e', 'E' or '_'), with
+// no space as the group separator.
+bool validReadings(const Readings& readings);
+
 // The common front of every translation: nullptr is invalid, the pattern is
 // compiled if need be (outOfMemory when that fails), and the text is read by
 // the front end of the syntax: invalid unless admitted. Gives ok with
@@ -101,6 +126,25 @@ inline VectorReading admitShort(std::string_view text, ReadRules rules, ShortLit
     return shortReadingFor(
         readShortShape(first, first + text.size(), rules.separator, literal, whole), rules);
 }
+
+// admitLiteral under extended readings (valid): a group separator or mixed
+// numbers, in either syntax. No short reading is taken: beside mixed
+// numbers an integer is read exactly, as W/1, where the short reading would
+// take its double.
+NumberStatus admitExtended(std::string_view text, const Readings& readings, Literal& literal);
+
+// Why admitExtended refuses `text` under `readings`, from the reading that
+// refuses it; nullptr when it admits it. A refusal of the strict syntax's
+// automaton that no fault of the groups or of a mixed number explains gives
+// UNEXPLAINED, for the scan of refusal.cpp to explain.
+const char* explainExtended(std::string_view text, const Readings& readings, Literal& literal);
+extern const char UNEXPLAINED[];
+
+// The reading of admitExtended on a compiled `pattern` (extended_literal.cpp):
+// nullptr when admitted (`literal` filled in), else why not, as
+// explainExtended.
+const char* readExtendedLiteral(const Pattern& pattern, const char* first, const char* last,
+                                const Readings& readings, Literal& literal);
 
 } // namespace fraclit::detail
 

@@ -60,9 +60,17 @@ constexpr const char* WORDS[] = {
     "the nearest multiple's numerator doesn't fit 64 bits", // multipleNumeratorDoesNotFit
     "out of memory",                                        // outOfMemory
     "an option is set that the chosen method doesn't read", // optionNotForMethod
+    "a group separator is misplaced (the digits before the decimal separator go in groups of "
+    "three, the first of one to three)",                                    // groupMisplaced
+    "a group separator is doubled",                                         // groupDoubled
+    "a group separator is not allowed after the decimal separator",         // groupAfterDecimal
+    "a '_' is not allowed among digits in groups",                          // underscoreAmongGroups
+    "a mixed number's sign stands before its whole part, not its fraction", // mixedSignOnFraction
+    "a mixed number's whole part and separator need a fraction n/d after them", // mixedNeedsFraction
+    "a mixed number's fraction n/d must be below one (n less than d)", // mixedFractionNotBelowOne
 };
 constexpr std::size_t REASON_COUNT = sizeof WORDS / sizeof WORDS[0];
-static_assert(REASON_COUNT == static_cast<std::size_t>(Reason::optionNotForMethod) + 1,
+static_assert(REASON_COUNT == static_cast<std::size_t>(Reason::mixedFractionNotBelowOne) + 1,
               "one line of words per reason");
 
 } // namespace

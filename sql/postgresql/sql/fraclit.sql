@@ -19,6 +19,12 @@ SELECT fraclit('3/4', 'python'), fraclit('1_000.5', 'exact,python'), fraclit('1E
        fraclit('-3/6', 'python,reduce'), fraclit_status('1.2E3', 'python'), fraclit_status('3/4');
 SELECT fraclit('1,5', 'decimal-comma'), fraclit('-0,25', 'exact,decimal-comma'),
        fraclit_status('1.5', 'decimal-comma');
+-- Group separators and mixed numbers, opt in.
+SELECT fraclit('1.234,56', 'exact, group:dot, decimal-comma'), fraclit('1,234,567', 'group:comma'),
+       fraclit('1 234,5', 'group:space, decimal-comma, exact'), fraclit_status('1,23', 'group:comma'),
+       fraclit_status('1,234');
+SELECT fraclit('5 3/16', 'mixed'), fraclit('-1 1/2', 'mixed, exact'), fraclit('2-3/8', 'mixed:-'),
+       fraclit('3/4', 'mixed'), fraclit_status('5 17/16', 'mixed'), fraclit_status('5 3/16');
 
 SELECT fraclit_numerator('-1.25e1'), fraclit_denominator('-1.25e1'),
        fraclit_numerator('-9223372036854775808', 'exact');
@@ -131,6 +137,9 @@ SELECT fraclit(1e300::float8);
 SELECT fraclit(12345678901234567890.5, 'bounded:10');
 SELECT fraclit('1.2E3');
 SELECT fraclit_numerator('1,299.00');
+SELECT fraclit('1,,299', 'group:comma');
+SELECT fraclit('5 -1/2', 'mixed');
+SELECT fraclit('1', 'group:space, mixed');
 SELECT fraclit_denominator('abc');
 SELECT fraclit('1e19', 'exact');
 SELECT fraclit('1.2e20');
