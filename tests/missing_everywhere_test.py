@@ -178,11 +178,69 @@ def postgresql(args, checks):
         print(f"PostgreSQL under invalid:null: {out}, expected {len(ROWS)}|{ok}", file=sys.stderr)
 
 
+class Fraction(ctypes.Structure):
+    _fields_ = [("numerator", ctypes.c_int64), ("denominator", ctypes.c_uint64)]
+
+
+class Text(ctypes.Structure):
+    _fields_ = [("data", ctypes.c_char_p), ("length", ctypes.c_size_t)]
+
+
+class Options(ctypes.Structure):
+    """fraclit_options as fraclit.h lays it out."""
+    _fields_ = [("size", ctypes.c_uint32), ("method", ctypes.c_int32),
+                ("max_denominator", ctypes.c_uint64), ("syntax", ctypes.c_int32),
+                ("decimal_separator", ctypes.c_int32), ("reduce", ctypes.c_int32),
+                ("max_numerator", ctypes.c_uint64), ("denominator", ctypes.c_uint64),
+                ("rounding", ctypes.c_int32), ("keep_denominator", ctypes.c_int32),
+                ("fit", ctypes.c_int32), ("missing_token_count", ctypes.c_uint64),
+                ("missing_tokens", ctypes.POINTER(Text)), ("missing", ctypes.c_int32),
+                ("unused_invalid", ctypes.c_int32), ("mixed_separator_length", ctypes.c_uint64),
+                ("mixed_separator", ctypes.c_char_p), ("group_separator", ctypes.c_int32),
+                ("mixed", ctypes.c_int32)]
+
+
 def c_column(args, checks):
+    """fraclit_translate_column over the texts laid out as an Arrow column,
+    with one element more whose validity bit is 0 (missing by either rule)."""
     if not args.shared_object:
         checks.skip("C", "no shared object")
         return
-    checks.skip("C", "the column call's tokens are not wired in this test yet")
+    library = ctypes.CDLL(args.shared_object)
+    library.fraclit_options_init_sized.argtypes = [ctypes.POINTER(Options), ctypes.c_size_t]
+    library.fraclit_translate_column.restype = ctypes.c_size_t
+    library.fraclit_translate_column.argtypes = [
+        ctypes.c_char_p, ctypes.POINTER(ctypes.c_int64), ctypes.POINTER(ctypes.c_uint8),
+        ctypes.c_size_t, ctypes.POINTER(Options), ctypes.POINTER(Fraction),
+        ctypes.POINTER(ctypes.c_uint8)]
+    encoded = [text.encode() for text in TEXTS] + [b"1.5"]
+    data = b"".join(encoded)
+    offsets = [0]
+    for text in encoded:
+        offsets.append(offsets[-1] + len(text))
+    count = len(encoded)
+    validity = bytearray((count + 7) // 8)
+    for i in range(len(TEXTS)):
+        validity[i // 8] |= 1 << (i % 8)
+    tokens = (Text * len(TOKENS))(*[Text(t.encode(), len(t.encode())) for t in TOKENS])
+    for rule in ("missing", "invalid"):
+        options = Options()
+        library.fraclit_options_init_sized(ctypes.byref(options), ctypes.sizeof(options))
+        options.method = 1  # FRACLIT_METHOD_EXACT
+        options.missing = 0 if rule == "missing" else 1
+        options.missing_token_count = len(TOKENS)
+        options.missing_tokens = tokens
+        results = (Fraction * count)()
+        statuses = (ctypes.c_uint8 * count)()
+        library.fraclit_translate_column(
+            data, (ctypes.c_int64 * (count + 1))(*offsets),
+            (ctypes.c_uint8 * len(validity)).from_buffer(validity), count,
+            ctypes.byref(options), results, statuses)
+        words = [STATUS_WORDS[s] for s in statuses]
+        if words[-1] != "missing":
+            checks.failures += 1
+            print(f"C, missing={rule}: an absent element gives {words[-1]}", file=sys.stderr)
+        checks.compare("C fraclit_translate_column", rule, words[:-1])
 
 
 def main():
