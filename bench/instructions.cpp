@@ -142,8 +142,8 @@ int main(int argc, char** argv) {
     const bool reprs = argc > 2 && std::strcmp(argv[2], "reprs") == 0;
     const auto corpus = fraclit::bench::corpusNamed(argc > 2 && !reprs ? argv[2] : "typical");
     if (!corpus) {
-        std::fprintf(stderr, "fraclit_instructions: no corpus named %s\n", argv[2]);
-        return 2;
+            std::fprintf(stderr, "fraclit_instructions: no corpus named %s\n", argv[2]);
+            return 2;
     }
     static const std::vector<std::string> reprTexts =
         reprs ? floatReprs() : std::vector<std::string>{};
