@@ -53,7 +53,12 @@ def header_declarations(text):
     # Declarations and inline definitions alike: a return type and name, a
     # parameter list without nested parentheses, then ";" or a body.
     for found in re.finditer(r"([\w:<>=!\*&\s]+?)\(([^()]*)\)\s*(?:;|\{)", text):
-        head = found.group(1).strip().split("\n")[-1]
+        lines = found.group(1).strip().split("\n")
+        head = lines[-1]
+        # A return type on a line of its own, the name on the next.
+        if len(lines) > 1 and len(head.split()) == 1 and lines[-2].strip() and \
+                not lines[-2].rstrip().endswith((";", "{", "}", ",")):
+            head = lines[-2].strip() + " " + head
         if re.match(r"^(return|if|while|for|switch|sizeof)\b", head) or not head:
             continue
         if len(head.split()) < 2 and "operator" not in head:
