@@ -126,11 +126,13 @@ def test_an_empty_series_gives_an_empty_frame_of_the_same_dtypes():
     assert list(frame.dtypes) == [pd.Int64Dtype(), pd.UInt64Dtype(), fraclit.pandas.STATUS_DTYPE]
 
 
-def readme_blocks(source_dir, language):
+def readme_blocks(source_dir, language, holding):
+    """The pandas section's blocks of `language` that hold the text `holding`
+    (their place among the others may change as the guide grows)."""
     text = (source_dir / "docs" / "python.md").read_text()
     start = text.index("\n## pandas\n")
     section = text[start:text.index("\n## ", start + 1)]
-    return re.findall(rf"```{language}\n(.*?)```", section, re.S)
+    return [block for block in re.findall(rf"```{language}\n(.*?)```", section, re.S) if holding in block]
 
 
 def run_block(block, cwd, **options):
@@ -142,7 +144,7 @@ def run_block(block, cwd, **options):
 
 def test_the_readme_reads_a_csv_with_empty_cells_as_text(source_dir, tmp_path):
     (tmp_path / "prices.csv").write_text(CSV)
-    printed = run_block(readme_blocks(source_dir, "py")[0], tmp_path)
+    printed = run_block(readme_blocks(source_dir, "py", '"prices.csv"')[0], tmp_path)
     rows = [line.split() for line in printed.splitlines()[2:]]
     expected = expected_rows(pd.read_csv(tmp_path / "prices.csv", dtype=str)["price"].tolist(), "exact")
     assert [row[0] for row in rows] == list("abcdefghij")
@@ -152,12 +154,13 @@ def test_the_readme_reads_a_csv_with_empty_cells_as_text(source_dir, tmp_path):
 def test_the_readme_round_trip_keeps_every_integer_exact(source_dir, translate_program, tmp_path):
     values = ["1.5", "24251236021518707", "x", "-9223372036854775808", "1e-19", "1e30"]
     (tmp_path / "values.txt").write_text("".join(value + "\n" for value in values))
-    shell = "".join(line[2:] + "\n" for line in readme_blocks(source_dir, "console")[1].splitlines()
+    (console,) = readme_blocks(source_dir, "console", "values.txt")
+    shell = "".join(line[2:] + "\n" for line in console.splitlines()
                     if line.startswith("$ fraclit-translate "))
     path = f"{translate_program.parent}:{os.environ['PATH']}"
     subprocess.run(shell.replace("\n", " || test $? = 1\n"), shell=True, cwd=tmp_path, check=True,
                    env={**os.environ, "PATH": path}, stderr=subprocess.DEVNULL)
-    printed = run_block(readme_blocks(source_dir, "py")[1], tmp_path)
+    printed = run_block(readme_blocks(source_dir, "py", "values.tsv")[0], tmp_path)
     assert printed.splitlines()[0] == "True"
     rows = [line.split() for line in printed.splitlines()[2:]]
     assert [row[-1] for row in rows] == ["ok", "ok", "invalid", "ok", "ok", "out-of-range"]
