@@ -253,11 +253,7 @@ char thousandsOf(py::handle given) {
     if (given.is_none()) {
         return '\0';
     }
-    if (!PyUnicode_Check(given.ptr())) {
-        throw py::type_error(std::string("thousands must be a str or None, not ") +
-                             Py_TYPE(given.ptr())->tp_name);
-    }
-    const std::string_view text = utf8Of(given);
+    const std::string_view text = PyUnicode_Check(given.ptr()) ? utf8Of(given) : "";
     for (const Thousands& entry : THOUSANDS) {
         if (entry.text == text) {
             return entry.separator;
