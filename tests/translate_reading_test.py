@@ -172,6 +172,9 @@ CASES = [
     ("a mixed separator of nbsp with nbsp groups",
      ["--mixed", "--mixed-separator=" + NNBSP.decode(), "--group-separator=nbsp", "1"], b"",
      b"", None, 2),
+    ("a thin space between the parts, no-break spaces between groups",
+     ["--exact", "--mixed", "--mixed-separator=\u2009", "--group-separator=nbsp"],
+     "1\u00a0234\u20091/2\n".encode(), b"2469/2\n", b"", 0),
     ("a mixed separator starting with e", ["--mixed", "--mixed-separator=e", "1"], b"", b"",
      usage(b"--mixed: a mixed separator that starts with 'e', 'E' or '_' would read as part of "
            b"the whole part's digits (give another --mixed-separator)"), 2),

@@ -60,8 +60,8 @@ bool libraryTakes(const TranslateOptions& translation) {
     return reason == nullptr || std::strcmp(reason, "the options are not valid") != 0;
 }
 
-// What makes the mixed separator unreadable under these options, in words;
-// nullptr when the library reads it.
+// What makes the mixed separator unreadable under these options (which the
+// library refuses), in words; nullptr when it is something else.
 const char* mixedSeparatorFault(const TranslateOptions& translation) {
     const char first = translation.mixedSeparator.front();
     if (first == translation.decimalSeparator) {
@@ -106,12 +106,11 @@ Parsed applyReadingOption(int chosen, const char* value, Options& options, std::
                       value);
 }
 
-Parsed checkReading(Options& options, std::FILE* err) {
-    TranslateOptions& translation = options.translation;
+namespace {
+
+// Why the library refuses the options, as a usage error naming the flags.
+Parsed refusedReading(const TranslateOptions& translation, std::FILE* err) {
     const char group = translation.groupSeparator;
-    if (translation.mixed) {
-        translation.mixedSeparator = options.output.mixedSeparator;
-    }
     if (group != '\0' && group == translation.decimalSeparator) {
         return usageError(err,
                           "%s is the decimal separator: give the other with "
@@ -130,16 +129,25 @@ Parsed checkReading(Options& options, std::FILE* err) {
                           "be a group or a mixed number's whole part",
                           nullptr);
     }
+    if (const char* fault = translation.mixed ? mixedSeparatorFault(translation) : nullptr) {
+        return usageError(err, fault, nullptr);
+    }
+    return usageError(err,
+                      "--group-separator, --mixed and --mixed-separator as given can't be "
+                      "read together",
+                      nullptr);
+}
+
+} // namespace
+
+Parsed checkReading(Options& options, std::FILE* err) {
+    TranslateOptions& translation = options.translation;
+    const char group = translation.groupSeparator;
     if (translation.mixed) {
-        if (const char* fault = mixedSeparatorFault(translation)) {
-            return usageError(err, fault, nullptr);
-        }
+        translation.mixedSeparator = options.output.mixedSeparator;
     }
     if (!libraryTakes(translation)) {
-        return usageError(err,
-                          "--group-separator, --mixed and --mixed-separator as given can't be "
-                          "read together",
-                          nullptr);
+        return refusedReading(translation, err);
     }
     if (options.fieldMode() && options.blankSeparated && isFieldBlank(group)) {
         return usageError(err,
