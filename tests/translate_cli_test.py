@@ -466,7 +466,7 @@ CASES = [
     ("--denominator with --syntax=python", ["--denominator=16", "--syntax=python", "83/16",
                                             "1_000.0625"], b"", b"83/16\n16001/16\n", b"", 0),
     ("--mixed-separator without --format=mixed", ["--mixed-separator=-", "1"], b"", b"",
-     P + b"--mixed-separator needs --format=mixed\n" + TRY, 2),
+     P + b"--mixed-separator needs --format=mixed or --mixed\n" + TRY, 2),
     ("a long --mixed-separator", ["--format=mixed", "--mixed-separator=" + "x" * 17, "1"], b"",
      b"", P + b"the mixed separator '" + b"x" * 17 + b"' is longer than 16 bytes\n" + TRY, 2),
     ("an empty --mixed-separator", ["--format=mixed", "--mixed-separator=", "5.1875"], b"", b"",

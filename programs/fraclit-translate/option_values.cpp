@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "option_values.hpp"
 
+#include "reading_options.hpp"
+
 #include <fraclit/mixed.hpp>
 
 #include <charconv>
@@ -184,7 +186,7 @@ Parsed applyShapeOption(int chosen, const char* value, Options& options, std::FI
         options.output.mixedSeparator = value;
         break;
     default:
-        break;
+        return applyReadingOption(chosen, value, options, err);
     }
     return Parsed::run;
 }
@@ -461,8 +463,9 @@ Parsed checkCombination(Options& options, std::FILE* err) {
     if (!grid && (options.roundingGiven || translation.keepDenominator)) {
         return usageError(err, "--rounding and --keep-denominator need --denominator", nullptr);
     }
-    if (options.output.mixedSeparator != " " && options.output.format != OutputFormat::mixed) {
-        return usageError(err, "--mixed-separator needs --format=mixed", nullptr);
+    if (options.output.mixedSeparator != " " && options.output.format != OutputFormat::mixed &&
+        !translation.mixed) {
+        return usageError(err, "--mixed-separator needs --format=mixed or --mixed", nullptr);
     }
     if (options.output.mixedSeparator.find(options.output.terminator) != std::string_view::npos) {
         // -z's NUL can't be in an argument; a newline would split an output line
@@ -476,6 +479,10 @@ Parsed checkCombination(Options& options, std::FILE* err) {
     }
     if (!options.blankSeparated && !options.fieldMode()) {
         return usageError(err, "--delimiter needs --field", nullptr);
+    }
+    const Parsed reading = checkReading(options, err);
+    if (reading != Parsed::run) {
+        return reading;
     }
     const Parsed missing = checkMissing(options, err);
     return missing != Parsed::run ? missing : checkMixedSeparator(options, err);

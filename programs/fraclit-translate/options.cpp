@@ -2,6 +2,7 @@
 #include "options.hpp"
 
 #include "option_values.hpp"
+#include "reading_options.hpp"
 
 #include <cstring>
 #include <string_view>
@@ -35,6 +36,8 @@ const option LONG_OPTIONS[] = {
     {"method", required_argument, nullptr, METHOD},
     {"syntax", required_argument, nullptr, SYNTAX},
     {"decimal-separator", required_argument, nullptr, DECIMAL_SEPARATOR},
+    {"group-separator", required_argument, nullptr, GROUP_SEPARATOR},
+    {"mixed", no_argument, nullptr, MIXED_READ},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, HELP_OPTION},
     {"version", no_argument, nullptr, VERSION_OPTION},

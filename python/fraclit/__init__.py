@@ -17,7 +17,9 @@ inf or nan. A text is a str or bytes.
     translate_array(texts, method=...) many texts at once, into numpy arrays
 
 Each takes syntax="python" for every text fractions.Fraction(str) takes
-("+1_000.5", "1E3", "3/4") and decimal_separator="," for a decimal comma.
+("+1_000.5", "1E3", "3/4"), decimal_separator="," for a decimal comma,
+thousands="," (pandas' name) for digits in groups ("1,234.5") and
+mixed=True for mixed numbers as mixed() writes them ("5 3/16").
 
 Each scalar function returns a fractions.Fraction, which is always in lowest
 terms, and raises ValueError for a text that isn't a literal (an empty or
@@ -63,6 +65,10 @@ DecimalSeparator = Literal[_core.DECIMAL_SEPARATORS]
 Rounding = Literal[_core.ROUNDINGS]
 Fit = Literal[_core.FITS]
 MissingChoice = Literal[_core.MISSING_CHOICES]
+Thousands = Literal[_core.THOUSANDS]
+#: mixed=: True (a space between the whole part and the fraction) or the
+#: separator itself; None or False reads no mixed numbers.
+MixedChoice = Union[bool, str, None]
 
 #: translate_array's methods and the number the C interface gives each.
 METHODS: Dict[str, int] = _core.METHODS
@@ -123,7 +129,8 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
                     max_numerator: Optional[int] = None, fit: Optional[Fit] = None,
                     denominator: Optional[int] = None, rounding: Optional[Rounding] = None,
                     keep_denominator: bool = False, missing: MissingChoice = "missing",
-                    na_values: Optional[Iterable[Text]] = None, arrow: bool = False) -> Any:
+                    na_values: Optional[Iterable[Text]] = None, arrow: bool = False,
+                    thousands: Optional[Thousands] = None, mixed: MixedChoice = None) -> Any:
     """Translates many texts at once: (numerators, denominators, statuses).
 
     texts: a list or tuple of str and bytes, a numpy array of dtype U, S or
@@ -155,6 +162,9 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
     mode: the older name of method, where "default" is "continued-fraction".
     syntax, decimal_separator: as translate's ("strict" or "python", "." or
     ",").
+    thousands, mixed: as translate's: the group separator (",", ".", "'",
+    "_", " ", "\u00a0" or "\u202f", as pandas.read_csv's thousands=), and
+    mixed numbers read back (True, or their separator: "5 3/16", "2-3/8").
     threads: how many threads share a large batch (at least 16384 texts each);
     by default as many as the process may run on.
 
@@ -173,7 +183,7 @@ def translate_array(texts: Any, method: Method = "continued-fraction", max_denom
     keywords = {"method": method, "mode": mode, "max_denominator": max_denominator, "syntax": syntax,
                 "decimal_separator": decimal_separator, "max_numerator": max_numerator, "fit": fit,
                 "denominator": denominator, "rounding": rounding, "keep_denominator": keep_denominator,
-                "missing": missing, "na_values": na_values}
+                "missing": missing, "na_values": na_values, "thousands": thousands, "mixed": mixed}
     workers = _threads(threads)
     if isinstance(texts, (str, bytes)):
         raise TypeError("texts must be a sequence of texts, not one str or bytes")

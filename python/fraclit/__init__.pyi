@@ -16,6 +16,10 @@ Syntax = Literal["strict", "python"]
 DecimalSeparator = Literal[".", ","]
 #: missing=: a blank text is a missing value, or invalid.
 MissingChoice = Literal["missing", "invalid"]
+#: thousands=: the group separator, as pandas.read_csv names it.
+Thousands = Literal[",", ".", "'", "_", " ", "\u00a0", "\u202f"]
+#: mixed=: True (a space) or the separator; None or False for none.
+MixedChoice = Union[bool, str, None]
 
 __version__: str
 METHODS: Dict[str, int]
@@ -29,8 +33,22 @@ OUT_OF_MEMORY: int
 NO_MEMORY: int
 MISSING: int
 
-def translate(text: Text, *, syntax: Syntax = ..., decimal_separator: DecimalSeparator = ...) -> Fraction: ...
-def exact(text: Text, *, syntax: Syntax = ..., decimal_separator: DecimalSeparator = ...) -> Fraction: ...
+def translate(
+    text: Text,
+    *,
+    syntax: Syntax = ...,
+    decimal_separator: DecimalSeparator = ...,
+    thousands: Optional[Thousands] = ...,
+    mixed: MixedChoice = ...,
+) -> Fraction: ...
+def exact(
+    text: Text,
+    *,
+    syntax: Syntax = ...,
+    decimal_separator: DecimalSeparator = ...,
+    thousands: Optional[Thousands] = ...,
+    mixed: MixedChoice = ...,
+) -> Fraction: ...
 def approximate(
     text: Text,
     max_denominator: Optional[int] = ...,
@@ -39,6 +57,8 @@ def approximate(
     fit: Optional[Fit] = ...,
     syntax: Syntax = ...,
     decimal_separator: DecimalSeparator = ...,
+    thousands: Optional[Thousands] = ...,
+    mixed: MixedChoice = ...,
 ) -> Fraction: ...
 def grid(
     text: Text,
@@ -47,6 +67,8 @@ def grid(
     rounding: Optional[Rounding] = ...,
     syntax: Syntax = ...,
     decimal_separator: DecimalSeparator = ...,
+    thousands: Optional[Thousands] = ...,
+    mixed: MixedChoice = ...,
 ) -> Fraction: ...
 def mixed(fraction: Any, separator: str = ...) -> str: ...
 def translate_array(
@@ -66,4 +88,6 @@ def translate_array(
     missing: MissingChoice = ...,
     na_values: Optional[Iterable[Text]] = ...,
     arrow: bool = ...,
+    thousands: Optional[Thousands] = ...,
+    mixed: MixedChoice = ...,
 ) -> Any: ...

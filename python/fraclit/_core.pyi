@@ -20,12 +20,27 @@ DECIMAL_SEPARATORS: Tuple[str, ...]
 ROUNDINGS: Tuple[str, ...]
 FITS: Tuple[str, ...]
 MISSING_CHOICES: Tuple[str, ...]
+THOUSANDS: Tuple[str, ...]
 STATUS_NAMES: Tuple[str, ...]
 header_version: str
 fast_fractions: bool
 
-def translate(text: Text, *, syntax: Optional[str] = ..., decimal_separator: Optional[str] = ...) -> Fraction: ...
-def exact(text: Text, *, syntax: Optional[str] = ..., decimal_separator: Optional[str] = ...) -> Fraction: ...
+def translate(
+    text: Text,
+    *,
+    syntax: Optional[str] = ...,
+    decimal_separator: Optional[str] = ...,
+    thousands: Optional[str] = ...,
+    mixed: Union[bool, str, None] = ...,
+) -> Fraction: ...
+def exact(
+    text: Text,
+    *,
+    syntax: Optional[str] = ...,
+    decimal_separator: Optional[str] = ...,
+    thousands: Optional[str] = ...,
+    mixed: Union[bool, str, None] = ...,
+) -> Fraction: ...
 def approximate(
     text: Text,
     max_denominator: Optional[int] = ...,
@@ -34,6 +49,8 @@ def approximate(
     fit: Optional[str] = ...,
     syntax: Optional[str] = ...,
     decimal_separator: Optional[str] = ...,
+    thousands: Optional[str] = ...,
+    mixed: Union[bool, str, None] = ...,
 ) -> Fraction: ...
 def grid(
     text: Text,
@@ -42,6 +59,8 @@ def grid(
     rounding: Optional[str] = ...,
     syntax: Optional[str] = ...,
     decimal_separator: Optional[str] = ...,
+    thousands: Optional[str] = ...,
+    mixed: Union[bool, str, None] = ...,
 ) -> Fraction: ...
 def mixed(fraction: Any, separator: str = ...) -> str: ...
 def library_version() -> str: ...

@@ -57,7 +57,9 @@ def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
                      max_numerator: Optional[int] = None, fit: Optional[fraclit.Fit] = None,
                      denominator: Optional[int] = None, rounding: Optional[fraclit.Rounding] = None,
                      keep_denominator: bool = False, missing: fraclit.MissingChoice = "missing",
-                     na_values: Optional[Iterable[fraclit.Text]] = None) -> dask.dataframe.DataFrame:
+                     na_values: Optional[Iterable[fraclit.Text]] = None,
+                     thousands: Optional[fraclit.Thousands] = None,
+                     mixed: fraclit.MixedChoice = None) -> dask.dataframe.DataFrame:
     """Translates every text of a Dask Series (a DataFrame's column of str or
     bytes, of dtype object or string, nulls allowed) or a Dask Bag (of lines,
     say from dask.bag.read_text), lazily.
@@ -74,7 +76,8 @@ def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
     than the translation. Each partition is translated on one thread of its
     worker (Dask gives the parallelism); method, max_denominator, mode,
     syntax, decimal_separator, max_numerator, fit, denominator, rounding,
-    keep_denominator, missing and na_values are as translate_array's, and are
+    keep_denominator, missing, na_values, thousands and mixed are as
+    translate_array's, and are
     checked here, before anything runs, as is a Series' dtype (float is the
     TypeError translate_series gives; integers are literals, as there).
     """
@@ -85,7 +88,8 @@ def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",
                # Once through the tokens, which may be an iterator: a list for
                # the check and for every partition.
                "na_values": na_values if na_values is None or isinstance(na_values, (str, bytes))
-               else list(na_values)}
+               else list(na_values),
+               "thousands": thousands, "mixed": mixed}
     options.update(method=method, mode=mode)
     # No texts: every option checked, each value too, and nothing translated.
     fraclit.translate_array([], threads=1, **options)

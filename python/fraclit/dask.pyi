@@ -4,7 +4,8 @@ from typing import Any, Dict, Iterable, Optional, Union
 import dask.bag
 import dask.dataframe
 
-from . import DecimalSeparator, Fit, Method, MissingChoice, Mode, Rounding, Syntax, Text
+from . import (DecimalSeparator, Fit, Method, MissingChoice, MixedChoice, Mode, Rounding, Syntax, Text,
+               Thousands)
 
 COLUMNS: Dict[str, Any]
 
@@ -23,4 +24,6 @@ def translate_column(
     keep_denominator: bool = ...,
     missing: MissingChoice = ...,
     na_values: Optional[Iterable[Text]] = ...,
+    thousands: Optional[Thousands] = ...,
+    mixed: MixedChoice = ...,
 ) -> dask.dataframe.DataFrame: ...

@@ -80,13 +80,15 @@ def translate_series(series: pd.Series, method: fraclit.Method = "continued-frac
                      denominator: Optional[int] = None, rounding: Optional[fraclit.Rounding] = None,
                      keep_denominator: bool = False, missing: fraclit.MissingChoice = "missing",
                      na_values: Optional[Iterable[fraclit.Text]] = None,
-                     fractions: bool = False) -> pd.DataFrame:
+                     fractions: bool = False, thousands: Optional[fraclit.Thousands] = None,
+                     mixed: fraclit.MixedChoice = None) -> pd.DataFrame:
     """Translates every text of a pandas Series of str or bytes (dtype object
     or string, as pandas.read_csv(path, dtype=str) reads a column), with
     translate_array's options (method, max_denominator, threads, mode,
     syntax, decimal_separator, the bounded method's max_numerator and fit,
-    the grid's denominator, rounding and keep_denominator, missing and
-    na_values).
+    the grid's denominator, rounding and keep_denominator, missing,
+    na_values, thousands and mixed: pandas.read_csv(path, dtype=str) with
+    thousands="," as read_csv takes it).
 
     Gives a DataFrame with the Series' index and the columns numerator
     (Int64), denominator (UInt64), both <NA> where the status isn't ok, and
@@ -117,5 +119,5 @@ def translate_series(series: pd.Series, method: fraclit.Method = "continued-frac
         _texts_of(series), method, max_denominator, threads=threads, mode=mode, syntax=syntax,
         decimal_separator=decimal_separator, max_numerator=max_numerator, fit=fit,
         denominator=denominator, rounding=rounding, keep_denominator=keep_denominator,
-        missing=missing, na_values=na_values)
+        missing=missing, na_values=na_values, thousands=thousands, mixed=mixed)
     return frame_of(numerators, denominators, statuses, series.index, fractions)

@@ -4,7 +4,8 @@ from typing import Any, Dict, Iterable, Optional
 import numpy as np
 import pandas as pd
 
-from . import DecimalSeparator, Fit, Method, MissingChoice, Mode, Rounding, Syntax, Text
+from . import (DecimalSeparator, Fit, Method, MissingChoice, MixedChoice, Mode, Rounding, Syntax, Text,
+               Thousands)
 
 STATUS_DTYPE: pd.CategoricalDtype
 COLUMNS: Dict[str, Any]
@@ -36,4 +37,6 @@ def translate_series(
     missing: MissingChoice = ...,
     na_values: Optional[Iterable[Text]] = ...,
     fractions: bool = ...,
+    thousands: Optional[Thousands] = ...,
+    mixed: MixedChoice = ...,
 ) -> pd.DataFrame: ...

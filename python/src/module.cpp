@@ -48,6 +48,10 @@ fraclit_options cOptionsOf(const fraclit::TranslateOptions& cpp, const MissingRu
     options.missing = rule.values().blankIsInvalid ? FRACLIT_BLANK_INVALID : FRACLIT_BLANK_MISSING;
     options.missing_token_count = tokens.size();
     options.missing_tokens = tokens.empty() ? nullptr : tokens.data();
+    options.group_separator = static_cast<unsigned char>(cpp.groupSeparator);
+    options.mixed = cpp.mixed ? 1 : 0;
+    options.mixed_separator = cpp.mixedSeparator.data();
+    options.mixed_separator_length = cpp.mixedSeparator.size();
     return options;
 }
 
@@ -68,9 +72,11 @@ PYBIND11_MODULE(_core, module) {
     fraclit_use_isa(std::getenv("FRACLIT_ISA"));
     fraclit::python::defineArrow(module);
 
-    module.def("translate", &translate, py::arg("text"), py::kw_only(),
-               py::arg("syntax") = py::none(), py::arg("decimal_separator") = py::none(),
-               R"(translate(text, *, syntax="strict", decimal_separator=".") -> Fraction
+    module.def(
+        "translate", &translate, py::arg("text"), py::kw_only(), py::arg("syntax") = py::none(),
+        py::arg("decimal_separator") = py::none(), py::arg("thousands") = py::none(),
+        py::arg("mixed") = py::none(),
+        R"(translate(text, *, syntax="strict", decimal_separator=".", thousands=None, mixed=None) -> Fraction
 
 The literal's mantissa read as the nearest double and approximated by
 continued fractions to a relative tolerance of 1e-10, then scaled exactly by
@@ -84,6 +90,21 @@ syntax: "strict", the literal grammar of this package's documentation, or
 "3/4", a ratio giving n over d).
 decimal_separator: "." or ",": translate("2,5", decimal_separator=",") is
 Fraction(5, 2); the other is then no separator.
+thousands: None (the default) or the group separator between the integer
+part's digits, as pandas.read_csv's thousands=: ",", ".", "'", "_", " ",
+"\u00a0" or "\u202f" (each no-break space reads both, and the byte 0xA0 of a
+Latin-1 bytes text). Groups are three digits after a first of one to three:
+translate("1,234.5", thousands=",") is Fraction(2469, 2); a misplaced or
+doubled separator, or one after the decimal separator, is a ValueError
+with a reason that says which. A text without one reads as it would
+without the option. Not the decimal separator, nor "_" with
+syntax="python" (ValueError).
+mixed: None or False (the default); True to read mixed numbers as
+mixed() writes them, "5 3/16" and "-1 1/2" (the sign is the whole's), and
+ratios "3/4" beside the literals; or the separator between the whole part
+and the fraction as a str (mixed="-" reads "2-3/8"). Not with
+thousands=" " (ValueError), nor with a separator that starts with the
+decimal or group separator, "e", "E" or "_".
 Raises ValueError for a text that isn't a literal ("'1.2E3': not a number
 literal: ..." with the reason), OverflowError for a value whose double is
 outside -2**63 ... 2**63 - 1 or too small for a 64-bit denominator
@@ -92,15 +113,19 @@ MemoryError, TypeError for a text that is neither str nor bytes, ValueError
 for another syntax or separator. An empty or blank text is no literal here:
 ValueError, as float("") raises (translate_array, which has a status for
 it, gives it MISSING).)");
-    module.def("exact", &exact, py::arg("text"), py::kw_only(), py::arg("syntax") = py::none(),
-               py::arg("decimal_separator") = py::none(),
-               R"(exact(text, *, syntax="strict", decimal_separator=".") -> Fraction
+    module.def(
+        "exact", &exact, py::arg("text"), py::kw_only(), py::arg("syntax") = py::none(),
+        py::arg("decimal_separator") = py::none(), py::arg("thousands") = py::none(),
+        py::arg("mixed") = py::none(),
+        R"(exact(text, *, syntax="strict", decimal_separator=".", thousands=None, mixed=None) -> Fraction
 
 The literal's exact decimal value, every digit counted: what Fraction(text)
 gives for the same literal, when it fits an int64 numerator over a uint64
 denominator. exact("0.333333333") is Fraction(333333333, 1000000000).
 
-syntax and decimal_separator as translate's.
+syntax, decimal_separator, thousands and mixed as translate's:
+exact("1.234,56", decimal_separator=",", thousands=".") is
+Fraction(30864, 25).
 Raises as translate does; OverflowError when the value in lowest terms
 doesn't fit ("'1e19': out of range: its lowest terms don't fit a 64-bit
 fraction", also "1e-20").)");
@@ -108,7 +133,8 @@ fraction", also "1e-20").)");
         "approximate", &approximate, py::arg("text"), py::arg("max_denominator") = py::none(),
         py::kw_only(), py::arg("max_numerator") = py::none(), py::arg("fit") = py::none(),
         py::arg("syntax") = py::none(), py::arg("decimal_separator") = py::none(),
-        R"(approximate(text, max_denominator, *, syntax="strict", decimal_separator=".") -> Fraction
+        py::arg("thousands") = py::none(), py::arg("mixed") = py::none(),
+        R"(approximate(text, max_denominator, *, syntax="strict", decimal_separator=".", thousands=None, mixed=None) -> Fraction
 approximate(text, max_denominator=None, *, max_numerator=None, fit=None, ...) -> Fraction
 
 The fraction closest to the literal's exact value among those with a
@@ -118,7 +144,7 @@ approximate("3.14159265358979", 1000) is Fraction(355, 113).
 
 max_denominator: an int from 1 to 2**64 - 1 (ValueError below 1,
 OverflowError above).
-syntax and decimal_separator as translate's.
+syntax, decimal_separator, thousands and mixed as translate's.
 Raises as translate does; OverflowError when the closest numerator doesn't
 fit an int64 ("the closest fraction's numerator doesn't fit 64 bits").
 
@@ -135,8 +161,9 @@ when it is negative.)");
     module.def(
         "grid", &grid, py::arg("text"), py::arg("denominator"), py::kw_only(),
         py::arg("rounding") = py::none(), py::arg("syntax") = py::none(),
-        py::arg("decimal_separator") = py::none(),
-        R"(grid(text, denominator, *, rounding="half-even", syntax="strict", decimal_separator=".") -> Fraction
+        py::arg("decimal_separator") = py::none(), py::arg("thousands") = py::none(),
+        py::arg("mixed") = py::none(),
+        R"(grid(text, denominator, *, rounding="half-even", syntax="strict", decimal_separator=".", thousands=None, mixed=None) -> Fraction
 
 The multiple of 1/denominator nearest the literal's exact value (not its
 double): grid("5.19", 16) is Fraction(83, 16), the nearest sixteenth.
@@ -145,7 +172,7 @@ denominator: an int from 1 to 2**64 - 1.
 rounding: how a value between two multiples is settled: "half-even" (the
 default: the nearer, a tie to the even one, as round() of a Fraction),
 "half-up" (a tie away from zero), "down", "up" or "toward-zero".
-syntax and decimal_separator as translate's.
+syntax, decimal_separator, thousands and mixed as translate's.
 Raises as translate does; OverflowError when the numerator doesn't fit an
 int64.)");
     module.def("mixed", &mixed, py::arg("fraction"), py::arg("separator") = " ",
@@ -209,4 +236,5 @@ otherwise), an int64 numerator over a uint64 denominator of at least 1
     module.attr("NO_MEMORY") = static_cast<int>(FRACLIT_OUT_OF_MEMORY);
     module.attr("MISSING") = static_cast<int>(FRACLIT_MISSING);
     addNames(module);
+    module.attr("THOUSANDS") = thousandsWords();
 }

@@ -6,6 +6,8 @@
 #include "names.hpp"
 #include "text.hpp"
 
+#include <fraclit/mixed.hpp>
+
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -151,7 +153,9 @@ BatchArguments batchArgumentsOf(const py::kwargs& keywords) {
         {"rounding", &BatchArguments::rounding},
         {"keep_denominator", &BatchArguments::keepDenominator},
         {"missing", &BatchArguments::missing},
-        {"na_values", &BatchArguments::naValues}};
+        {"na_values", &BatchArguments::naValues},
+        {"thousands", &BatchArguments::thousands},
+        {"mixed", &BatchArguments::mixed}};
     BatchArguments given;
     for (const auto& [key, value] : keywords) {
         const auto known = [&](const auto& field) { return isWord(key, field.first); };
@@ -180,6 +184,7 @@ fraclit::TranslateOptions batchOptions(const BatchArguments& given) {
     options.denominator = optionalCountOf(given.denominator, "denominator");
     options.rounding = roundingOf(given.rounding);
     options.keepDenominator = isTrue(given.keepDenominator);
+    readingOptionsOf(options, given.thousands, given.mixed);
     return options;
 }
 
@@ -217,6 +222,121 @@ MissingRule::MissingRule(py::handle missing, py::handle naValues, fraclit::Synta
     }
     values_.tokens = views_.data();
     values_.tokenCount = views_.size();
+}
+
+namespace {
+
+// thousands='s texts and the group separator each stands for.
+struct Thousands {
+    std::string_view text;
+    char separator;
+};
+constexpr Thousands THOUSANDS[] = {{",", ','},
+                                   {".", '.'},
+                                   {"'", '\''},
+                                   {"_", '_'},
+                                   {" ", ' '},
+                                   {"\xC2\xA0", '\xA0'},
+                                   {"\xE2\x80\xAF", '\xA0'}};
+
+// The UTF-8 of a str, kept by the str itself for as long as it lives.
+std::string_view utf8Of(py::handle text) {
+    Py_ssize_t size = 0;
+    const char* bytes = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+    if (bytes == nullptr) {
+        throw py::error_already_set();
+    }
+    return {bytes, static_cast<std::size_t>(size)};
+}
+
+char thousandsOf(py::handle given) {
+    if (given.is_none()) {
+        return '\0';
+    }
+    const std::string_view text = PyUnicode_Check(given.ptr()) ? utf8Of(given) : "";
+    for (const Thousands& entry : THOUSANDS) {
+        if (entry.text == text) {
+            return entry.separator;
+        }
+    }
+    throw py::value_error("thousands must be one of ',', '.', \"'\", '_', ' ', '\\u00a0' or "
+                          "'\\u202f' (or None), not " +
+                          py::repr(given).cast<std::string>());
+}
+
+// mixed='s separator; an empty view when mixed numbers aren't read.
+std::string_view mixedOf(py::handle given) {
+    if (given.is_none() || PyBool_Check(given.ptr())) {
+        return given.ptr() == Py_True ? std::string_view(" ") : std::string_view();
+    }
+    if (!PyUnicode_Check(given.ptr())) {
+        throw py::type_error(std::string("mixed must be True, False, None or the separator as a "
+                                         "str, not ") +
+                             Py_TYPE(given.ptr())->tp_name);
+    }
+    const std::string_view separator = utf8Of(given);
+    if (!fraclit::mixedSeparatorReadable(separator)) {
+        throw py::value_error("mixed: the separator " + py::repr(given).cast<std::string>() +
+                              " would make a mixed number read as another number: it must not "
+                              "be empty or hold a digit or '/'");
+    }
+    return separator;
+}
+
+std::string quoted(char separator) {
+    return separator == '\xA0' ? std::string("a no-break space")
+                               : "'" + std::string(1, separator) + "'";
+}
+
+// Why the library refuses the options, in the keywords' terms.
+[[noreturn]] void throwReadingRefused(const fraclit::TranslateOptions& options) {
+    const char group = options.groupSeparator;
+    if (group != '\0' && group == options.decimalSeparator) {
+        throw py::value_error("thousands and decimal_separator must differ, not both " +
+                              quoted(group));
+    }
+    if (group == '_' && options.syntax == fraclit::Syntax::python) {
+        throw py::value_error("thousands='_' can't go with syntax='python', whose digit "
+                              "separator '_' already is");
+    }
+    if (group == ' ' && options.mixed) {
+        throw py::value_error("thousands=' ' can't go with mixed: in '1 234' a space could be a "
+                              "group or a mixed number's separator");
+    }
+    if (!options.mixed) {
+        throw py::value_error("thousands=" + quoted(group) + " can't be read with these options");
+    }
+    throw py::value_error(
+        "mixed: the separator " +
+        py::repr(py::str(std::string(options.mixedSeparator))).cast<std::string>() +
+        " can't be read back: it must not start with the decimal or the "
+        "group separator, 'e', 'E' or '_'");
+}
+
+} // namespace
+
+void readingOptionsOf(fraclit::TranslateOptions& options, py::handle thousands, py::handle mixed) {
+    options.groupSeparator = thousandsOf(thousands);
+    const std::string_view separator = mixedOf(mixed);
+    options.mixed = !separator.empty();
+    if (options.mixed) {
+        options.mixedSeparator = separator;
+    }
+    // The library's own check of the options as a whole, which the SQL
+    // options and the command make too.
+    const char* reason = fraclit::refusalReason("0", options);
+    if ((options.groupSeparator != '\0' || options.mixed) && reason != nullptr &&
+        std::string_view(reason) == "the options are not valid") {
+        throwReadingRefused(options);
+    }
+}
+
+py::tuple thousandsWords() {
+    py::tuple words(std::size(THOUSANDS));
+    for (std::size_t i = 0; i < std::size(THOUSANDS); ++i) {
+        words[i] = py::str(THOUSANDS[i].text.data(), THOUSANDS[i].text.size());
+    }
+    return words;
 }
 
 } // namespace fraclit_python

@@ -46,7 +46,23 @@ struct BatchArguments {
     py::object keepDenominator = py::none();
     py::object missing = py::none();
     py::object naValues = py::none();
+    py::object thousands = py::none();
+    py::object mixed = py::none();
 };
+
+// thousands= (None, or the group separator: ",", ".", "'", "_", " ",
+// "\u00a0" or "\u202f", each no-break space standing for both and for the
+// byte 0xA0) and mixed= (None or False; True for mixed numbers apart by a
+// space; or their separator as a str) into `options`, whose method, syntax
+// and decimal separator are set: TypeError for a value of another type,
+// ValueError for another text and for a combination the library can't read
+// (the group separator equal to the decimal one, "_" under syntax="python",
+// a space with mixed, a separator that would read as part of the number).
+// A str separator is viewed in place: it must outlive the options.
+void readingOptionsOf(fraclit::TranslateOptions& options, py::handle thousands, py::handle mixed);
+
+// thousands='s texts, in order, for the module's THOUSANDS.
+py::tuple thousandsWords();
 
 // The C interface numbers the roundings and fits as the C++ enumerations do.
 static_assert(static_cast<int>(fraclit::Rounding::towardZero) == FRACLIT_ROUNDING_TOWARD_ZERO &&

@@ -16,7 +16,9 @@
 namespace fraclit_python {
 namespace {
 
-py::object translateText(py::handle text, const fraclit::TranslateOptions& options) {
+py::object translateText(py::handle text, fraclit::TranslateOptions options, py::handle thousands,
+                         py::handle mixed) {
+    readingOptionsOf(options, thousands, mixed);
     std::string scratch;
     std::string_view view;
     if (!viewText(text.ptr(), view, scratch)) {
@@ -31,39 +33,45 @@ py::object translateText(py::handle text, const fraclit::TranslateOptions& optio
 
 } // namespace
 
-py::object translate(py::handle text, py::handle syntax, py::handle separator) {
+py::object translate(py::handle text, py::handle syntax, py::handle separator, py::handle thousands,
+                     py::handle mixed) {
     return translateText(text,
-                         scalarOptions(fraclit::Method::continuedFraction, 0, syntax, separator));
+                         scalarOptions(fraclit::Method::continuedFraction, 0, syntax, separator),
+                         thousands, mixed);
 }
 
-py::object exact(py::handle text, py::handle syntax, py::handle separator) {
-    return translateText(text, scalarOptions(fraclit::Method::exact, 0, syntax, separator));
+py::object exact(py::handle text, py::handle syntax, py::handle separator, py::handle thousands,
+                 py::handle mixed) {
+    return translateText(text, scalarOptions(fraclit::Method::exact, 0, syntax, separator),
+                         thousands, mixed);
 }
 
 py::object approximate(py::handle text, py::handle maxDenominator, py::handle maxNumerator,
-                       py::handle fit, py::handle syntax, py::handle separator) {
+                       py::handle fit, py::handle syntax, py::handle separator,
+                       py::handle thousands, py::handle mixed) {
     if (maxNumerator.is_none() && fit.is_none()) {
         if (maxDenominator.is_none()) {
             throw py::type_error("approximate() needs max_denominator, max_numerator or fit");
         }
         return translateText(text,
                              scalarOptions(fraclit::Method::bounded,
-                                           maxDenominatorOf(maxDenominator), syntax, separator));
+                                           maxDenominatorOf(maxDenominator), syntax, separator),
+                             thousands, mixed);
     }
     fraclit::TranslateOptions options =
         scalarOptions(fraclit::Method::bounded, optionalCountOf(maxDenominator, "max_denominator"),
                       syntax, separator);
     options.maxNumerator = optionalCountOf(maxNumerator, "max_numerator");
     options.fit = fitOf(fit);
-    return translateText(text, options);
+    return translateText(text, options, thousands, mixed);
 }
 
 py::object grid(py::handle text, py::handle denominator, py::handle rounding, py::handle syntax,
-                py::handle separator) {
+                py::handle separator, py::handle thousands, py::handle mixed) {
     fraclit::TranslateOptions options = scalarOptions(fraclit::Method::grid, 0, syntax, separator);
     options.denominator = countOf(denominator, "denominator");
     options.rounding = roundingOf(rounding);
-    return translateText(text, options);
+    return translateText(text, options, thousands, mixed);
 }
 
 // ---- Mixed numbers.

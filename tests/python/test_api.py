@@ -218,7 +218,7 @@ def test_the_fractions_are_made_without_calling_fraction_again():
 
 def test_help_reads_well():
     page = pydoc.render_doc(fraclit, renderer=pydoc.plaintext)
-    options = '*, syntax="strict", decimal_separator=".") -> Fraction'
+    options = '*, syntax="strict", decimal_separator=".", thousands=None, mixed=None) -> Fraction'
     for name in (f"translate(text, {options}", f"exact(text, {options}",
                  f"approximate(text, max_denominator, {options}", "translate_array(texts", "lowest terms",
                  "OUT_OF_RANGE", "MISSING"):

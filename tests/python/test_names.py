@@ -36,6 +36,11 @@ TYPES = {
             lambda word: fraclit.approximate("1.5", fit=word)),
     "MissingChoice": (fraclit._core.MISSING_CHOICES, lambda word: fraclit.translate_array([" "], missing=word),
                       None),
+    # The full stop groups under the decimal comma, which it may not be.
+    "Thousands": (fraclit._core.THOUSANDS,
+                  lambda word: fraclit.translate_array(["1"], thousands=word,
+                                                       decimal_separator="," if word == "." else "."),
+                  lambda word: fraclit.exact("1", thousands=word, decimal_separator="," if word == "." else ".")),
 }
 
 
