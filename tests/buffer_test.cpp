@@ -36,6 +36,15 @@ TEST(Buffer, ASizeBeyondTheAddressSpaceIsRefused) {
         EXPECT_EQ(buffer.data[0], 7u);
     }
     // A capacity already past half the most: doubling stops at the most.
+    // AddressSanitizer ends the process on a request that size rather than
+    // refusing it, so that half is left to the builds without it.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer aborts on an allocation beyond its limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer aborts on an allocation beyond its limit";
+#endif
+#endif
     Buffer<uint64_t> huge;
     huge.capacity = Buffer<uint64_t>::MOST / 2 + 1; // pretend, with no block
     huge.size = huge.capacity;
