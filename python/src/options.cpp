@@ -73,8 +73,7 @@ fraclit::TranslateOptions scalarOptions(fraclit::Method method, uint64_t maxDeno
 namespace {
 
 const Name<fraclit::Method>* methodNamed(py::handle given) {
-    for (const auto names : {methodNames(),
-                             std::span<const Name<fraclit::Method>>(MODE_NAMES)}) {
+    for (const auto names : {methodNames(), std::span<const Name<fraclit::Method>>(MODE_NAMES)}) {
         for (const Name<fraclit::Method>& entry : names) {
             if (isWord(given, entry.word)) {
                 return &entry;
