@@ -48,6 +48,7 @@ fraclit_options cOptionsOf(const fraclit::TranslateOptions& cpp, const MissingRu
     options.missing = rule.values().blankIsInvalid ? FRACLIT_BLANK_INVALID : FRACLIT_BLANK_MISSING;
     options.missing_token_count = tokens.size();
     options.missing_tokens = tokens.empty() ? nullptr : tokens.data();
+    options.unused_invalid = 1; // as the keyword checks refuse them
     return options;
 }
 

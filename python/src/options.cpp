@@ -67,6 +67,7 @@ fraclit::TranslateOptions scalarOptions(fraclit::Method method, uint64_t maxDeno
     // A Fraction is in lowest terms; only the continued fraction's pair may
     // not be.
     options.reduce = method == fraclit::Method::continuedFraction;
+    options.unusedIsInvalid = true; // the calls' keywords belong to their methods
     return options;
 }
 
@@ -179,6 +180,8 @@ fraclit::TranslateOptions batchOptions(const BatchArguments& given) {
     options.denominator = optionalCountOf(given.denominator, "denominator");
     options.rounding = roundingOf(given.rounding);
     options.keepDenominator = isTrue(given.keepDenominator);
+    // Refused above already, and by the library too, should one get past.
+    options.unusedIsInvalid = true;
     return options;
 }
 

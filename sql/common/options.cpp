@@ -341,6 +341,9 @@ int fraclit_sql_parse_options(const char* text, size_t length, fraclit_sql_optio
     const std::string_view all(text, length);
     fraclit_sql_options parsed{};
     fraclit_options_init(&parsed.translation);
+    // No item sets an option of another method (bounded:N sets its method
+    // and bound together); the library would refuse one, as every surface does.
+    parsed.translation.unused_invalid = 1;
     parsed.tokens = tokens;
     if (trimmedItem(all).empty()) {
         *options = parsed;
