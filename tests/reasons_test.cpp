@@ -134,8 +134,8 @@ TEST(Reasons, RefusalReasonGivesTheTablesWords) {
     unused.unusedIsInvalid = true;
     EXPECT_STREQ(refusalReason("1.5", unused), reasonWords(Reason::optionNotForMethod));
     EXPECT_EQ(reasonCode("1.5", unused), Reason::optionNotForMethod);
-    for (const char* text : {"1.2E3", "", "+5", "1.", "1e", "0x10", "inf", "1 2", "1,299.00",
-                             "1/2"}) {
+    for (const char* text :
+         {"1.2E3", "", "+5", "1.", "1e", "0x10", "inf", "1 2", "1,299.00", "1/2"}) {
         EXPECT_STREQ(refusalReason(text, TranslateOptions{}),
                      reasonWords(reasonCode(text, TranslateOptions{})))
             << text;
