@@ -120,17 +120,22 @@ TEST(Reasons, OneTableOfWordsNamingNoOption) {
     EXPECT_EQ(fraclit_reason_words(last + 1), nullptr);
 }
 
-// refusalReason keeps its words: the table's, but for the comma's, which
-// names the command's flag with options and no hint without.
-TEST(Reasons, RefusalReasonKeepsItsWords) {
+// refusalReason gives the table's words of the refusal's reason, with
+// options or without, the comma's too: none names a program's flag.
+TEST(Reasons, RefusalReasonGivesTheTablesWords) {
     EXPECT_STREQ(refusalReason("1,299.00", TranslateOptions{}),
-                 "',' is not allowed (write digits without grouping, or choose the decimal "
-                 "comma: --decimal-separator=,)");
-    EXPECT_STREQ(refusalReason("1,299", python()),
-                 "',' is not allowed (write digits without grouping, or choose the decimal "
-                 "comma: --decimal-separator=,)");
-    EXPECT_STREQ(refusalReason("1,299.00"), "',' is not allowed (write digits without grouping)");
-    for (const char* text : {"1.2E3", "", "+5", "1.", "1e", "0x10", "inf", "1 2"}) {
+                 reasonWords(Reason::commaNotDecimal));
+    EXPECT_STREQ(refusalReason("1,299", python()), reasonWords(Reason::commaNotDecimal));
+    EXPECT_STREQ(refusalReason("1,299.00"), reasonWords(Reason::commaNotDecimal));
+    EXPECT_STREQ(refusalReason("9223372036854775807", TranslateOptions{}), nullptr)
+        << "out of range: a literal";
+    TranslateOptions unused = withMethod(Method::exact);
+    EXPECT_STREQ(refusalReason("1.5", unused), nullptr) << "ignored without unusedIsInvalid";
+    unused.unusedIsInvalid = true;
+    EXPECT_STREQ(refusalReason("1.5", unused), reasonWords(Reason::optionNotForMethod));
+    EXPECT_EQ(reasonCode("1.5", unused), Reason::optionNotForMethod);
+    for (const char* text :
+         {"1.2E3", "", "+5", "1.", "1e", "0x10", "inf", "1 2", "1,299.00", "1/2"}) {
         EXPECT_STREQ(refusalReason(text, TranslateOptions{}),
                      reasonWords(reasonCode(text, TranslateOptions{})))
             << text;

@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"1.2E3", "the exponent marker is a lower-case 'e'"},
         RefusalCase{"+5", "a leading '+' is not allowed (write the number without it)"},
         RefusalCase{"1e+", "the exponent needs digits after the 'e'"},
-        RefusalCase{"1,299.00", "',' is not allowed (write digits without grouping)"},
+        RefusalCase{"1,299.00", "',' is not allowed (write digits without grouping; ',' is the "
+                                "decimal separator only where the decimal comma is chosen)"},
         RefusalCase{"1.", "a full stop needs digits after it (drop it, or write a 0 after it)"},
         RefusalCase{".", "a full stop needs digits after it"}, RefusalCase{"", "the text is empty"},
         RefusalCase{" \t ", "the text holds only spaces"},

@@ -185,36 +185,41 @@ CASES = [
     # The default method's out-of-range reason names the value's double and
     # the method that fits, if one does.
     ("out of range, 2^63 and --exact", [], b"9223372036854775807\n", b"out-of-range\n",
-     P + b"line 1: '9223372036854775807': out of range: its double, 2^63, doesn't fit a 64-bit "
-     b"numerator; --exact gives 9223372036854775807/1\n", 1),
+     P + b"line 1: '9223372036854775807': out of range: the value doesn't fit a 64-bit "
+     b"fraction: its double, 9223372036854775808, is outside -2^63 ... 2^63 - 1 (the exact method "
+     b"gives 9223372036854775807/1); --exact chooses it\n", 1),
     ("out of range, 2^64", ["18446744073709551615.5"], b"", b"out-of-range\n",
-     P + b"argument 1: '18446744073709551615.5': out of range: its double, 2^64, doesn't fit a "
-     b"64-bit numerator\n", 1),
+     P + b"argument 1: '18446744073709551615.5': out of range: the value doesn't fit a 64-bit "
+     b"fraction: its double, 18446744073709551616, is outside -2^63 ... 2^63 - 1\n", 1),
     ("out of range, -2^63 - 2048", ["-9223372036854777856"], b"", b"out-of-range\n",
-     P + b"argument 1: '-9223372036854777856': out of range: its double, -9223372036854777856, "
-     b"doesn't fit a 64-bit numerator\n", 1),
+     P + b"argument 1: '-9223372036854777856': out of range: the value doesn't fit a 64-bit "
+     b"fraction: its double, -9223372036854777856, is outside -2^63 ... 2^63 - 1\n", 1),
     ("out of range, 1.2e20", ["1.2e20"], b"", b"out-of-range\n",
-     P + b"argument 1: '1.2e20': out of range: its double, 1.2e+20, doesn't fit a 64-bit "
-     b"numerator\n", 1),
+     P + b"argument 1: '1.2e20': out of range: the value doesn't fit a 64-bit fraction: "
+     b"its double, 1.2e+20, is outside -2^63 ... 2^63 - 1\n", 1),
     ("out of range, small", ["5e-20", "-1e-30"], b"", b"out-of-range\nout-of-range\n",
-     P + b"argument 1: '5e-20': out of range: its double, 5e-20, needs a denominator past 64 "
-     b"bits; --max-denominator=N gives the closest fraction over at most N\n" +
-     P + b"argument 2: '-1e-30': out of range: its double, -1e-30, needs a denominator past 64 "
-     b"bits; --max-denominator=N gives the closest fraction over at most N\n", 1),
+     P + b"argument 1: '5e-20': out of range: the value doesn't fit a 64-bit fraction: its "
+     b"double, 5e-20, is too small for a 64-bit denominator; --max-denominator=N gives the closest fraction over at most N\n" +
+     P + b"argument 2: '-1e-30': out of range: the value doesn't fit a 64-bit fraction: its "
+     b"double, -1e-30, is too small for a 64-bit denominator; --max-denominator=N gives the closest fraction over at most N\n", 1),
     ("out of range, below the smallest double", ["1e-400"], b"", b"out-of-range\n",
-     P + b"argument 1: '1e-400': out of range: its value is nonzero and below the smallest "
-     b"double; --max-denominator=N gives the closest fraction over at most N\n", 1),
+     P + b"argument 1: '1e-400': out of range: the value doesn't fit a 64-bit fraction: its "
+     b"double is too small for a 64-bit denominator; --max-denominator=N gives the closest fraction over at most N\n", 1),
     ("out of range, past the largest double", ["1e400"], b"", b"out-of-range\n",
-     P + b"argument 1: '1e400': out of range: its value is past the largest double\n", 1),
+     P + b"argument 1: '1e400': out of range: the value doesn't fit a 64-bit fraction: its "
+     b"double is outside -2^63 ... 2^63 - 1\n", 1),
     ("out of range, the python syntax", ["--syntax=python", " 9_223_372_036_854_775_807 "], b"",
-     b"out-of-range\n", P + b"argument 1: ' 9_223_372_036_854_775_807 ': out of range: its "
-     b"double, 2^63, doesn't fit a 64-bit numerator; --exact gives 9223372036854775807/1\n", 1),
+     b"out-of-range\n", P + b"argument 1: ' 9_223_372_036_854_775_807 ': out of range: the value "
+     b"doesn't fit a 64-bit fraction: its double, 9223372036854775808, is outside -2^63 ... 2^63 - 1 "
+     b"(the exact method gives 9223372036854775807/1); --exact chooses it\n", 1),
     ("out of range, a decimal comma", ["--decimal-separator=,", "9223372036854775807,0"], b"",
-     b"out-of-range\n", P + b"argument 1: '9223372036854775807,0': out of range: its double, "
-     b"2^63, doesn't fit a 64-bit numerator; --exact gives 9223372036854775807/1\n", 1),
+     b"out-of-range\n", P + b"argument 1: '9223372036854775807,0': out of range: the value doesn't "
+     b"fit a 64-bit fraction: its double, 9223372036854775808, is outside -2^63 ... 2^63 - 1 (the "
+     b"exact method gives 9223372036854775807/1); --exact chooses it\n", 1),
     ("out of range, a field", ["--field=2", "-d,"], b"a,9223372036854775807.0\n",
      b"a,9223372036854775807.0\n", P + b"line 1, field 2: '9223372036854775807.0': out of range: "
-     b"its double, 2^63, doesn't fit a 64-bit numerator; --exact gives 9223372036854775807/1\n",
+     b"the value doesn't fit a 64-bit fraction: its double, 9223372036854775808, is outside -2^63 "
+     b"... 2^63 - 1 (the exact method gives 9223372036854775807/1); --exact chooses it\n",
      1),
     ("out of range, other methods keep their reasons", ["--exact", "1e-20"], b"",
      b"out-of-range\n", P + b"argument 1: '1e-20': out of range: its lowest terms don't fit a "

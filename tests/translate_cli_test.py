@@ -214,8 +214,8 @@ CASES = [
     ("failures keep their place, one spelling per status", ["1", "abc", "1.2e20", "2"], b"",
      b"1/1\ninvalid\nout-of-range\n2/1\n",
      P + b"argument 2: 'abc': " + NOT + b": a literal starts with a digit, '-' or '.'\n" +
-     P + b"argument 3: '1.2e20': out of range: its double, 1.2e+20, doesn't fit a 64-bit "
-     b"numerator\n", 1),
+     P + b"argument 3: '1.2e20': out of range: the value doesn't fit a 64-bit fraction: "
+     b"its double, 1.2e+20, is outside -2^63 ... 2^63 - 1\n", 1),
     ("--quiet", ["-q", "abc"], b"", b"invalid\n", b"", 1),
     ("--reduce", ["--reduce", "-1.25e1", "2.5e-2", "0", "2e-19", "-0"], b"",
      b"-25/2\n1/40\n0/1\n1/5000000000000000000\n0/1\n", b"", 0),
@@ -230,8 +230,9 @@ CASES = [
     ("binary junk", ["-q"], bytes(range(256)) + b"\n\xff\xfe\n", b"invalid\ninvalid\ninvalid\n",
      b"", 1),
     ("a long text is quoted in part", [BIG.decode()], b"", b"out-of-range\n",
-     P + b"argument 1: '" + b"1" * 60 + b"' (and 10 more bytes): out of range: its double, "
-     b"1.1111111111111112e+69, doesn't fit a 64-bit numerator\n", 1),
+     P + b"argument 1: '" + b"1" * 60 + b"' (and 10 more bytes): out of range: the value "
+     b"doesn't fit a 64-bit fraction: its double, 1.1111111111111112e+69, is outside -2^63 ... "
+     b"2^63 - 1\n", 1),
     ("control bytes and every non-ASCII byte are escaped in the quote", [],
      b"a\tb\x01\\\xe2\x82\xac\xff\n", b"invalid\n",
      P + b"line 1: 'a\\tb\\x01\\\\\\xe2\\x82\\xac\\xff': " + NOT +
@@ -241,8 +242,9 @@ CASES = [
     ("reason: upper-case E", [], b"1\n2\n3\n4\n1.2E3\n", b"1/1\n2/1\n3/1\n4/1\ninvalid\n",
      P + b"line 5: '1.2E3': " + NOT + b": the exponent marker is a lower-case 'e'\n", 1),
     ("reason: a comma", [], b"1\n2\n1,299.00\n", b"1/1\n2/1\ninvalid\n",
-     P + b"line 3: '1,299.00': " + NOT + b": ',' is not allowed (write digits without grouping, "
-     b"or choose the decimal comma: --decimal-separator=,)\n", 1),
+     P + b"line 3: '1,299.00': " + NOT + b": ',' is not allowed (write digits without grouping; "
+     b"',' is the decimal separator only where the decimal comma is chosen); "
+     b"--decimal-separator=, chooses it\n", 1),
     ("reason: a minus sign without a number after it", ["--", "--1", "-x", "-e5"], b"",
      b"invalid\ninvalid\ninvalid\n",
      P + b"argument 1: '--1': " + NOT + b": a '-' needs a digit or '.' after it\n" +
@@ -345,7 +347,7 @@ CASES = [
     ("--max-denominator not a number", ["--max-denominator=12x", "1"], b"", b"",
      P + b"invalid bound '12x' (1 to 18446744073709551615)\n" + TRY, 2),
     ("--exact and --max-denominator", ["--exact", "--max-denominator=3", "1"], b"", b"",
-     P + b"--exact and --max-denominator exclude each other\n" + TRY, 2),
+     P + b"--max-denominator is for the bounded method, not the exact method\n" + TRY, 2),
     # The methods by name, the syntaxes and the decimal separator.
     ("--method=exact is --exact", ["--method=exact", "0.75", "2.5e-2"], b"", b"3/4\n1/40\n", b"", 0),
     ("--method=bounded with its bound", ["--method=bounded", "--max-denominator=1000",
@@ -354,7 +356,8 @@ CASES = [
      P + b"the bounded method needs --max-denominator=N\n" + TRY, 2),
     ("--method=continued-fraction and a bound", ["--method=continued-fraction",
                                                  "--max-denominator=3", "1"], b"", b"",
-     P + b"--max-denominator goes with the bounded method only\n" + TRY, 2),
+     P + b"--max-denominator is for the bounded method, not the continued-fraction method\n" +
+     TRY, 2),
     ("--method and --exact contradict", ["--exact", "--method=continued-fraction", "1"], b"", b"",
      P + b"'continued-fraction' contradicts the method chosen before it\n" + TRY, 2),
     ("unknown method", ["--method=nearest", "1"], b"", b"",
@@ -374,11 +377,12 @@ CASES = [
      P + b"line 1: '1/0': " + NOT + b": the denominator is zero\n" +
      P + b"line 2: '1__0': " + NOT + b": a '_' stands only between two digits\n" +
      P + b"line 3: '1/2/3': " + NOT + b": a ratio is of two integers, with one '/'\n" +
-     P + b"line 4: '1,5': " + NOT + b": ',' is not allowed (write digits without grouping, or "
-     b"choose the decimal comma: --decimal-separator=,)\n", 1),
+     P + b"line 4: '1,5': " + NOT + b": ',' is not allowed (write digits without grouping; ',' "
+     b"is the decimal separator only where the decimal comma is chosen); --decimal-separator=, "
+     b"chooses it\n", 1),
     ("--syntax=python: an exponent's size costs nothing", ["--syntax=python", "1E99999999999"], b"",
-     b"out-of-range\n", P + b"argument 1: '1E99999999999': out of range: its value is past the "
-     b"largest double\n", 1),
+     b"out-of-range\n", P + b"argument 1: '1E99999999999': out of range: the value doesn't fit a "
+     b"64-bit fraction: its double is outside -2^63 ... 2^63 - 1\n", 1),
     ("--decimal-separator=,", ["--decimal-separator=,"], b"1,5\n-0,25e1\n1.5\n",
      b"3/2\n-10/4\ninvalid\n",
      P + b"line 3: '1.5': " + NOT + b": '.' is not allowed (the decimal separator is ',')\n", 1),
@@ -448,19 +452,32 @@ CASES = [
     ("an unknown fit", ["--fit=int8", "1"], b"", b"",
      P + b"unknown type 'int8' for --fit (int32, uint32 or int16)\n" + TRY, 2),
     ("--rounding without --denominator", ["--rounding=up", "1"], b"", b"",
-     P + b"--rounding and --keep-denominator need --denominator\n" + TRY, 2),
+     P + b"--rounding is for the grid method, not the continued-fraction method "
+     b"(--denominator=D chooses the grid method)\n" + TRY, 2),
     ("--denominator with a bound", ["--denominator=2", "--fit=int16", "1"], b"", b"",
-     P + b"--denominator excludes --max-denominator, --max-numerator, --fit and methods other "
-     b"than grid\n" + TRY, 2),
+     P + b"--denominator is for the grid method, not the bounded method\n" + TRY, 2),
     ("--exact with --denominator", ["--exact", "--denominator=2", "1"], b"", b"",
-     P + b"--denominator excludes --max-denominator, --max-numerator, --fit and methods other "
-     b"than grid\n" + TRY, 2),
+     P + b"--denominator is for the grid method, not the exact method\n" + TRY, 2),
     ("--method=grid without --denominator", ["--method=grid", "1"], b"", b"",
      P + b"the grid method needs --denominator=D\n" + TRY, 2),
     ("--method=grid with --denominator", ["--method=grid", "--denominator=4", "0.3"], b"",
      b"1/4\n", b"", 0),
     ("--fit with --exact", ["--exact", "--fit=int32", "1"], b"", b"",
-     P + b"--max-numerator and --fit go with the bounded method only\n" + TRY, 2),
+     P + b"--fit is for the bounded method, not the exact method\n" + TRY, 2),
+    # Each option another method reads is refused by its flag, whatever chose the method.
+    ("--keep-denominator without --denominator", ["--keep-denominator", "1"], b"", b"",
+     P + b"--keep-denominator is for the grid method, not the continued-fraction method "
+     b"(--denominator=D chooses the grid method)\n" + TRY, 2),
+    ("--rounding at its default with a bound", ["--max-denominator=5", "--rounding=half-even", "1"],
+     b"", b"", P + b"--rounding is for the grid method, not the bounded method\n" + TRY, 2),
+    ("--max-numerator under --method=grid", ["--method=grid", "--denominator=4",
+                                             "--max-numerator=9", "1"], b"", b"",
+     P + b"--max-numerator is for the bounded method, not the grid method\n" + TRY, 2),
+    ("--denominator under --method=bounded", ["--method=bounded", "--max-denominator=9",
+                                              "--denominator=4", "1"], b"", b"",
+     P + b"--denominator is for the grid method, not the bounded method\n" + TRY, 2),
+    ("--fit=none is no type: --fit left out is", ["--fit=none", "1"], b"", b"",
+     P + b"unknown type 'none' for --fit (int32, uint32 or int16)\n" + TRY, 2),
     ("--method=bounded with --fit alone", ["--method=bounded", "--fit=int16", "3.14159265358979"],
      b"", b"355/113\n", b"", 0),
     ("--denominator with --syntax=python", ["--denominator=16", "--syntax=python", "83/16",
@@ -507,8 +524,8 @@ CASES = [
      P + b"line 2, field 2: 'x': " + NOT + b": a literal starts with a digit, '-' or '.'\n", 1),
     ("--field, a delimiter inside quotes", ["--field=2-3", "-d,"], b'a,"1,299.00",1.5\n"x,""y""",2,3\n',
      b'a,"1,299.00",3/2\n"x,""y""",2/1,3/1\n', P + b"line 1, field 2: '1,299.00': " + NOT +
-     b": ',' is not allowed (write digits without grouping, or choose the decimal comma: "
-     b"--decimal-separator=,)\n", 1),
+     b": ',' is not allowed (write digits without grouping; ',' is the decimal separator only "
+     b"where the decimal comma is chosen); --decimal-separator=, chooses it\n", 1),
     ("--field, an unclosed quote runs to the line's end", ["--field=2", "-d,"], b'"a,1.5\n',
      b'"a,1.5\n', P + b"warning: field 2 was on no line: every line was passed through as it "
      b"was (fields end at ',', but not inside double quotes)\n", 0),
@@ -518,8 +535,8 @@ CASES = [
      b"a,1.2.3\nb,1.2E3\nc,1.2e20\n", b"a,1.2.3\nb,1.2E3\nc,1.2e20\n",
      P + b"line 1, field 2: '1.2.3': " + NOT + b": unexpected characters after the number\n" +
      P + b"line 2, field 2: '1.2E3': " + NOT + b": the exponent marker is a lower-case 'e'\n" +
-     P + b"line 3, field 2: '1.2e20': out of range: its double, 1.2e+20, doesn't fit a 64-bit "
-     b"numerator\n", 1),
+     P + b"line 3, field 2: '1.2e20': out of range: the value doesn't fit a 64-bit fraction: "
+     b"its double, 1.2e+20, is outside -2^63 ... 2^63 - 1\n", 1),
     ("--field, a CRLF line keeps its CR", ["--field=2", "-d,"], b"a,1.5\r\nb,2\r\n",
      b"a,3/2\r\nb,2/1\r\n", b"", 0),
     ("--field of arguments", ["--field=2", "-d,", "a,1.5"], b"", b"a,3/2\n", b"", 0),
@@ -616,8 +633,8 @@ CASES = [
      b"a,1/1\n", P + b"line 2, field 2: 'x': " + NOT +
      b": a literal starts with a digit, '-' or '.'\n", 1),
     ("--invalid=warn", ["--invalid=warn", "1", "1e99"], b"", b"1/1\nout-of-range\n",
-     P + b"argument 2: '1e99': out of range: its double, 1e+99, doesn't fit a 64-bit "
-     b"numerator\n", 0),
+     P + b"argument 2: '1e99': out of range: the value doesn't fit a 64-bit fraction: its "
+     b"double, 1e+99, is outside -2^63 ... 2^63 - 1\n", 0),
     ("--invalid=ignore", ["--invalid=ignore", "1", "x"], b"", b"1/1\ninvalid\n", b"", 0),
     ("--invalid=warn --quiet", ["--invalid=warn", "-q", "x"], b"", b"invalid\n", b"", 0),
     ("--invalid of another mode", ["--invalid=skip"], b"", b"",

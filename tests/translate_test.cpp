@@ -260,8 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxCase{"1e_5", '.', INVALID, NONE, "a '_' stands only between two digits"},
         SyntaxCase{"1/2_", '.', INVALID, NONE, "a '_' stands only between two digits"},
         SyntaxCase{"1,5", '.', INVALID, NONE,
-                   "',' is not allowed (write digits without grouping, or choose the decimal "
-                   "comma: --decimal-separator=,)"},
+                   "',' is not allowed (write digits without grouping; ',' is the decimal "
+                   "separator only where the decimal comma is chosen)"},
         SyntaxCase{"1.5", ',', INVALID, NONE, "'.' is not allowed (the decimal separator is ',')"},
         SyntaxCase{".", '.', INVALID, NONE, "a full stop needs a digit before or after it"},
         SyntaxCase{"-,", ',', INVALID, NONE, "a decimal comma needs a digit before or after it"},
@@ -308,14 +308,14 @@ TEST(PythonRatio, EachMethod) {
     EXPECT_EQ(results[2], (Fraction{10, 1}));
 }
 
-// The strict syntax keeps its words, and with options a comma's names the
-// decimal comma.
+// The strict syntax's words, with options or without, are the table's: a
+// comma's say the decimal comma is to be chosen, and name no flag.
 TEST(StrictReasons, WithOptionsNameTheDecimalComma) {
     TranslateOptions options;
-    EXPECT_STREQ(refusalReason("1,299.00"), "',' is not allowed (write digits without grouping)");
-    EXPECT_STREQ(refusalReason("1,299.00", options),
-                 "',' is not allowed (write digits without grouping, or choose the decimal "
-                 "comma: --decimal-separator=,)");
+    constexpr const char* COMMA = "',' is not allowed (write digits without grouping; ',' is the "
+                                  "decimal separator only where the decimal comma is chosen)";
+    EXPECT_STREQ(refusalReason("1,299.00"), COMMA);
+    EXPECT_STREQ(refusalReason("1,299.00", options), COMMA);
     EXPECT_STREQ(refusalReason("3/4", options), "a ratio 'n/d' is read only in the python syntax");
     EXPECT_EQ(refusalReason("1.5", options), nullptr);
     options.decimalSeparator = ',';

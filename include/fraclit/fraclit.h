@@ -308,10 +308,11 @@ FRACLIT_EXPORT size_t fraclit_translate_batch(const char* data, const int64_t* o
                                               uint8_t* statuses) FRACLIT_NOEXCEPT;
 
 /* Why fraclit_translate_with refuses the text under `options` (NULL: the
- * defaults), in the words the command fraclit-translate and the Python
- * module give ("the exponent marker is a lower-case 'e'" for "1.2E3" in the
- * strict syntax); NULL when the text isn't refused (an out-of-range literal
- * is not refused). Never allocates; the text is static. */
+ * defaults), in the one table's words (fraclit_reason_words of its
+ * fraclit_reason_code), which name no program's option: "the exponent
+ * marker is a lower-case 'e'" for "1.2E3" in the strict syntax; NULL when
+ * the text isn't refused (an out-of-range literal is not refused). Never
+ * allocates; the text is static. */
 FRACLIT_EXPORT const char* fraclit_refusal_reason(const char* text, size_t length,
                                                   const fraclit_options* options) FRACLIT_NOEXCEPT;
 

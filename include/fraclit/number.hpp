@@ -122,7 +122,10 @@ struct TranslateOptions {
     bool keepDenominator = false;
     Fit fit = Fit::none; // for Method::bounded: both parts fit this type
     // Options set for another method (unusedOption) make the options invalid:
-    // every text invalid. Off by default, where they are ignored.
+    // every text invalid. fraclit-translate, the Python module and the SQL
+    // functions set it (each refuses such an option first, in its own
+    // terms). Off by default, where they are ignored, as they were before
+    // the field was added: a caller's options keep their results.
     bool unusedIsInvalid = false;
     // The group separator among the integer part's digits, opt in: '\0'
     // (none, the default), ',', '.', '\'', '_' (not under Syntax::python,
@@ -358,25 +361,23 @@ FRACLIT_EXPORT std::size_t translate(const std::string_view* texts, std::size_t 
                                                         uint64_t maxDenominator) noexcept;
 
 // Why translate(text, options) refuses `text`, in words, from the same
-// reading that refuses it; nullptr when it doesn't (also for an out-of-range
-// literal, which is a literal), and for invalid options "the options are
-// not valid". The words are those refusalReason gives under the strict
-// syntax, plus the python syntax's own (a '_' not between digits, a zero
-// denominator, a second '/') and, where the separator is a full stop and a
-// comma is seen, a hint to choose the decimal comma. With a group separator:
-// "a group separator is misplaced (...)", "... is doubled", "... is not
-// allowed after the decimal separator", and under Syntax::python "a '_' is
-// not allowed among digits in groups". With mixed numbers: "a mixed
-// number's fraction n/d is below one (n less than d)" for "5 17/16", "a mixed
-// number's sign stands before its whole part, not its fraction" for
-// "5 -1/2", "the denominator is zero" for "5 1/0", and "a mixed number's
-// whole part and separator need a fraction n/d after them" for "5 3".
+// reading that refuses it: reasonWords(reasonCode(text, options)) where that
+// is a refusal; nullptr when it isn't (also for an out-of-range literal,
+// which is a literal), and for invalid options "the options are not valid"
+// (or, with unusedIsInvalid, "an option is set that the chosen method
+// doesn't read"). The words are the one table's, which name no program's
+// option: the strict syntax's, the python syntax's own (a '_' not between
+// digits, a zero denominator, a second '/') and, where the separator is a
+// full stop and a comma is seen, that the decimal comma is to be chosen;
+// with a group separator or mixed numbers, their reasons (groupMisplaced ...
+// mixedFractionNotBelowOne).
 [[nodiscard]] FRACLIT_EXPORT const char* refusalReason(std::string_view text,
                                                        const TranslateOptions& options) noexcept;
 
 // Why `text` is not a literal, in words, for a diagnostic that quotes it:
 // "the exponent marker is a lower-case 'e'" for "1.2E3", "',' is not allowed
-// (write digits without grouping)" for "1,299.00", and likewise for a NUL
+// (write digits without grouping; ',' is the decimal separator only where
+// the decimal comma is chosen)" for "1,299.00", and likewise for a NUL
 // byte, an empty text or one of spaces only, a byte that isn't ASCII, inf or
 // nan, hexadecimal, a leading '+', inner spaces, a full stop without digits
 // after it, an exponent without digits and trailing characters: the first

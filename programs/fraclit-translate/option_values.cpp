@@ -102,15 +102,6 @@ FieldListResult parseFieldList(std::string_view list, Array<FieldRange>& fields,
     return FieldListResult::ok;
 }
 
-struct MethodName {
-    const char* name;
-    Method method;
-};
-constexpr MethodName METHOD_NAMES[] = {{"continued-fraction", Method::continuedFraction},
-                                       {"exact", Method::exact},
-                                       {"bounded", Method::bounded},
-                                       {"grid", Method::grid}};
-
 // --exact and --method each choose the method; two that differ contradict.
 Parsed chooseMethod(Options& options, Method method, const char* given, std::FILE* err) {
     if (options.methodGiven && options.translation.method != method) {
@@ -121,14 +112,35 @@ Parsed chooseMethod(Options& options, Method method, const char* given, std::FIL
     return Parsed::run;
 }
 
-// The index of `value` among `names`; the count of names when it isn't one.
-template <std::size_t Count>
-std::size_t nameIndex(const char* const (&names)[Count], const char* value) {
-    std::size_t i = 0;
-    while (i < Count && std::strcmp(value, names[i]) != 0) {
-        ++i;
+// The library's names of an enumeration's values from `first` on, as
+// "a, b, c or d", into `list`.
+template <typename Enum>
+const char* namesOf(const char* (*name)(Enum) noexcept, int first, char (&list)[128]) {
+    std::size_t length = 0;
+    list[0] = '\0';
+    for (int i = first; name(static_cast<Enum>(i)) != nullptr; ++i) {
+        const bool last = name(static_cast<Enum>(i + 1)) == nullptr;
+        const char* between = i == first ? "" : last ? " or " : ", ";
+        const int written = std::snprintf(list + length, sizeof list - length, "%s%s", between,
+                                          name(static_cast<Enum>(i)));
+        length += written > 0 ? static_cast<std::size_t>(written) : 0;
+        if (length >= sizeof list) {
+            break;
+        }
     }
-    return i;
+    return list;
+}
+
+// A value that is no name of the library's table: `format` has a %s for
+// the value and one for the names.
+template <typename Enum>
+Parsed unknownName(std::FILE* err, const char* format, const char* value,
+                   const char* (*name)(Enum) noexcept, int first) {
+    char list[128];
+    std::fprintf(err, "%s: ", PROGRAM);
+    std::fprintf(err, format, value, namesOf(name, first, list));
+    std::fprintf(err, "\n%s%s", USAGE, TRY);
+    return Parsed::usageError;
 }
 
 // The grid's and both bounds' options into `translation`.
@@ -140,36 +152,24 @@ Parsed applyShapeOption(int chosen, const char* value, Options& options, std::FI
             return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value);
         }
         break;
-    case FIT: {
-        static constexpr const char* NAMES[] = {"int32", "uint32", "int16"};
-        static constexpr Fit FITS[] = {Fit::int32, Fit::uint32, Fit::int16};
-        const std::size_t i = nameIndex(NAMES, value);
-        if (i == std::size(NAMES)) {
-            return usageError(err, "unknown type '%s' for --fit (int32, uint32 or int16)", value);
+    case FIT:
+        // --fit=none is the default, given by leaving --fit out.
+        if (!fitByName(value, translation.fit) || translation.fit == Fit::none) {
+            translation.fit = Fit::none;
+            return unknownName(err, "unknown type '%s' for --fit (%s)", value, fitName, 1);
         }
-        translation.fit = FITS[i];
         break;
-    }
     case DENOMINATOR:
         if (!parseCount(value, UINT64_MAX, translation.denominator)) {
             return usageError(err, "invalid denominator '%s' (1 to 18446744073709551615)", value);
         }
         break;
-    case ROUNDING: {
-        static constexpr const char* NAMES[] = {"half-even", "half-up", "down", "up",
-                                                "toward-zero"};
-        static constexpr Rounding ROUNDINGS[] = {Rounding::halfEven, Rounding::halfUp,
-                                                 Rounding::down, Rounding::up,
-                                                 Rounding::towardZero};
-        const std::size_t i = nameIndex(NAMES, value);
-        if (i == std::size(NAMES)) {
-            return usageError(
-                err, "unknown rounding '%s' (half-even, half-up, down, up or toward-zero)", value);
+    case ROUNDING:
+        if (!roundingByName(value, translation.rounding)) {
+            return unknownName(err, "unknown rounding '%s' (%s)", value, roundingName, 0);
         }
-        translation.rounding = ROUNDINGS[i];
         options.roundingGiven = true;
         break;
-    }
     case KEEP_DENOMINATOR:
         translation.keepDenominator = true;
         break;
@@ -319,24 +319,21 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
         break;
     case EXACT:
         return chooseMethod(options, Method::exact, "--exact", err);
-    case METHOD:
-        for (const MethodName& method : METHOD_NAMES) {
-            if (std::strcmp(value, method.name) == 0) {
-                return chooseMethod(options, method.method, value, err);
-            }
+    case METHOD: {
+        Method method{};
+        if (!methodByName(value, method)) {
+            return unknownName(err, "unknown method '%s' (%s)", value, methodName, 0);
         }
-        return usageError(err, "unknown method '%s' (continued-fraction, exact, bounded or grid)",
-                          value);
+        return chooseMethod(options, method, value, err);
+    }
     case MAX_DENOMINATOR:
         if (!parseCount(value, UINT64_MAX, options.translation.maxDenominator)) {
             return usageError(err, "invalid bound '%s' (1 to 18446744073709551615)", value);
         }
         break;
     case SYNTAX:
-        if (std::strcmp(value, "strict") == 0 || std::strcmp(value, "python") == 0) {
-            options.translation.syntax = value[0] == 's' ? Syntax::strict : Syntax::python;
-        } else {
-            return usageError(err, "unknown syntax '%s' (strict or python)", value);
+        if (!syntaxByName(value, options.translation.syntax)) {
+            return unknownName(err, "unknown syntax '%s' (%s)", value, syntaxName, 0);
         }
         break;
     case DECIMAL_SEPARATOR:
@@ -424,47 +421,85 @@ Parsed applyOption(int chosen, const char* value, Options& options, std::FILE* e
     return Parsed::run;
 }
 
-// The combinations that exclude each other.
-Parsed checkCombination(Options& options, std::FILE* err) {
+namespace {
+
+// The flag of an options field that only some methods read, and the method
+// that reads it.
+struct FieldFlag {
+    const char* flag;
+    Method method;
+};
+
+FieldFlag flagOf(OptionField field) {
+    switch (field) {
+    case OptionField::maxNumerator:
+        return {"--max-numerator", Method::bounded};
+    case OptionField::fit:
+        return {"--fit", Method::bounded};
+    case OptionField::denominator:
+        return {"--denominator", Method::grid};
+    case OptionField::rounding:
+        return {"--rounding", Method::grid};
+    case OptionField::keepDenominator:
+        return {"--keep-denominator", Method::grid};
+    default:
+        return {"--max-denominator", Method::bounded};
+    }
+}
+
+// A flag given for another method than the one chosen: "--fit is for the
+// bounded method, not the exact method", and where no method was chosen,
+// the flag that would have chosen the grid.
+Parsed notForMethod(const Options& options, OptionField field, std::FILE* err) {
+    const FieldFlag owner = flagOf(field);
+    const Method method = options.translation.method;
+    std::fprintf(err, "%s: %s is for the %s method, not the %s method", PROGRAM, owner.flag,
+                 methodName(owner.method), methodName(method));
+    if (!options.methodGiven && method == Method::continuedFraction) {
+        std::fputs(" (--denominator=D chooses the grid method)", err);
+    }
+    std::fprintf(err, "\n%s%s", USAGE, TRY);
+    return Parsed::usageError;
+}
+
+// The method the options imply where none is given (a bound chooses the
+// bounded method, --denominator the grid), then every option that the
+// method doesn't read refused, and the method's own required.
+Parsed checkMethod(Options& options, std::FILE* err) {
     TranslateOptions& translation = options.translation;
-    if (translation.maxDenominator != 0 && options.methodGiven &&
-        translation.method != Method::bounded) {
-        return usageError(err,
-                          translation.method == Method::exact
-                              ? "--exact and --max-denominator exclude each other"
-                              : "--max-denominator goes with the bounded method only",
-                          nullptr);
-    }
     const bool pair = translation.maxNumerator != 0 || translation.fit != Fit::none;
-    if (pair && options.methodGiven && translation.method != Method::bounded) {
-        return usageError(err, "--max-numerator and --fit go with the bounded method only",
-                          nullptr);
-    }
-    if (translation.maxDenominator != 0 || pair) {
+    if (!options.methodGiven && (translation.maxDenominator != 0 || pair)) {
         translation.method = Method::bounded;
+    } else if (!options.methodGiven && translation.denominator != 0) {
+        translation.method = Method::grid;
+    }
+    // Every inapplicable option is refused here; the library refuses them
+    // too (every text invalid), should one ever get past.
+    translation.unusedIsInvalid = true;
+    if (const OptionField field = unusedOption(translation); field != OptionField::none) {
+        return notForMethod(options, field, err);
+    }
+    if (options.roundingGiven && translation.method != Method::grid) {
+        return notForMethod(options, OptionField::rounding, err); // --rounding=half-even
     }
     if (translation.method == Method::bounded && translation.maxDenominator == 0 && !pair) {
         return usageError(err, "the bounded method needs --max-denominator=N", nullptr);
     }
-    const bool grid = translation.denominator != 0;
-    if (grid && (translation.method == Method::bounded ||
-                 (options.methodGiven && translation.method != Method::grid))) {
-        return usageError(err,
-                          "--denominator excludes --max-denominator, --max-numerator, --fit and "
-                          "methods other than grid",
-                          nullptr);
-    }
-    if (grid) {
-        translation.method = Method::grid;
-    }
-    if (translation.method == Method::grid && !grid) {
+    if (translation.method == Method::grid && translation.denominator == 0) {
         return usageError(err, "the grid method needs --denominator=D", nullptr);
     }
-    if (!grid && (options.roundingGiven || translation.keepDenominator)) {
-        return usageError(err, "--rounding and --keep-denominator need --denominator", nullptr);
+    return Parsed::run;
+}
+
+} // namespace
+
+// The combinations that exclude each other.
+Parsed checkCombination(Options& options, std::FILE* err) {
+    if (const Parsed method = checkMethod(options, err); method != Parsed::run) {
+        return method;
     }
     if (options.output.mixedSeparator != " " && options.output.format != OutputFormat::mixed &&
-        !translation.mixed) {
+        !options.translation.mixed) {
         return usageError(err, "--mixed-separator needs --format=mixed or --mixed", nullptr);
     }
     if (options.output.mixedSeparator.find(options.output.terminator) != std::string_view::npos) {

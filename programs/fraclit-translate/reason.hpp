@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// fraclit-translate's diagnostics: the input quoted, and the reason a text
-// the library refused is not a literal. The library alone decides what is a
-// literal; these only explain a refusal after the fact.
+// fraclit-translate's diagnostics: the input quoted, and the library's
+// reason a text gives no value, with the command's flags as its hint. The
+// library alone decides what is a literal and words why; these only add
+// the flag.
 #ifndef FRACLIT_TRANSLATE_REASON_HPP
 #define FRACLIT_TRANSLATE_REASON_HPP
 
@@ -34,15 +35,19 @@ inline constexpr std::size_t QUOTED_BYTES = 60;
 void putQuoted(Message& message, std::string_view text) noexcept;
 
 // Why `text` is not a literal under `options`, in the library's words
-// (refusalReason), but for an empty text or one of blanks, which `what`
-// names ("line", "field", "argument"). Nothing when no fault is found.
+// (describeReason), but for an empty text or one of blanks, which `what`
+// names ("line", "field", "argument"); after them the command's own hint
+// where a flag reads the text ("; --decimal-separator=, chooses it" for a
+// comma). Nothing when no fault is found.
 void putReason(Message& message, std::string_view text, const char* what,
                const TranslateOptions& options) noexcept;
 
 // Why `text`, a literal, is out of range under `options`, after "out of
-// range: ". Under the continued-fraction method that names the value's
-// double (2^63 for 9223372036854775807, 1.2e+20, 5e-20) and, when another
-// method fits it, that method ("--exact gives 9223372036854775807/1").
+// range: ", in the library's words (describeReason: under the
+// continued-fraction method they name the value's double and the exact
+// method's fraction when it has one), then the flag that gives it a value:
+// "; --exact chooses it", or for a value too small for 64 bits
+// "; --max-denominator=N gives the closest fraction over at most N".
 void putOutOfRange(Message& message, std::string_view text,
                    const TranslateOptions& options) noexcept;
 

@@ -36,7 +36,24 @@ def _frame_of_lines(lines: Any, first: int, options: Dict[str, Any]) -> pd.DataF
     # fraclit-translate does. One thread: Dask runs partitions side by side
     # already.
     texts = pd.Series(list(lines), dtype=object, index=pd.RangeIndex(first, first + len(lines)))
-    return translate_series(texts, threads=1, **options)
+    return _translate_partition(texts, options, "the Bag's element")
+
+
+def _translate_partition(texts: pd.Series, options: Dict[str, Any], element: str) -> pd.DataFrame:
+    """translate_series of one partition; a TypeError for an element that
+    isn't a text names the element by its row label, its place in the whole
+    collection (translate_array's own names its place in the partition)."""
+    from .pandas import translate_series
+
+    try:
+        return translate_series(texts, threads=1, **options)
+    except TypeError as error:
+        index = getattr(error, "index", None)
+        if not isinstance(index, int) or not 0 <= index < len(texts):
+            raise
+        item = texts.iloc[index]
+        raise TypeError(f"{element} {texts.index[index]!r} must be str or bytes, not "
+                        f"{type(item).__name__}") from error
 
 
 def _end_of(first: int, lines: Any) -> int:
@@ -45,9 +62,7 @@ def _end_of(first: int, lines: Any) -> int:
 
 
 def _frame_of_series(texts: pd.Series, options: Dict[str, Any]) -> pd.DataFrame:
-    from .pandas import translate_series
-
-    return translate_series(texts, threads=1, **options)
+    return _translate_partition(texts, options, "the element labelled")
 
 
 def translate_column(texts: Any, method: fraclit.Method = "continued-fraction",

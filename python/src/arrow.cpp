@@ -312,6 +312,9 @@ py::object translateArrow(const py::object& source, int32_t method, uint64_t max
     options.denominator = denominator;
     options.rounding = rounding;
     options.keep_denominator = keepDenominator ? 1 : 0;
+    // An option the method doesn't read makes every text invalid, as the
+    // keyword checks refuse it.
+    options.unused_invalid = 1;
     return translateArrowWith(source, options, arrow);
 }
 

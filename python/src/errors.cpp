@@ -21,35 +21,27 @@ std::string quoted(PyObject* text) {
     return py::repr(shown).cast<std::string>();
 }
 
-// Why a literal's value is out of range, in the words of fraclit-translate's
-// diagnostics, for each method.
-const char* outOfRangeReason(const fraclit::TranslateOptions& options) {
-    switch (options.method) {
-    case fraclit::Method::exact:
-        return "its lowest terms don't fit a 64-bit fraction";
-    case fraclit::Method::bounded:
-        if (options.fit == fraclit::Fit::uint32) {
-            return "it is negative or beyond the numerator bound";
-        }
-        if (options.maxNumerator != 0 || options.fit != fraclit::Fit::none) {
-            return "its magnitude is beyond the numerator bound";
-        }
-        return "the closest fraction's numerator doesn't fit 64 bits";
-    case fraclit::Method::grid:
-        return "the nearest multiple's numerator doesn't fit 64 bits";
+// The library's words for why `view` gives no value under `options`
+// (describeReason), then the module's own hint: the keyword or function
+// that reads the text, or gives it a value.
+std::string reasonOf(std::string_view view, const fraclit::TranslateOptions& options) {
+    std::string words(fraclit::describeReason(view, options, nullptr, 0), '\0');
+    fraclit::describeReason(view, options, words.data(), words.size() + 1);
+    fraclit::TranslateOptions exact = options;
+    exact.method = fraclit::Method::exact;
+    const bool exactFits = fraclit::translate(view, exact).status == fraclit::NumberStatus::ok;
+    switch (fraclit::reasonCode(view, options)) {
+    case fraclit::Reason::commaNotDecimal:
+        return words + "; decimal_separator=\",\" chooses it";
+    case fraclit::Reason::doubleOutsideRange:
+        return exactFits ? words + "; fraclit.exact() chooses it" : words;
+    case fraclit::Reason::doubleTooSmall:
+        return words + (exactFits ? "; fraclit.exact() chooses it"
+                                  : "; fraclit.approximate(text, max_denominator=N) gives the "
+                                    "closest fraction over at most N");
     default:
-        return "the value doesn't fit a 64-bit fraction";
+        return words;
     }
-}
-
-// A refusal reason with the keyword argument where the library's words name
-// the command's option.
-std::string inPythonTerms(std::string reason) {
-    constexpr std::string_view option = "--decimal-separator=,";
-    if (const std::size_t at = reason.find(option); at != std::string::npos) {
-        reason.replace(at, option.size(), "decimal_separator=\",\"");
-    }
-    return reason;
 }
 
 } // namespace
@@ -59,7 +51,7 @@ std::string inPythonTerms(std::string reason) {
                                const fraclit::TranslateOptions& options) {
     switch (status) {
     case fraclit::NumberStatus::outOfRange: {
-        const std::string message = quoted(text) + ": out of range: " + outOfRangeReason(options);
+        const std::string message = quoted(text) + ": out of range: " + reasonOf(view, options);
         PyErr_SetString(PyExc_OverflowError, message.c_str());
         break;
     }
@@ -68,9 +60,8 @@ std::string inPythonTerms(std::string reason) {
         break;
     default: {
         std::string message = quoted(text) + ": not a number literal";
-        if (const char* reason = fraclit::refusalReason(view, options)) {
-            message += ": ";
-            message += inPythonTerms(reason);
+        if (fraclit::reasonCode(view, options) != fraclit::Reason::none) {
+            message += ": " + reasonOf(view, options);
         }
         PyErr_SetString(PyExc_ValueError, message.c_str());
         break;

@@ -12,9 +12,10 @@ namespace py = pybind11;
 
 namespace fraclit_python {
 
-// Raises the status's exception for `text`, whose bytes are `view` (for the
-// reason a refused one is not a literal): OverflowError, MemoryError or
-// ValueError.
+// Raises the status's exception for `text`, whose bytes are `view`:
+// OverflowError, MemoryError or ValueError, with the library's reason
+// (describeReason) and the module's keyword as its hint
+// ('; decimal_separator="," chooses it').
 [[noreturn]] void throwFailure(PyObject* text, std::string_view view, fraclit::NumberStatus status,
                                const fraclit::TranslateOptions& options);
 

@@ -52,6 +52,7 @@ fraclit_options cOptionsOf(const fraclit::TranslateOptions& cpp, const MissingRu
     options.mixed = cpp.mixed ? 1 : 0;
     options.mixed_separator = cpp.mixedSeparator.data();
     options.mixed_separator_length = cpp.mixedSeparator.size();
+    options.unused_invalid = 1; // as the keyword checks refuse them
     return options;
 }
 

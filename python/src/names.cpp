@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The one table of the words the module takes and gives, as attributes.
+// The words the module takes and gives, from the library's names table, as
+// attributes.
 #include "names.hpp"
 
 #include <fraclit/fraclit.h>
 
 #include <string>
+#include <vector>
 
 namespace fraclit_python {
 namespace {
@@ -35,17 +37,53 @@ template <typename Value> py::tuple wordTupleOf(std::span<const Name<Value>> nam
     return words;
 }
 
-constexpr bool statusesInOrder() {
-    for (std::size_t i = 0; i < std::size(STATUS_NAMES); ++i) {
-        if (static_cast<std::size_t>(STATUS_NAMES[i].value) != i) {
-            return false;
-        }
+// The values from `first` on that `name` names, up to the first without a
+// name.
+template <typename Value>
+std::vector<Name<Value>> tableOf(const char* (*name)(Value) noexcept, int first) {
+    std::vector<Name<Value>> names;
+    for (int i = first; name(static_cast<Value>(i)) != nullptr; ++i) {
+        names.push_back({name(static_cast<Value>(i)), static_cast<Value>(i)});
     }
-    return true;
+    return names;
 }
-static_assert(statusesInOrder());
 
 } // namespace
+
+std::span<const Name<fraclit::Method>> methodNames() {
+    static const std::vector<Name<fraclit::Method>> names = tableOf(fraclit::methodName, 0);
+    return names;
+}
+
+std::span<const Name<fraclit::Syntax>> syntaxNames() {
+    static const std::vector<Name<fraclit::Syntax>> names = tableOf(fraclit::syntaxName, 0);
+    return names;
+}
+
+std::span<const Name<fraclit::Rounding>> roundingNames() {
+    static const std::vector<Name<fraclit::Rounding>> names = tableOf(fraclit::roundingName, 0);
+    return names;
+}
+
+std::span<const Name<fraclit::Fit>> fitNames() {
+    static_assert(static_cast<int>(fraclit::Fit::none) == 0);
+    static const std::vector<Name<fraclit::Fit>> names = tableOf(fraclit::fitName, 1);
+    return names;
+}
+
+std::span<const Name<fraclit::NumberStatus>> statusNames() {
+    // statusName names every value ("unknown" past the last), so the
+    // statuses are counted to the last.
+    static const std::vector<Name<fraclit::NumberStatus>> names = [] {
+        std::vector<Name<fraclit::NumberStatus>> table;
+        for (int i = 0; i <= static_cast<int>(fraclit::NumberStatus::missing); ++i) {
+            const auto status = static_cast<fraclit::NumberStatus>(i);
+            table.push_back({fraclit::statusName(status), status});
+        }
+        return table;
+    }();
+    return names;
+}
 
 bool isWord(py::handle given, const char* word) {
     return PyUnicode_Check(given.ptr()) && PyUnicode_CompareWithASCIIString(given.ptr(), word) == 0;
@@ -57,14 +95,14 @@ bool isWord(py::handle given, const char* word) {
 }
 
 void addNames(py::module_& module) {
-    module.attr("METHODS") = numbersOf<fraclit::Method>(METHOD_NAMES);
+    module.attr("METHODS") = numbersOf<fraclit::Method>(methodNames());
     module.attr("MODES") = numbersOf<fraclit::Method>(MODE_NAMES);
-    module.attr("SYNTAXES") = numbersOf<fraclit::Syntax>(SYNTAX_NAMES);
+    module.attr("SYNTAXES") = numbersOf<fraclit::Syntax>(syntaxNames());
     module.attr("DECIMAL_SEPARATORS") = wordTupleOf<char>(SEPARATOR_NAMES);
-    module.attr("ROUNDINGS") = wordTupleOf<fraclit::Rounding>(ROUNDING_NAMES);
-    module.attr("FITS") = wordTupleOf<fraclit::Fit>(FIT_NAMES);
+    module.attr("ROUNDINGS") = wordTupleOf<fraclit::Rounding>(roundingNames());
+    module.attr("FITS") = wordTupleOf<fraclit::Fit>(fitNames());
     module.attr("MISSING_CHOICES") = wordTupleOf<bool>(MISSING_NAMES);
-    module.attr("STATUS_NAMES") = wordTupleOf<fraclit::NumberStatus>(STATUS_NAMES);
+    module.attr("STATUS_NAMES") = wordTupleOf<fraclit::NumberStatus>(statusNames());
 }
 
 } // namespace fraclit_python

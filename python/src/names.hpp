@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The one table of the words the module takes and gives: methods, syntaxes,
-// separators, roundings, fits, missing= choices and statuses. The keyword
-// checks read it, and the module exposes it for the package's constants and
-// types.
+// The words the module takes and gives: the library's names of the
+// methods, syntaxes, roundings, fits and statuses, and the module's own
+// separators, missing= choices and mode= words. The keyword checks read
+// them, and the module exposes them for the package's constants and types.
 #pragma once
 
 #include <fraclit/number.hpp>
@@ -21,44 +21,26 @@ template <typename Value> struct Name {
     Value value;
 };
 
-inline constexpr Name<fraclit::Method> METHOD_NAMES[] = {
-    {"continued-fraction", fraclit::Method::continuedFraction},
-    {"exact", fraclit::Method::exact},
-    {"bounded", fraclit::Method::bounded},
-    {"grid", fraclit::Method::grid}};
+// The library's names table (fraclit::methodName and the rest), read once:
+// the methods, syntaxes, roundings, fits but "none" (fit=None is no fit) and
+// the statuses, each name with its value, in the enumeration's order.
+std::span<const Name<fraclit::Method>> methodNames();
+std::span<const Name<fraclit::Syntax>> syntaxNames();
+std::span<const Name<fraclit::Rounding>> roundingNames();
+std::span<const Name<fraclit::Fit>> fitNames();
+std::span<const Name<fraclit::NumberStatus>> statusNames();
 
+// The module's own words, which the library has no names for.
 // mode=, the older name of method=, with its older words.
 inline constexpr Name<fraclit::Method> MODE_NAMES[] = {
     {"default", fraclit::Method::continuedFraction},
     {"exact", fraclit::Method::exact},
     {"bounded", fraclit::Method::bounded}};
 
-inline constexpr Name<fraclit::Syntax> SYNTAX_NAMES[] = {{"strict", fraclit::Syntax::strict},
-                                                         {"python", fraclit::Syntax::python}};
-
 inline constexpr Name<char> SEPARATOR_NAMES[] = {{".", '.'}, {",", ','}};
-
-inline constexpr Name<fraclit::Rounding> ROUNDING_NAMES[] = {
-    {"half-even", fraclit::Rounding::halfEven},
-    {"half-up", fraclit::Rounding::halfUp},
-    {"down", fraclit::Rounding::down},
-    {"up", fraclit::Rounding::up},
-    {"toward-zero", fraclit::Rounding::towardZero}};
-
-inline constexpr Name<fraclit::Fit> FIT_NAMES[] = {{"int32", fraclit::Fit::int32},
-                                                   {"uint32", fraclit::Fit::uint32},
-                                                   {"int16", fraclit::Fit::int16}};
 
 // missing=: whether a blank text is invalid.
 inline constexpr Name<bool> MISSING_NAMES[] = {{"missing", false}, {"invalid", true}};
-
-// Indexed by the status's number.
-inline constexpr Name<fraclit::NumberStatus> STATUS_NAMES[] = {
-    {"ok", fraclit::NumberStatus::ok},
-    {"invalid", fraclit::NumberStatus::invalid},
-    {"out-of-range", fraclit::NumberStatus::outOfRange},
-    {"out-of-memory", fraclit::NumberStatus::outOfMemory},
-    {"missing", fraclit::NumberStatus::missing}};
 
 bool isWord(py::handle given, const char* word);
 

@@ -43,7 +43,7 @@ uint64_t optionalCountOf(py::handle bound, const char* name) {
 }
 
 fraclit::Syntax syntaxOf(py::handle given) {
-    return valueOf<fraclit::Syntax>(given, SYNTAX_NAMES, "syntax", fraclit::Syntax::strict);
+    return valueOf<fraclit::Syntax>(given, syntaxNames(), "syntax", fraclit::Syntax::strict);
 }
 
 char separatorOf(py::handle given) {
@@ -51,12 +51,12 @@ char separatorOf(py::handle given) {
 }
 
 fraclit::Rounding roundingOf(py::handle given) {
-    return valueOf<fraclit::Rounding>(given, ROUNDING_NAMES, "rounding",
+    return valueOf<fraclit::Rounding>(given, roundingNames(), "rounding",
                                       fraclit::Rounding::halfEven);
 }
 
 fraclit::Fit fitOf(py::handle given) {
-    return valueOf<fraclit::Fit>(given, FIT_NAMES, "fit", fraclit::Fit::none);
+    return valueOf<fraclit::Fit>(given, fitNames(), "fit", fraclit::Fit::none);
 }
 
 fraclit::TranslateOptions scalarOptions(fraclit::Method method, uint64_t maxDenominator,
@@ -69,14 +69,14 @@ fraclit::TranslateOptions scalarOptions(fraclit::Method method, uint64_t maxDeno
     // A Fraction is in lowest terms; only the continued fraction's pair may
     // not be.
     options.reduce = method == fraclit::Method::continuedFraction;
+    options.unusedIsInvalid = true; // the calls' keywords belong to their methods
     return options;
 }
 
 namespace {
 
 const Name<fraclit::Method>* methodNamed(py::handle given) {
-    for (const auto names : {std::span<const Name<fraclit::Method>>(METHOD_NAMES),
-                             std::span<const Name<fraclit::Method>>(MODE_NAMES)}) {
+    for (const auto names : {methodNames(), std::span<const Name<fraclit::Method>>(MODE_NAMES)}) {
         for (const Name<fraclit::Method>& entry : names) {
             if (isWord(given, entry.word)) {
                 return &entry;
@@ -101,7 +101,7 @@ fraclit::Method methodOf(py::handle method, py::handle mode) {
     if (const Name<fraclit::Method>* entry = methodNamed(chosen)) {
         return entry->value;
     }
-    throw py::value_error("method must be one of " + wordsOf<fraclit::Method>(METHOD_NAMES, ", ") +
+    throw py::value_error("method must be one of " + wordsOf<fraclit::Method>(methodNames(), ", ") +
                           " (or mode='default'), not " + py::repr(chosen).cast<std::string>());
 }
 
@@ -185,6 +185,8 @@ fraclit::TranslateOptions batchOptions(const BatchArguments& given) {
     options.rounding = roundingOf(given.rounding);
     options.keepDenominator = isTrue(given.keepDenominator);
     readingOptionsOf(options, given.thousands, given.mixed);
+    // Refused above already, and by the library too, should one get past.
+    options.unusedIsInvalid = true;
     return options;
 }
 

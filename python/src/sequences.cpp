@@ -43,13 +43,23 @@ bool missingObject(PyObject* item, const py::handle& isMissing) {
     return missing != 0;
 }
 
+// TypeError naming texts[index]; the error's `index` attribute is the index
+// too, for a caller that gave a part of its texts (a Dask partition) to say
+// where the element is in the whole.
 [[noreturn]] void throwWrongElement(std::size_t index, PyObject* item) {
     std::string message =
         "texts[" + std::to_string(index) + "] must be str or bytes, not " + Py_TYPE(item)->tp_name;
     if (PyNumber_Check(item) != 0) {
         message += " (read the column as text, as pandas.read_csv(..., dtype=str) does)";
     }
-    throw py::type_error(message);
+    py::object error = py::reinterpret_steal<py::object>(
+        PyObject_CallFunction(PyExc_TypeError, "s", message.c_str()));
+    if (!error) {
+        throw py::error_already_set();
+    }
+    error.attr("index") = py::int_(index);
+    PyErr_SetObject(PyExc_TypeError, error.ptr());
+    throw py::error_already_set();
 }
 
 // One chunk's texts, copied: their bytes one after another, each element's

@@ -163,8 +163,39 @@ Item readGroup(std::string_view name) {
             "'group:' takes comma, dot, apostrophe, underscore, space or nbsp, not"};
 }
 
+// A method or syntax by the library's names: "continued-fraction" and
+// "exact" alone, "bounded" with its bound ("bounded:N"); the grid, whose
+// denominator no option gives, is no option here.
+bool readNamed(std::string_view item, Item& read) {
+    const std::size_t colon = item.find(':');
+    const std::string_view name = item.substr(0, colon);
+    const int32_t method = fraclit_method_by_name(name.data(), name.size());
+    if (method == FRACLIT_METHOD_BOUNDED) {
+        const uint64_t bound =
+            colon == std::string_view::npos ? 0 : parseBound(item.substr(colon + 1));
+        read = {Item::method, FRACLIT_METHOD_BOUNDED, bound,
+                bound != 0 ? nullptr
+                : colon == std::string_view::npos
+                    ? "the bounded method needs its bound (bounded:N) in"
+                    : "the bound is not a whole number from 1 to 2^64 - 1 in"};
+        return true;
+    }
+    if (colon != std::string_view::npos) {
+        return false;
+    }
+    if (method == FRACLIT_METHOD_CONTINUED_FRACTION || method == FRACLIT_METHOD_EXACT) {
+        read = {Item::method, method, 0, nullptr};
+        return true;
+    }
+    const int32_t syntax = fraclit_syntax_by_name(item.data(), item.size());
+    if (syntax >= 0) {
+        read = {Item::syntax, syntax, 0, nullptr};
+        return true;
+    }
+    return false;
+}
+
 Item readItem(std::string_view item) {
-    constexpr std::string_view BOUNDED = "bounded:";
     constexpr std::string_view GROUP = "group:";
     constexpr std::string_view MIXED = "mixed:";
     constexpr std::string_view INVALID = "invalid:";
@@ -173,22 +204,8 @@ Item readItem(std::string_view item) {
     if (item.empty()) {
         return {Item::method, 0, 0, "an empty option between commas"};
     }
-    if (item == "continued-fraction") {
-        return {Item::method, FRACLIT_METHOD_CONTINUED_FRACTION, 0, nullptr};
-    }
-    if (item == "exact") {
-        return {Item::method, FRACLIT_METHOD_EXACT, 0, nullptr};
-    }
-    if (startsWith(item, BOUNDED)) {
-        const uint64_t bound = parseBound(item.substr(BOUNDED.size()));
-        return {Item::method, FRACLIT_METHOD_BOUNDED, bound,
-                bound != 0 ? nullptr : "the bound is not a whole number from 1 to 2^64 - 1 in"};
-    }
-    if (item == "strict") {
-        return {Item::syntax, FRACLIT_SYNTAX_STRICT, 0, nullptr};
-    }
-    if (item == "python") {
-        return {Item::syntax, FRACLIT_SYNTAX_PYTHON, 0, nullptr};
+    if (Item named{}; readNamed(item, named)) {
+        return named;
     }
     if (item == "reduce") {
         return {Item::reduce, 1, 0, nullptr};
@@ -285,18 +302,42 @@ void refuseOptions(char* message, bool utf8, std::string_view text, std::string_
     }
 }
 
-// The library's reasons name the command's option where a decimal comma
-// would have read the text; here it is an item of the option text.
-void putReason(MessageWriter& writer, std::string_view reason) {
-    constexpr std::string_view COMMAND_OPTION = "--decimal-separator=,";
-    const std::size_t at = reason.find(COMMAND_OPTION);
-    if (at == std::string_view::npos) {
-        writer.put(reason);
+// SQL's own hint after the library's words: the option that reads the
+// text, or gives it a value.
+const char* hintOf(int32_t reason, const fraclit_options& options, std::string_view text) {
+    fraclit_options exact = options;
+    exact.method = FRACLIT_METHOD_EXACT;
+    exact.max_denominator = 0;
+    const bool exactFits =
+        fraclit_translate_with(text.data(), text.size(), &exact, nullptr) == FRACLIT_OK;
+    switch (reason) {
+    case FRACLIT_REASON_COMMA_NOT_DECIMAL:
+        return "; the option 'decimal-comma' chooses it";
+    case FRACLIT_REASON_DOUBLE_OUTSIDE_RANGE:
+        return exactFits ? "; the option 'exact' chooses it" : nullptr;
+    case FRACLIT_REASON_DOUBLE_TOO_SMALL:
+        return exactFits ? "; the option 'exact' chooses it"
+                         : "; the option 'bounded:N' gives the closest fraction over at most N";
+    default:
+        return nullptr;
+    }
+}
+
+// ": " and the library's words for why `text` gives no value under
+// `options` (fraclit_describe_reason), then SQL's hint; nothing when the
+// library finds no reason.
+void putReason(MessageWriter& writer, const fraclit_options& options, std::string_view text) {
+    const int32_t reason = fraclit_reason_code(text.data(), text.size(), &options);
+    if (reason == FRACLIT_REASON_NONE) {
         return;
     }
-    writer.put(reason.substr(0, at));
-    writer.put("the option 'decimal-comma'");
-    writer.put(reason.substr(at + COMMAND_OPTION.size()));
+    char words[FRACLIT_SQL_MESSAGE_SIZE];
+    fraclit_describe_reason(text.data(), text.size(), &options, words, sizeof words);
+    writer.put(": ");
+    writer.put(words);
+    if (const char* hint = hintOf(reason, options, text)) {
+        writer.put(hint);
+    }
 }
 
 // Applies an understood item to `parsed`, its token to the end of `tokens`
@@ -380,6 +421,9 @@ int fraclit_sql_parse_options(const char* text, size_t length, fraclit_sql_optio
     const std::string_view all(text, length);
     fraclit_sql_options parsed{};
     fraclit_options_init(&parsed.translation);
+    // No item sets an option of another method (bounded:N sets its method
+    // and bound together); the library would refuse one, as every surface does.
+    parsed.translation.unused_invalid = 1;
     parsed.tokens = tokens;
     if (trimmedItem(all).empty()) {
         *options = parsed;
@@ -422,22 +466,12 @@ void fraclit_sql_describe_failure(const fraclit_options* options, const char* te
     MessageWriter writer{message, utf8 != 0};
     writer.put("fraclit: ");
     writer.putQuoted(std::string_view(text, length));
-    if (status == FRACLIT_OUT_OF_RANGE) {
-        writer.put(": out of range: ");
-        writer.put(options->method == FRACLIT_METHOD_EXACT
-                       ? "its lowest terms don't fit a 64-bit fraction"
-                   : options->method == FRACLIT_METHOD_BOUNDED
-                       ? "the closest fraction's numerator doesn't fit 64 bits"
-                       : "the value doesn't fit a 64-bit fraction");
-    } else if (status == FRACLIT_OUT_OF_MEMORY) {
+    if (status == FRACLIT_OUT_OF_MEMORY) {
         writer.put(": out of memory");
-    } else {
-        writer.put(": not a number literal");
-        if (const char* reason = fraclit_refusal_reason(text, length, options)) {
-            writer.put(": ");
-            putReason(writer, reason);
-        }
+        return;
     }
+    writer.put(status == FRACLIT_OUT_OF_RANGE ? ": out of range" : ": not a number literal");
+    putReason(writer, *options, std::string_view(text, length));
 }
 
 size_t fraclit_sql_unsigned_digits(uint64_t value, char* digits) {

@@ -34,9 +34,10 @@ typedef struct fraclit_sql_options {
 /* Parses `length` bytes of option text into *options (the translation set up
  * as fraclit_options_init does, then the items applied). Items are separated
  * by commas, with spaces around them allowed; the empty text is the defaults.
- * Methods, at most one: "continued-fraction" (the default), "exact",
- * "bounded:N" (N from 1 to 2^64 - 1). Syntaxes, at most one: "strict" (the
- * default), "python". "reduce": the result in lowest terms. "decimal-comma".
+ * Methods, at most one, by the library's names (fraclit_method_by_name):
+ * "continued-fraction" (the default), "exact", "bounded:N" (N from 1 to
+ * 2^64 - 1; the grid is none). Syntaxes, at most one, by theirs: "strict"
+ * (the default), "python". "reduce": the result in lowest terms. "decimal-comma".
  * At most one "group:NAME", the group separator among the integer part's
  * digits by its name: comma, dot, apostrophe, underscore, space or nbsp (the
  * no-break spaces: U+00A0 and U+202F in UTF-8, the byte 0xA0). At most one
@@ -107,7 +108,10 @@ void fraclit_sql_describe_number_failure(const fraclit_sql_options* options, con
 /* Writes into `message` (FRACLIT_SQL_MESSAGE_SIZE bytes) why `text` failed
  * with `status` under `options`: "fraclit: '1.2E3': not a number literal:
  * the exponent marker is a lower-case 'e'", "fraclit: '1e19': out of range:
- * ...". `utf8` as fraclit_sql_parse_options takes it. */
+ * ...", the reason in the library's words (fraclit_describe_reason) and
+ * after them the option text's item as the hint ("; the option
+ * 'decimal-comma' chooses it"). `utf8` as fraclit_sql_parse_options takes
+ * it. */
 void fraclit_sql_describe_failure(const fraclit_options* options, const char* text, size_t length,
                                   int32_t status, char* message, int utf8);
 

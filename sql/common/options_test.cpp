@@ -186,6 +186,11 @@ const Refused REFUSED[] = {
     {"bounded:-5", "in 'bounded:-5'"},
     {"bounded:5x", "in 'bounded:5x'"},
     {"bounded:18446744073709551616", "in 'bounded:18446744073709551616'"},
+    {"bounded", "the bounded method needs its bound (bounded:N) in 'bounded'"},
+    // The library's other names take no value here, and its grid no option.
+    {"grid", "unknown option 'grid'"},
+    {"exact:5", "unknown option 'exact:5'"},
+    {"python:1", "unknown option 'python:1'"},
     {"exact,bounded:5", "more than one method, the second 'bounded:5'"},
     {"exact,continued-fraction", "more than one method, the second 'continued-fraction'"},
     {"python,strict", "more than one syntax, the second 'strict'"},
@@ -259,13 +264,25 @@ const Failure FAILURES[] = {
     {"1e30", FRACLIT_METHOD_BOUNDED, FRACLIT_OUT_OF_RANGE,
      "fraclit: '1e30': out of range: the closest fraction's numerator doesn't fit 64 bits"},
     {"1.2e20", FRACLIT_METHOD_CONTINUED_FRACTION, FRACLIT_OUT_OF_RANGE,
-     "fraclit: '1.2e20': out of range: the value doesn't fit a 64-bit fraction"},
+     "fraclit: '1.2e20': out of range: the value doesn't fit a 64-bit fraction: its double, "
+     "1.2e+20, is outside -2^63 ... 2^63 - 1"},
+    // The default method names the value's double, and SQL's hint the option
+    // that gives it a value.
+    {"9223372036854775807", FRACLIT_METHOD_CONTINUED_FRACTION, FRACLIT_OUT_OF_RANGE,
+     "fraclit: '9223372036854775807': out of range: the value doesn't fit a 64-bit fraction: its "
+     "double, 9223372036854775808, is outside -2^63 ... 2^63 - 1 (the exact method gives "
+     "9223372036854775807/1); the option 'exact' chooses it"},
+    {"5e-20", FRACLIT_METHOD_CONTINUED_FRACTION, FRACLIT_OUT_OF_RANGE,
+     "fraclit: '5e-20': out of range: the value doesn't fit a 64-bit fraction: its double, "
+     "5e-20, is too small for a 64-bit denominator; the option 'bounded:N' gives the closest "
+     "fraction over at most N"},
     {"0.5", FRACLIT_METHOD_CONTINUED_FRACTION, FRACLIT_OUT_OF_MEMORY,
      "fraclit: '0.5': out of memory"},
     // The hint names the option text's item, not the command's option.
     {"1,299.00", FRACLIT_METHOD_CONTINUED_FRACTION, FRACLIT_INVALID,
      "fraclit: '1,299.00': not a number literal: ',' is not allowed (write digits without "
-     "grouping, or choose the decimal comma: the option 'decimal-comma')"},
+     "grouping; ',' is the decimal separator only where the decimal comma is chosen); the "
+     "option 'decimal-comma' chooses it"},
     {"1\t2\x01\x7f", FRACLIT_METHOD_CONTINUED_FRACTION, FRACLIT_INVALID,
      "fraclit: '1\\x092\\x01\\x7f': not a number literal"},
     {std::string(100, '9') + "x", FRACLIT_METHOD_CONTINUED_FRACTION, FRACLIT_INVALID,

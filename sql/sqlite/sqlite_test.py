@@ -147,7 +147,8 @@ ERRORS = [
      "fraclit: '1.2E3': not a number literal: the exponent marker is a lower-case 'e'"),
     ("SELECT fraclit_numerator('1,299.00');",
      "fraclit: '1,299.00': not a number literal: ',' is not allowed (write digits without "
-     "grouping, or choose the decimal comma: the option 'decimal-comma')"),
+     "grouping; ',' is the decimal separator only where the decimal comma is chosen); the "
+     "option 'decimal-comma' chooses it"),
     ("SELECT fraclit_denominator('abc');", "fraclit: 'abc': not a number literal"),
     ("SELECT fraclit('1,,299', 'group:comma');",
      "fraclit: '1,,299': not a number literal: a group separator is doubled"),
@@ -161,7 +162,10 @@ ERRORS = [
     ("SELECT fraclit(1e999);", "fraclit: Infinity: out of range: an infinity has no fraction"),
     ("SELECT fraclit_numerator(-1e999);", "fraclit: -Infinity: out of range"),
     ("SELECT fraclit(1e300);", "fraclit: '1e+300': out of range: the value doesn't fit"),
-    ("SELECT fraclit('1.2e20');", "fraclit: '1.2e20': out of range"),
+    ("SELECT fraclit('1.2e20');", "fraclit: '1.2e20': out of range: the value doesn't fit a 64-bit fraction: "
+     "its double, 1.2e+20, is outside -2^63 ... 2^63 - 1"),
+    ("SELECT fraclit('9223372036854775807');", "(the exact method gives 9223372036854775807/1); the option "
+     "'exact' chooses it"),
     ("SELECT fraclit(printf('%.100c', '9') || 'x');", "'" + "9" * 64 + "'...: not a number"),
     # Cut before a UTF-8 sequence, not inside it.
     ("SELECT fraclit('x' || printf('%.40c', 'é'));", "'x" + "é" * 31 + "'...: not a number"),

@@ -192,13 +192,6 @@ Reason strictReason(std::string_view text, Explaining how) {
     return structuralReason(literal, how);
 }
 
-// The words refusalReason gives where they differ from the table's: the
-// comma's, which it has always worded with the command's flag (and without
-// options, with no hint at all). The table's words name no flag.
-constexpr const char* COMMA_WITH_FLAG = "',' is not allowed (write digits without grouping, or "
-                                        "choose the decimal comma: --decimal-separator=,)";
-constexpr const char* COMMA_WITHOUT_HINT = "',' is not allowed (write digits without grouping)";
-
 } // namespace
 
 namespace detail {
@@ -233,14 +226,19 @@ Reason refusalOf(std::string_view text, const TranslateOptions& options) {
 
 } // namespace detail
 
+// Both forms give the one table's words, which name no program's option:
+// each interface adds its own hint (describeReason's callers).
 const char* refusalReason(std::string_view text) noexcept {
-    const Reason reason = strictReason(text, PLAIN);
-    return reason == Reason::commaNotDecimal ? COMMA_WITHOUT_HINT : reasonWords(reason);
+    return reasonWords(strictReason(text, PLAIN));
 }
 
+// reasonCode's refusal, without the translation it would make: the same
+// reading refuses, and nothing is allocated.
 const char* refusalReason(std::string_view text, const TranslateOptions& options) noexcept {
-    const Reason reason = detail::refusalOf(text, options);
-    return reason == Reason::commaNotDecimal ? COMMA_WITH_FLAG : reasonWords(reason);
+    if (options.unusedIsInvalid && unusedOption(options) != OptionField::none) {
+        return reasonWords(Reason::optionNotForMethod);
+    }
+    return reasonWords(detail::refusalOf(text, options));
 }
 
 } // namespace fraclit

@@ -55,8 +55,8 @@ FAILURES = [
     ("+5", ValueError, ValueError, ValueError,
      "not a number literal: a leading '+' is not allowed (write the number without it)"),
     ("1,299.00", ValueError, ValueError, ValueError,
-     "not a number literal: ',' is not allowed (write digits without grouping, or choose the decimal comma: "
-     "decimal_separator=\",\")"),
+     "not a number literal: ',' is not allowed (write digits without grouping; ',' is the decimal separator only "
+     "where the decimal comma is chosen); decimal_separator=\",\" chooses it"),
     ("1\x002", ValueError, ValueError, ValueError, "not a number literal: a NUL byte is not allowed"),
     ("½", ValueError, ValueError, ValueError, "not a number literal: a byte that isn't ASCII is not "
      "allowed (only the ASCII digits, '-', '.' and 'e' make a literal)"),
@@ -70,10 +70,17 @@ FAILURES = [
 ]
 
 
-# What each function's OverflowError adds after "out of range", in the words
-# of fraclit-translate's diagnostics for the same method.
+# What each function's OverflowError adds after "out of range": the
+# library's words for its method (translate's name the value's double), and
+# the module's own hint.
+DOESNT_FIT = "the value doesn't fit a 64-bit fraction: its double, "
 OUT_OF_RANGE_REASONS = {
-    "translate": "the value doesn't fit a 64-bit fraction",
+    "translate": {
+        "1.2e20": DOESNT_FIT + "1.2e+20, is outside -2^63 ... 2^63 - 1",
+        "1e19": DOESNT_FIT + "1e+19, is outside -2^63 ... 2^63 - 1",
+        "1e-20": DOESNT_FIT + "1e-20, is too small for a 64-bit denominator; "
+                 "fraclit.approximate(text, max_denominator=N) gives the closest fraction over at most N",
+    },
     "exact": "its lowest terms don't fit a 64-bit fraction",
     "approximate": "the closest fraction's numerator doesn't fit 64 bits",
 }
@@ -91,9 +98,27 @@ def test_failures_raise_as_pythons_parsers_do_quoting_the_text(text, on_translat
         with pytest.raises(expected) as raised:
             function(text, *extra)
         if expected is OverflowError:
-            assert str(raised.value) == f"{text!r}: {reason}: {OUT_OF_RANGE_REASONS[function.__name__]}"
+            words = OUT_OF_RANGE_REASONS[function.__name__]
+            words = words[text] if isinstance(words, dict) else words
+            assert str(raised.value) == f"{text!r}: {reason}: {words}"
         else:
             assert str(raised.value) == f"{text!r}: {reason}"
+
+
+@pytest.mark.parametrize("text, syntax, words", [
+    ("9223372036854775807", "strict", DOESNT_FIT + "9223372036854775808, is outside -2^63 ... 2^63 - 1 (the exact "
+     "method gives 9223372036854775807/1); fraclit.exact() chooses it"),
+    ("9_223_372_036_854_775_807", "python", DOESNT_FIT + "9223372036854775808, is outside -2^63 ... 2^63 - 1 (the "
+     "exact method gives 9223372036854775807/1); fraclit.exact() chooses it"),
+    ("-5e-20", "strict", DOESNT_FIT + "-5e-20, is too small for a 64-bit denominator; "
+     "fraclit.approximate(text, max_denominator=N) gives the closest fraction over at most N"),
+    ("18446744073709551616/1", "python", "the value doesn't fit a 64-bit fraction"),
+])
+def test_translates_overflow_names_the_double_and_the_call_that_fits(text, syntax, words):
+    with pytest.raises(OverflowError) as raised:
+        fraclit.translate(text, syntax=syntax)
+    assert str(raised.value) == f"{text!r}: out of range: {words}"
+    assert "--" not in str(raised.value)
 
 
 def test_a_long_text_is_quoted_cut_short():

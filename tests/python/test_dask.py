@@ -286,3 +286,27 @@ def test_a_bag_holding_missing_values_and_the_grid():
     with pytest.raises(TypeError, match="must be str or bytes, not int"):
         fraclit.dask.translate_column(dask_bag.from_sequence(["1.5", 7], npartitions=1)).compute(
             scheduler="synchronous")
+
+
+@pytest.mark.parametrize("npartitions", [1, 3])
+def test_an_element_that_is_no_text_is_named_by_its_place_in_the_bag(npartitions):
+    texts = ["1", "2", "3", "4", "5", 6, "7", "8", "9"]
+    bag = dask_bag.from_sequence(texts, npartitions=npartitions)
+    with pytest.raises(TypeError, match=r"^the Bag's element 5 must be str or bytes, not int$"):
+        fraclit.dask.translate_column(bag).compute(scheduler="synchronous")
+
+
+def test_an_element_that_is_no_text_is_named_by_its_label_in_a_series():
+    texts = pd.Series(["1", "2", "3", "4", 5.5, "6"], dtype=object, index=[10, 11, 12, 13, 14, 15])
+    series = dask_dataframe.from_pandas(texts, npartitions=3)
+    with pytest.raises(TypeError, match=r"^the element labelled 14 must be str or bytes, not float$"):
+        fraclit.dask.translate_column(series).compute(scheduler="synchronous")
+
+
+def test_translate_arrays_type_error_gives_the_elements_index():
+    with pytest.raises(TypeError) as raised:
+        fraclit.translate_array(np.array(["1", "2", 3], dtype=object), threads=1)
+    assert raised.value.index == 2 and str(raised.value).startswith("texts[2] must be str or bytes")
+    with pytest.raises(TypeError) as raised:
+        fraclit.translate_array(["1", object()], threads=1)
+    assert raised.value.index == 1

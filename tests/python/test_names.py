@@ -78,6 +78,17 @@ def test_the_packages_constants_are_the_modules():
     assert fraclit.METHODS == {"continued-fraction": 0, "exact": 1, "bounded": 2, "grid": 3}
 
 
+def test_the_modules_words_are_the_librarys_names():
+    # The library's table, as fraclit-translate and the SQL functions read it
+    # too: fit=None is the library's "none", which the module doesn't take.
+    assert fraclit._core.SYNTAXES == {"strict": 0, "python": 1}
+    assert fraclit._core.ROUNDINGS == ("half-even", "half-up", "down", "up", "toward-zero")
+    assert fraclit._core.FITS == ("int32", "uint32", "int16")
+    assert fraclit._core.STATUS_NAMES == ("ok", "invalid", "out-of-range", "out-of-memory", "missing")
+    with pytest.raises(ValueError, match="fit must be"):
+        fraclit.approximate("1.5", fit="none")
+
+
 @pytest.mark.parametrize("name", list(TYPES))
 def test_every_word_of_the_table_is_taken_and_no_other(name):
     words, batch, scalar = TYPES[name]
