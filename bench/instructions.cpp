@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// One pass of a main benchmark row over the typical literals, with callgrind's
-// instrumentation on for that pass only (bench/instructions.sh runs it under
-// valgrind and divides the instructions by the count printed here). The
-// instruction count does not drift with the machine's load as times do.
+// One pass of a main benchmark row over one corpus of literals.hpp (the
+// typical literals unless named), with callgrind's instrumentation on for that
+// pass only (bench/instructions.sh runs it under valgrind and divides the
+// instructions by the count printed here). The instruction count does not
+// drift with the machine's load as times do.
 //
-// Usage: fraclit_instructions ROW, ROW one of translateNumber,
-// translateNumbers, translateExact, floor, gmp (when built with GMP).
+// Usage: fraclit_instructions ROW [CORPUS], ROW one of translateNumber,
+// translateNumbers, translateExact, floor, gmp (when built with GMP); CORPUS
+// one of typical, mixed, floatReprs, integers, prices.
+#include "floor.hpp"
 #include "literals.hpp"
 #ifdef FRACLIT_HAVE_GMP
 #include "gmp_text.hpp"
@@ -15,12 +18,8 @@
 #include <fraclit/isa.h>
 #include <fraclit/number.hpp>
 
-#include "methods/number_internal.hpp"
-#include "reader/literal.hpp"
-
 #include <valgrind/callgrind.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,26 +56,10 @@ void exactEach(const std::vector<std::string_view>& views) {
     }
 }
 
-// The floor: from_chars of each mantissa and its continued fraction.
-std::vector<std::string> mantissas(const std::vector<std::string>& texts) {
-    std::vector<std::string> result;
-    for (const std::string& text : texts) {
-        fraclit::detail::Literal literal{};
-        if (fraclit::detail::admitLiteral(std::string_view(text), literal) == NumberStatus::ok) {
-            result.emplace_back(literal.first, literal.mantissaLast);
-        }
-    }
-    return result;
-}
-
-void floorEach(const std::vector<std::string>& texts) {
-    for (const std::string& text : texts) {
-        double value = 0.0;
-        std::from_chars(text.data(), text.data() + text.size(), value);
-        int64_t numerator = 0;
+void floorEach(const std::vector<std::string>& mantissas) {
+    for (const std::string& mantissa : mantissas) {
         uint64_t denominator = 0;
-        fraclit::doubleToFraction(value, &numerator, &denominator);
-        sink = sink + numerator;
+        sink = sink + fraclit::bench::floorOfMantissa(mantissa, denominator);
     }
 }
 
@@ -94,8 +77,13 @@ int main(int argc, char** argv) {
     const char* row = argc > 1 ? argv[1] : "";
     // FRACLIT_ISA counts a lower clone's instructions.
     fraclit_use_isa(std::getenv("FRACLIT_ISA"));
+    const auto corpus = fraclit::bench::corpusNamed(argc > 2 ? argv[2] : "typical");
+    if (!corpus) {
+        std::fprintf(stderr, "fraclit_instructions: no corpus named %s\n", argv[2]);
+        return 2;
+    }
     fraclit::initNumber();
-    const std::vector<std::string>& texts = fraclit::bench::typicalLiterals();
+    const std::vector<std::string>& texts = fraclit::bench::corpusLiterals(*corpus);
     const std::vector<std::string_view> views(texts.begin(), texts.end());
     std::size_t count = texts.size();
     if (std::strcmp(row, "translateNumber") == 0) {
@@ -105,7 +93,7 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(row, "translateExact") == 0) {
         measure([&] { exactEach(views); });
     } else if (std::strcmp(row, "floor") == 0) {
-        const std::vector<std::string> parts = mantissas(texts);
+        const std::vector<std::string> parts = fraclit::bench::floorMantissas(texts);
         count = parts.size();
         measure([&] { floorEach(parts); });
 #ifdef FRACLIT_HAVE_GMP
@@ -123,7 +111,8 @@ int main(int argc, char** argv) {
 #endif
     } else {
         std::fprintf(stderr, "usage: fraclit_instructions "
-                             "translateNumber|translateNumbers|translateExact|floor|gmp\n");
+                             "translateNumber|translateNumbers|translateExact|floor|gmp "
+                             "[typical|mixed|floatReprs|integers|prices]\n");
         return 2;
     }
     std::printf("%zu\n", count);

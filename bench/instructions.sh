@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Instructions per literal of the main rows, counted by callgrind over one
-# pass of the typical literals (after a warm one): a figure that does not
-# drift with the machine's load. Needs valgrind.
-# Usage: bench/instructions.sh [path of fraclit_instructions] [ROW...]
+# pass of a corpus's literals (after a warm one): a figure that does not
+# drift with the machine's load. Needs valgrind. The corpus is the typical
+# one unless --corpus names another (typical, mixed, floatReprs, integers,
+# prices; see bench/literals.hpp).
+# Usage: bench/instructions.sh [path of fraclit_instructions] [--corpus=NAME] [ROW...]
 set -euo pipefail
 program=${1:-build/bench/bench/fraclit_instructions}
 shift || true
+corpus=typical
+if [[ ${1:-} == --corpus=* ]]; then
+    corpus=${1#--corpus=}
+    shift
+fi
 rows=("$@")
 if [[ ${#rows[@]} -eq 0 ]]; then
     rows=(translateNumber translateNumbers translateExact floor gmp)
@@ -16,7 +23,7 @@ trap 'rm -rf "$work"' EXIT
 
 for row in "${rows[@]}"; do
     if ! count=$(valgrind --tool=callgrind --instr-atstart=no \
-        --callgrind-out-file="$work/$row.out" "$program" "$row" 2> "$work/$row.log"); then
+        --callgrind-out-file="$work/$row.out" "$program" "$row" "$corpus" 2> "$work/$row.log"); then
         echo "$row: not available in this build"
         continue
     fi

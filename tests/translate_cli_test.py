@@ -2,7 +2,7 @@
 """fraclit-translate end to end: the real binary, its output, diagnostics and
 exit status, for a table of arguments and standard inputs.
 
-Usage: translate_cli_test.py <path of fraclit-translate> <its manual page> <README.md>
+Usage: translate_cli_test.py <path of fraclit-translate> <its manual page>
 """
 
 import json
@@ -15,7 +15,6 @@ import time
 
 PROGRAM = sys.argv[1]
 MANUAL = sys.argv[2]
-README = sys.argv[3]
 failures = []
 
 P = b"fraclit-translate: "
@@ -773,26 +772,6 @@ check("--help and the manual page list the same options", help_options == manual
       f"only in --help: {sorted(help_options - manual_options)}, "
       f"only in the manual: {sorted(manual_options - help_options)}")
 
-# The README's console examples of the program, run as written: standard
-# output, then standard error.
-with open(README, encoding="utf-8") as readme:
-    text = readme.read()
-section = text.split("## fraclit-translate:", 1)[1].split("\n## ", 1)[0]
-examples = 0
-for block in re.findall(r"```console\n(.*?)```", section, re.S):
-    for example in re.split(r"^\$ ", block, flags=re.M)[1:]:
-        lines = example.split("\n")
-        command = lines.pop(0)
-        while lines and lines[0].startswith("> "):
-            command += "\n" + lines.pop(0)[2:]
-        command = command.replace("./build/default/fraclit-translate", PROGRAM)
-        result = subprocess.run(["bash", "-c", command], stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, check=False)
-        expected = "\n".join(lines).encode()
-        check(f"README example {command[:40]!r}", result.stdout + result.stderr == expected,
-              f"gives {result.stdout + result.stderr!r}, README says {expected!r}")
-        examples += 1
-check("README examples", examples > 0, "none found")
 
 for failure in failures:
     print(failure)

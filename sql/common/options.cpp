@@ -10,7 +10,7 @@
 namespace {
 
 // A quoted text is cut, with "..." after it, where showing it would take
-// more than this many bytes (an escaped byte takes four).
+// more than this many bytes (an escaped byte takes four, a backslash two).
 constexpr std::size_t QUOTED_BYTES = 64;
 
 // The length of the well-formed UTF-8 character at `at`; 0 for none.
@@ -36,28 +36,24 @@ struct MessageWriter {
         buffer[length] = '\0';
     }
 
-    // The text between single quotes, cut when long. A control byte is
-    // written as \xNN, and so is every byte that isn't part of a well-formed
-    // UTF-8 character (every byte from 0x80 up where the database isn't
-    // UTF-8): the message is then valid in the database's encoding, for it
-    // to convert to the client's, and a cut never falls inside a character.
+    // The text between single quotes, cut when long. A backslash is written
+    // as \\, so that an escape is never the text's own; a control byte as
+    // \xNN, and so is every byte that isn't part of a well-formed UTF-8
+    // character (every byte from 0x80 up where the database isn't UTF-8):
+    // the message is then valid in the database's encoding, for it to
+    // convert to the client's, and a cut never falls inside a character.
     void putQuoted(std::string_view text) {
-        static constexpr char HEX[] = "0123456789abcdef";
         put("'");
         std::size_t room = QUOTED_BYTES;
         std::size_t at = 0;
         while (at < text.size()) {
-            const auto byte = static_cast<unsigned char>(text[at]);
-            const bool control = byte < 0x20 || byte == 0x7f;
-            const std::size_t character =
-                control || (byte >= 0x80 && !utf8) ? 0 : wellFormedAt(text, at);
-            const std::size_t shown = character == 0 ? 4 : character;
+            const std::size_t character = characterAt(text, at);
+            const std::size_t shown = character == 0 ? escapedLength(text[at]) : character;
             if (shown > room) {
                 break;
             }
             if (character == 0) {
-                const char escape[] = {'\\', 'x', HEX[byte >> 4], HEX[byte & 15]};
-                put(std::string_view(escape, sizeof escape));
+                putEscaped(static_cast<unsigned char>(text[at]));
                 at += 1;
             } else {
                 put(text.substr(at, character));
@@ -66,6 +62,28 @@ struct MessageWriter {
             room -= shown;
         }
         put(at < text.size() ? "'..." : "'");
+    }
+
+    // The length of the character at `at` shown as it is; 0 where its byte
+    // is written as an escape.
+    std::size_t characterAt(std::string_view text, std::size_t at) const {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x20 || byte == 0x7f || byte == '\\' || (byte >= 0x80 && !utf8)) {
+            return 0;
+        }
+        return wellFormedAt(text, at);
+    }
+
+    static std::size_t escapedLength(char byte) { return byte == '\\' ? 2 : 4; }
+
+    void putEscaped(unsigned char byte) {
+        static constexpr char HEX[] = "0123456789abcdef";
+        if (byte == '\\') {
+            put("\\\\");
+            return;
+        }
+        const char escape[] = {'\\', 'x', HEX[byte >> 4], HEX[byte & 15]};
+        put(std::string_view(escape, sizeof escape));
     }
 };
 
@@ -89,14 +107,49 @@ uint64_t parseBound(std::string_view digits) {
 
 // What one item sets; `why` is nullptr when it is understood.
 struct Item {
-    enum Kind { method, syntax, reduce, decimalComma } kind;
+    enum Kind { method, syntax, reduce, decimalComma, invalid, missing, token } kind;
     int32_t value;
     uint64_t maxDenominator;
     const char* why;
 };
 
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// A blank by either syntax's rule: a token with one at an end could never
+// equal a trimmed text.
+bool isBlankByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte == ' ' || (byte >= '\t' && byte <= '\r') || (byte >= 0x1c && byte <= 0x1f);
+}
+
+Item readToken(std::string_view token) {
+    if (token.empty()) {
+        return {Item::token, 0, 0, "an empty token in"};
+    }
+    if (isBlankByte(token.front()) || isBlankByte(token.back())) {
+        return {Item::token, 0, 0,
+                "a token is matched against the trimmed text, so it has no blank at either "
+                "end, in"};
+    }
+    return {Item::token, 0, 0, nullptr};
+}
+
+// "name:value" items that choose between two words, the first the default.
+Item readChoice(std::string_view value, Item::Kind kind, std::string_view first,
+                std::string_view second, const char* why) {
+    if (value == first || value == second) {
+        return {kind, value == second ? 1 : 0, 0, nullptr};
+    }
+    return {kind, 0, 0, why};
+}
+
 Item readItem(std::string_view item) {
     constexpr std::string_view BOUNDED = "bounded:";
+    constexpr std::string_view INVALID = "invalid:";
+    constexpr std::string_view MISSING = "missing:";
+    constexpr std::string_view TOKEN = "missing-token:";
     if (item.empty()) {
         return {Item::method, 0, 0, "an empty option between commas"};
     }
@@ -106,7 +159,7 @@ Item readItem(std::string_view item) {
     if (item == "exact") {
         return {Item::method, FRACLIT_METHOD_EXACT, 0, nullptr};
     }
-    if (item.substr(0, BOUNDED.size()) == BOUNDED) {
+    if (startsWith(item, BOUNDED)) {
         const uint64_t bound = parseBound(item.substr(BOUNDED.size()));
         return {Item::method, FRACLIT_METHOD_BOUNDED, bound,
                 bound != 0 ? nullptr : "the bound is not a whole number from 1 to 2^64 - 1 in"};
@@ -123,7 +176,55 @@ Item readItem(std::string_view item) {
     if (item == "decimal-comma") {
         return {Item::decimalComma, ',', 0, nullptr};
     }
+    if (startsWith(item, INVALID)) {
+        return readChoice(item.substr(INVALID.size()), Item::invalid, "error", "null",
+                          "'invalid:' takes 'error' or 'null', not");
+    }
+    if (startsWith(item, MISSING)) {
+        return readChoice(item.substr(MISSING.size()), Item::missing, "missing", "invalid",
+                          "'missing:' takes 'missing' or 'invalid', not");
+    }
+    if (startsWith(item, TOKEN)) {
+        return readToken(item.substr(TOKEN.size()));
+    }
     return {Item::method, 0, 0, "unknown option"};
+}
+
+// Which choices a text has made, to refuse a second one.
+struct Seen {
+    bool method = false;
+    bool syntax = false;
+    bool invalid = false;
+    bool missing = false;
+
+    // The choice's flag, or nullptr for an item that may repeat.
+    bool* of(Item::Kind kind) {
+        switch (kind) {
+        case Item::method:
+            return &method;
+        case Item::syntax:
+            return &syntax;
+        case Item::invalid:
+            return &invalid;
+        case Item::missing:
+            return &missing;
+        default:
+            return nullptr;
+        }
+    }
+};
+
+const char* secondChoice(Item::Kind kind) {
+    switch (kind) {
+    case Item::method:
+        return "more than one method, the second";
+    case Item::syntax:
+        return "more than one syntax, the second";
+    case Item::invalid:
+        return "more than one 'invalid:' item, the second";
+    default:
+        return "more than one 'missing:' item, the second";
+    }
 }
 
 void refuseOptions(char* message, bool utf8, std::string_view text, std::string_view why,
@@ -139,7 +240,8 @@ void refuseOptions(char* message, bool utf8, std::string_view text, std::string_
     }
     if (why == "unknown option") {
         writer.put(" (options: continued-fraction, exact, bounded:N, strict, python, reduce, "
-                   "decimal-comma)");
+                   "decimal-comma, invalid:error, invalid:null, missing:missing, missing:invalid, "
+                   "missing-token:T)");
     }
 }
 
@@ -157,19 +259,53 @@ void putReason(MessageWriter& writer, std::string_view reason) {
     writer.put(reason.substr(at + COMMAND_OPTION.size()));
 }
 
+// Applies an understood item to `parsed`, its token to the end of `tokens`.
+void applyItem(const Item& item, std::string_view name, fraclit_sql_options& parsed, char* tokens) {
+    switch (item.kind) {
+    case Item::method:
+        parsed.translation.method = item.value;
+        parsed.translation.max_denominator = item.maxDenominator;
+        return;
+    case Item::syntax:
+        parsed.translation.syntax = item.value;
+        return;
+    case Item::reduce:
+        parsed.translation.reduce = 1;
+        return;
+    case Item::decimalComma:
+        parsed.translation.decimal_separator = item.value;
+        return;
+    case Item::invalid:
+        parsed.invalid_null = item.value;
+        return;
+    case Item::missing:
+        parsed.blank_is_invalid = item.value;
+        return;
+    case Item::token: {
+        // The token and its comma take no more room than "missing-token:"
+        // and the token did in the text.
+        const std::string_view token = name.substr(name.find(':') + 1);
+        std::memcpy(tokens + parsed.tokens_length, token.data(), token.size());
+        parsed.tokens_length += token.size();
+        tokens[parsed.tokens_length++] = ',';
+        return;
+    }
+    }
+}
+
 } // namespace
 
-int fraclit_sql_parse_options(const char* text, size_t length, fraclit_options* options,
-                              char* message, int utf8) {
+int fraclit_sql_parse_options(const char* text, size_t length, fraclit_sql_options* options,
+                              char* tokens, char* message, int utf8) {
     const std::string_view all(text, length);
-    fraclit_options parsed;
-    fraclit_options_init(&parsed);
+    fraclit_sql_options parsed{};
+    fraclit_options_init(&parsed.translation);
+    parsed.tokens = tokens;
     if (trimmedItem(all).empty()) {
         *options = parsed;
         return 1;
     }
-    bool methodSeen = false;
-    bool syntaxSeen = false;
+    Seen seen;
     std::size_t start = 0;
     while (start <= all.size()) {
         std::size_t comma = all.find(',', start);
@@ -177,35 +313,21 @@ int fraclit_sql_parse_options(const char* text, size_t length, fraclit_options* 
             comma = all.size();
         }
         const std::string_view name = trimmedItem(all.substr(start, comma - start));
-        const Item item = readItem(name);
-        if (item.why != nullptr) {
-            refuseOptions(message, utf8 != 0, all, item.why, name);
-            return 0;
-        }
         start = comma + 1;
-        if (item.kind == Item::reduce) {
-            parsed.reduce = 1;
-            continue;
+        const Item item = readItem(name);
+        const char* why = item.why;
+        bool* choice = seen.of(item.kind);
+        if (why == nullptr && choice != nullptr && *choice) {
+            why = secondChoice(item.kind);
         }
-        if (item.kind == Item::decimalComma) {
-            parsed.decimal_separator = item.value;
-            continue;
-        }
-        bool& seen = item.kind == Item::method ? methodSeen : syntaxSeen;
-        if (seen) {
-            refuseOptions(message, utf8 != 0, all,
-                          item.kind == Item::method ? "more than one method, the second"
-                                                    : "more than one syntax, the second",
-                          name);
+        if (why != nullptr) {
+            refuseOptions(message, utf8 != 0, all, why, name);
             return 0;
         }
-        seen = true;
-        if (item.kind == Item::method) {
-            parsed.method = item.value;
-            parsed.max_denominator = item.maxDenominator;
-        } else {
-            parsed.syntax = item.value;
+        if (choice != nullptr) {
+            *choice = true;
         }
+        applyItem(item, name, parsed, tokens);
     }
     *options = parsed;
     return 1;

@@ -21,6 +21,9 @@ struct Parsed {
     int32_t syntax;
     int32_t reduce;
     int32_t decimalSeparator = '.';
+    int32_t invalidNull = 0;
+    int32_t blankIsInvalid = 0;
+    std::string tokens = ""; // each followed by a comma
 };
 
 const Parsed PARSED[] = {
@@ -38,16 +41,34 @@ const Parsed PARSED[] = {
     {"reduce,reduce", FRACLIT_METHOD_CONTINUED_FRACTION, 0, FRACLIT_SYNTAX_STRICT, 1},
     {"decimal-comma", FRACLIT_METHOD_CONTINUED_FRACTION, 0, FRACLIT_SYNTAX_STRICT, 0, ','},
     {"exact, python, decimal-comma", FRACLIT_METHOD_EXACT, 0, FRACLIT_SYNTAX_PYTHON, 0, ','},
+    {"exact,invalid:null", FRACLIT_METHOD_EXACT, 0, FRACLIT_SYNTAX_STRICT, 0, '.', 1},
+    {"invalid:error", FRACLIT_METHOD_CONTINUED_FRACTION, 0, FRACLIT_SYNTAX_STRICT, 0, '.', 0},
+    {"missing:invalid", FRACLIT_METHOD_CONTINUED_FRACTION, 0, FRACLIT_SYNTAX_STRICT, 0, '.', 0, 1},
+    {"missing:missing", FRACLIT_METHOD_CONTINUED_FRACTION, 0, FRACLIT_SYNTAX_STRICT, 0, '.', 0, 0},
+    {"missing-token:NA", FRACLIT_METHOD_CONTINUED_FRACTION, 0, FRACLIT_SYNTAX_STRICT, 0, '.', 0, 0,
+     "NA,"},
+    {" missing-token:N/A , exact, missing-token:-,missing-token:null, invalid:null ",
+     FRACLIT_METHOD_EXACT, 0, FRACLIT_SYNTAX_STRICT, 0, '.', 1, 0, "N/A,-,null,"},
+    {"missing-token:a:b,missing-token:NA,missing-token:NA", FRACLIT_METHOD_CONTINUED_FRACTION, 0,
+     FRACLIT_SYNTAX_STRICT, 0, '.', 0, 0, "a:b,NA,NA,"},
+    {"missing-token:n a", FRACLIT_METHOD_CONTINUED_FRACTION, 0, FRACLIT_SYNTAX_STRICT, 0, '.', 0, 0,
+     "n a,"},
 };
+
+// Parses `text` into *options, the tokens in `room`.
+int parse(const std::string& text, fraclit_sql_options* options, std::string& room, char* message) {
+    room.assign(text.size() + 1, '\0');
+    return fraclit_sql_parse_options(text.data(), text.size(), options, room.data(), message, 1);
+}
 
 TEST(SqlOptions, EachTextSetsItsFields) {
     for (const Parsed& expected : PARSED) {
-        fraclit_options options;
+        fraclit_sql_options parsed;
+        std::string room;
         char message[FRACLIT_SQL_MESSAGE_SIZE] = "";
-        ASSERT_EQ(fraclit_sql_parse_options(expected.text.data(), expected.text.size(), &options,
-                                            message, 1),
-                  1)
+        ASSERT_EQ(parse(expected.text, &parsed, room, message), 1)
             << expected.text << ": " << message;
+        const fraclit_options& options = parsed.translation;
         fraclit_options defaults;
         fraclit_options_init(&defaults);
         EXPECT_EQ(options.size, defaults.size) << expected.text;
@@ -56,6 +77,11 @@ TEST(SqlOptions, EachTextSetsItsFields) {
         EXPECT_EQ(options.syntax, expected.syntax) << expected.text;
         EXPECT_EQ(options.reduce, expected.reduce) << expected.text;
         EXPECT_EQ(options.decimal_separator, expected.decimalSeparator) << expected.text;
+        EXPECT_EQ(parsed.invalid_null, expected.invalidNull) << expected.text;
+        EXPECT_EQ(parsed.blank_is_invalid, expected.blankIsInvalid) << expected.text;
+        EXPECT_EQ(std::string(parsed.tokens, parsed.tokens_length), expected.tokens)
+            << expected.text;
+        EXPECT_EQ(parsed.tokens, room.data()) << expected.text;
     }
 }
 
@@ -82,18 +108,29 @@ const Refused REFUSED[] = {
     {"exact,bounded:5", "more than one method, the second 'bounded:5'"},
     {"exact,continued-fraction", "more than one method, the second 'continued-fraction'"},
     {"python,strict", "more than one syntax, the second 'strict'"},
+    {"invalid:NULL", "'invalid:' takes 'error' or 'null', not 'invalid:NULL'"},
+    {"invalid:", "'invalid:' takes 'error' or 'null', not 'invalid:'"},
+    {"invalid", "unknown option 'invalid'"},
+    {"invalid:null,invalid:error", "more than one 'invalid:' item, the second 'invalid:error'"},
+    {"invalid:null,invalid:null", "more than one 'invalid:' item, the second 'invalid:null'"},
+    {"missing:null", "'missing:' takes 'missing' or 'invalid', not 'missing:null'"},
+    {"missing:invalid,missing:missing", "more than one 'missing:' item, the second"},
+    {"missing-token:", "an empty token in 'missing-token:'"},
+    {"missing-token: NA", "no blank at either end, in 'missing-token: NA'"},
+    {"missing-token:NA\t", "no blank at either end, in 'missing-token:NA\\x09'"},
+    {"missing-token:\x1f", "no blank at either end, in 'missing-token:\\x1f'"},
+    {"missing-token:NA,", "an empty option between commas"},
+    {"missing-tokens:NA", "unknown option 'missing-tokens:NA'"},
 };
 
 TEST(SqlOptions, RefusedTextsAreNamedAndLeaveTheOptionsAsTheyWere) {
     for (const Refused& refused : REFUSED) {
-        fraclit_options options;
+        fraclit_sql_options options;
         std::memset(&options, 0x5a, sizeof options);
-        fraclit_options untouched = options;
+        fraclit_sql_options untouched = options;
+        std::string room;
         char message[FRACLIT_SQL_MESSAGE_SIZE] = "";
-        EXPECT_EQ(fraclit_sql_parse_options(refused.text.data(), refused.text.size(), &options,
-                                            message, 1),
-                  0)
-            << refused.text;
+        EXPECT_EQ(parse(refused.text, &options, room, message), 0) << refused.text;
         EXPECT_NE(std::strstr(message, refused.message), nullptr)
             << refused.text << " gave [" << message << "]";
         EXPECT_EQ(std::memcmp(&options, &untouched, sizeof options), 0) << refused.text;
@@ -102,10 +139,11 @@ TEST(SqlOptions, RefusedTextsAreNamedAndLeaveTheOptionsAsTheyWere) {
 
 TEST(SqlOptions, ALongOptionTextIsCutToTheMessage) {
     const std::string text = "exact," + std::string(1000, 'x');
-    fraclit_options options;
+    fraclit_sql_options options;
+    std::string room;
     char message[FRACLIT_SQL_MESSAGE_SIZE];
     std::memset(message, 1, sizeof message);
-    ASSERT_EQ(fraclit_sql_parse_options(text.data(), text.size(), &options, message, 1), 0);
+    ASSERT_EQ(parse(text, &options, room, message), 0);
     const std::size_t length = std::strlen(message);
     EXPECT_LT(length, sizeof message);
     EXPECT_NE(std::strstr(message, "'exact,xxxx"), nullptr) << message;
@@ -237,6 +275,13 @@ const Quoted QUOTED[] = {
     {"1\xe9", 1, "'1\\xe9'"},
     {"\x80\xc0\xaf\xed\xa0\x80", 1, "'\\x80\\xc0\\xaf\\xed\\xa0\\x80'"},
     {"\xf0\x9f\x98\x80", 1, "'\xf0\x9f\x98\x80'"},
+    // A backslash is doubled: the text "\x01" and the byte 0x01 are told
+    // apart, and a backslash takes two of the 64 bytes shown.
+    {"\\x01", 1, "'\\\\x01'"},
+    {"\x01", 1, "'\\x01'"},
+    {"1\\\\2", 0, "'1\\\\\\\\2'"},
+    {std::string(33, '\\'), 1, "'" + repeated("\\\\", 32) + "'..."},
+    {std::string(31, '\\') + "\x01", 1, "'" + repeated("\\\\", 31) + "'..."},
     // A database of another encoding: every byte from 0x80 up is escaped.
     {"x\xc6\xfc\xcb\xdc", 0, "'x\\xc6\\xfc\\xcb\\xdc'"},
     {"\xc3\xa9", 0, "'\\xc3\\xa9'"},
@@ -255,15 +300,34 @@ TEST(SqlOptions, AQuoteIsValidInTheDatabasesEncodingAndLeavesRoomForTheReason) {
     }
     // The longest option refusal: both quotes cut, and the list of options whole.
     const std::string options = std::string(100, '\x01') + "," + std::string(100, '\x02');
-    fraclit_options parsed;
+    fraclit_sql_options parsed;
+    std::string room;
     char message[FRACLIT_SQL_MESSAGE_SIZE];
-    ASSERT_EQ(fraclit_sql_parse_options(options.data(), options.size(), &parsed, message, 1), 0);
-    EXPECT_NE(std::strstr(message, "reduce, decimal-comma)"), nullptr) << message;
+    ASSERT_EQ(parse(options, &parsed, room, message), 0);
+    EXPECT_NE(std::strstr(message, "missing-token:T)"), nullptr) << message;
     // A text of NULs: each escaped, the reason kept.
     const std::string zeros(100, '\0');
-    fraclit_options_init(&parsed);
-    fraclit_sql_describe_failure(&parsed, zeros.data(), zeros.size(), FRACLIT_INVALID, message, 1);
+    fraclit_options_init(&parsed.translation);
+    fraclit_sql_describe_failure(&parsed.translation, zeros.data(), zeros.size(), FRACLIT_INVALID,
+                                 message, 1);
     EXPECT_NE(std::strstr(message, "'...: not a number literal"), nullptr) << message;
+}
+
+// A quote's text with its escapes read back: \\ a backslash, \xNN a byte.
+std::string unescaped(std::string_view quote) {
+    std::string text;
+    for (std::size_t at = 0; at < quote.size(); ++at) {
+        if (quote[at] != '\\' || at + 1 >= quote.size()) {
+            text += quote[at];
+        } else if (quote[at + 1] == '\\') {
+            text += '\\';
+            at += 1;
+        } else {
+            text += static_cast<char>(std::stoi(std::string(quote.substr(at + 2, 2)), nullptr, 16));
+            at += 3;
+        }
+    }
+    return text;
 }
 
 // Texts of every kind of byte run, quoted in both kinds of database: the
@@ -284,7 +348,9 @@ TEST(SqlOptions, EveryQuoteOfRandomBytesIsValidAndKeepsTheReason) {
                                   "\xff",
                                   "\xed\xa0\x80",
                                   "\xc0\xaf",
-                                  "\xf4\x90\x80\x80"};
+                                  "\xf4\x90\x80\x80",
+                                  "\\",
+                                  "x0"};
     std::mt19937 random(20270102);
     for (int round = 0; round < 20000; ++round) {
         std::string text = "x";
@@ -307,6 +373,12 @@ TEST(SqlOptions, EveryQuoteOfRandomBytesIsValidAndKeepsTheReason) {
                     << message;
             }
             ASSERT_NE(shown.find(": not a number literal: "), std::string_view::npos) << message;
+            // A quote that isn't cut reads back to the text: no two texts
+            // are quoted alike.
+            const std::size_t end = shown.find("': not a number literal: ");
+            if (end != std::string_view::npos) {
+                ASSERT_EQ(unescaped(shown.substr(10, end - 10)), text) << message;
+            }
         }
     }
 }

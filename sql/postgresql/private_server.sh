@@ -10,7 +10,8 @@
 #
 # private_server_start <bindir> <pkglibdir> <sharedir> <fraclit.so>
 #                      <folder of fraclit.control and the install script>
-# sets server_work (the temporary folder) and server_socket (for psql -h).
+# sets server_work (the temporary folder) and server_socket (for psql -h);
+# the server's log is $server_work/data.log.
 
 # Runs a command as the postgres user when this is root.
 as_server() {
@@ -21,14 +22,43 @@ as_server() {
     fi
 }
 
+# Stops every server of the folder (the first and any private_server_add
+# started) and removes the folder.
 private_server_stop() {
+    local data
     if [[ -n ${server_work:-} ]]; then
-        if [[ -e $server_work/data/postmaster.pid ]]; then
-            as_server "$server_bin/pg_ctl" -D "$server_work/data" -m immediate -w stop \
-                > /dev/null 2>&1 || true
-        fi
+        for data in "$server_work"/data "$server_work"/data-*; do
+            if [[ -e $data/postmaster.pid ]]; then
+                as_server "$server_bin/pg_ctl" -D "$data" -m immediate -w stop \
+                    > /dev/null 2>&1 || true
+            fi
+        done
         rm -rf "$server_work"
     fi
+}
+
+# initdb into <data>, then a server on it listening on the socket folder
+# <socket> alone; its log is <data>.log.
+private_server_run() {
+    local data=$1 socket=$2
+    mkdir "$socket"
+    if [[ $(id -u) == 0 ]]; then
+        chown -R postgres: "$server_work"
+    fi
+    as_server "$server_bin/initdb" -D "$data" -U postgres --auth=trust --no-sync \
+        -E UTF8 --locale=C > "$data.initdb.log" 2>&1 ||
+        { cat "$data.initdb.log"; return 1; }
+    as_server "$server_bin/pg_ctl" -D "$data" -l "$data.log" -w -o \
+        "-c listen_addresses='' -k $socket -c fsync=off -c max_worker_processes=8 -c max_parallel_workers=4" \
+        start > /dev/null || { cat "$data.log"; return 1; }
+}
+
+# private_server_add <name>: one more server of the same programs and
+# extension, in the same folder (stopped with the first), for tests across
+# servers; sets added_socket (for psql -h).
+private_server_add() {
+    added_socket=$server_work/socket-$1
+    private_server_run "$server_work/data-$1" "$added_socket"
 }
 
 private_server_start() {
@@ -60,14 +90,5 @@ private_server_start() {
     cp "$generated"/fraclit.control "$generated"/fraclit--*.sql "$server_share/extension/"
 
     server_socket=$server_work/socket
-    mkdir "$server_socket"
-    if [[ $(id -u) == 0 ]]; then
-        chown -R postgres: "$server_work"
-    fi
-    as_server "$server_bin/initdb" -D "$server_work/data" -U postgres --auth=trust --no-sync \
-        -E UTF8 --locale=C > "$server_work/initdb.log" 2>&1 ||
-        { cat "$server_work/initdb.log"; return 1; }
-    as_server "$server_bin/pg_ctl" -D "$server_work/data" -l "$server_work/server.log" -w -o \
-        "-c listen_addresses='' -k $server_socket -c fsync=off -c max_worker_processes=8 -c max_parallel_workers=4" \
-        start > /dev/null || { cat "$server_work/server.log"; return 1; }
+    private_server_run "$server_work/data" "$server_socket"
 }

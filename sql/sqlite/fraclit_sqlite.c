@@ -1,7 +1,8 @@
 /* SPDX-License-Identifier: MIT */
 /* fraclit as an SQLite loadable extension: fraclit(text [, options]) gives
  * 'n/d', fraclit_numerator and fraclit_denominator its parts, fraclit_status
- * the status word. Load it with `.load libfraclit_sqlite` in the shell or
+ * the status word; INTEGER and REAL values are read from their own text.
+ * Load it with `.load libfraclit_sqlite` in the shell or
  * SELECT load_extension('libfraclit_sqlite'). */
 #include "options.h"
 
@@ -15,9 +16,9 @@ SQLITE_EXTENSION_INIT1
 /* Which part of the translation a function gives. */
 enum { PART_FRACTION, PART_NUMERATOR, PART_DENOMINATOR, PART_STATUS };
 
-/* The bytes of an argument: a BLOB's own, whatever the database's encoding,
- * and any other value as UTF-8 text, with their count in *length. NULL where
- * they couldn't be made (out of memory); an empty BLOB is "". */
+/* The bytes of a text or BLOB argument: a BLOB's own, whatever the
+ * database's encoding, and a text as UTF-8, with their count in *length.
+ * NULL where they couldn't be made (out of memory); an empty BLOB is "". */
 static const char* valueBytes(sqlite3_value* value, int* length) {
     const char* bytes;
     if (sqlite3_value_type(value) == SQLITE_BLOB) {
@@ -30,49 +31,62 @@ static const char* valueBytes(sqlite3_value* value, int* length) {
     return bytes;
 }
 
-/* The options of the call: the second argument parsed, kept with the
- * statement while that argument is a constant (sqlite3_set_auxdata), so a
- * query parses it once. Returns 0 after setting an error on `context`. */
-static int callOptions(sqlite3_context* context, int argc, sqlite3_value** argv,
-                       fraclit_options* options) {
-    fraclit_options* cached;
+/* The options of the call (*defaults set up, for a call without them): the
+ * second argument parsed, kept with the statement while that argument is a
+ * constant (sqlite3_get_auxdata), so a query parses it once. A record parsed
+ * here is also put in *parsed, which the caller hands to SQLite once it is
+ * done with it (SQLite may free it at once). NULL after setting an error on
+ * `context`. */
+static const fraclit_sql_options* callOptions(sqlite3_context* context, int argc,
+                                              sqlite3_value** argv, fraclit_sql_options* defaults,
+                                              fraclit_sql_options** parsed) {
+    fraclit_sql_options* options;
     char message[FRACLIT_SQL_MESSAGE_SIZE];
     const char* text;
     int length;
+    *parsed = NULL;
     if (argc < 2) {
-        fraclit_options_init(options);
-        return 1;
+        fraclit_sql_parse_options("", 0, defaults, NULL, message, 1);
+        return defaults;
     }
-    cached = (fraclit_options*)sqlite3_get_auxdata(context, 1);
-    if (cached != NULL) {
-        *options = *cached;
-        return 1;
+    options = (fraclit_sql_options*)sqlite3_get_auxdata(context, 1);
+    if (options != NULL) {
+        return options;
     }
     text = valueBytes(argv[1], &length);
-    if (text == NULL) { /* a value that isn't NULL: its text couldn't be made */
+    /* The record, then room for its tokens. */
+    options =
+        text == NULL
+            ? NULL
+            : (fraclit_sql_options*)sqlite3_malloc64(sizeof *options + (sqlite3_uint64)length);
+    if (options == NULL) { /* a value that isn't NULL: its text couldn't be made */
         sqlite3_result_error_nomem(context);
-        return 0;
+        return NULL;
     }
-    if (!fraclit_sql_parse_options(text, (size_t)length, options, message, 1)) {
+    if (!fraclit_sql_parse_options(text, (size_t)length, options, (char*)(options + 1), message,
+                                   1)) {
+        sqlite3_free(options);
         sqlite3_result_error(context, message, -1);
-        return 0;
+        return NULL;
     }
-    cached = (fraclit_options*)sqlite3_malloc((int)sizeof *cached);
-    if (cached != NULL) {
-        *cached = *options;
-        sqlite3_set_auxdata(context, 1, cached, sqlite3_free);
-    }
-    return 1;
+    *parsed = options;
+    return options;
 }
 
-static void resultFailure(sqlite3_context* context, const fraclit_options* options,
-                          const char* text, int length, int32_t status) {
+/* The error of a text, or of a number's text (`isNumber`), that failed. */
+static void resultFailure(sqlite3_context* context, const fraclit_sql_options* options,
+                          const char* text, int length, int32_t status, int isNumber) {
     char message[FRACLIT_SQL_MESSAGE_SIZE];
     if (status == FRACLIT_OUT_OF_MEMORY) {
         sqlite3_result_error_nomem(context);
         return;
     }
-    fraclit_sql_describe_failure(options, text, (size_t)length, status, message, 1);
+    if (isNumber) {
+        fraclit_sql_describe_number_failure(options, text, (size_t)length, status, message);
+    } else {
+        fraclit_sql_describe_failure(&options->translation, text, (size_t)length, status, message,
+                                     1);
+    }
     sqlite3_result_error(context, message, -1);
 }
 
@@ -103,33 +117,62 @@ static void resultPart(sqlite3_context* context, int part, fraclit_fraction frac
 
 static void translateCall(sqlite3_context* context, int argc, sqlite3_value** argv) {
     const int part = *(const int*)sqlite3_user_data(context);
-    fraclit_options options;
+    const fraclit_sql_options* options;
+    fraclit_sql_options defaults;
+    fraclit_sql_options* parsed;
     fraclit_fraction fraction;
+    char number[FRACLIT_SQL_NUMBER_SIZE];
     const char* text;
     int length;
+    int type;
     int32_t status;
-    int i;
-    for (i = 0; i < argc; ++i) {
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
-            sqlite3_result_null(context);
+    /* NULL options give NULL; the options are read before the literal, so a
+     * bad option text is an error also beside a NULL. */
+    if (argc == 2 && sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    options = callOptions(context, argc, argv, &defaults, &parsed);
+    if (options == NULL) {
+        return;
+    }
+    type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) {
+        status = FRACLIT_MISSING;
+        text = "";
+        length = 0;
+    } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        length = (int)(type == SQLITE_INTEGER
+                           ? fraclit_sql_int64_text(sqlite3_value_int64(argv[0]), number)
+                           : fraclit_sql_double_text(sqlite3_value_double(argv[0]), number));
+        text = number;
+        status = fraclit_sql_translate_number(options, text, (size_t)length, &fraction);
+    } else {
+        text = valueBytes(argv[0], &length);
+        if (text == NULL) {
+            sqlite3_result_error_nomem(context);
+            sqlite3_free(parsed);
             return;
         }
+        status = fraclit_sql_translate(options, text, (size_t)length, &fraction);
     }
-    if (!callOptions(context, argc, argv, &options)) {
-        return;
-    }
-    text = valueBytes(argv[0], &length);
-    if (text == NULL) {
-        sqlite3_result_error_nomem(context);
-        return;
-    }
-    status = fraclit_translate_with(text, (size_t)length, &options, &fraction);
     if (part == PART_STATUS) {
         sqlite3_result_text(context, fraclit_status_name(status), -1, SQLITE_STATIC);
-    } else if (status != FRACLIT_OK) {
-        resultFailure(context, &options, text, length, status);
     } else {
-        resultPart(context, part, fraction);
+        switch (fraclit_sql_outcome(options, status)) {
+        case FRACLIT_SQL_VALUE:
+            resultPart(context, part, fraction);
+            break;
+        case FRACLIT_SQL_NULL:
+            sqlite3_result_null(context);
+            break;
+        default:
+            resultFailure(context, options, text, length, status, text == number);
+            break;
+        }
+    }
+    if (parsed != NULL) {
+        sqlite3_set_auxdata(context, 1, parsed, sqlite3_free);
     }
 }
 

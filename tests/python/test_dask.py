@@ -2,7 +2,7 @@
 """fraclit.dask on a real distributed.LocalCluster of two worker processes:
 a file of 10^6 lines, split into partitions, translated on the workers, equals
 the single-process translation row for row; so does a CSV with empty cells,
-which are missing; and the README's recipe runs as written."""
+which are missing; and docs/python.md's recipe runs as written."""
 
 import ast
 import logging
@@ -173,8 +173,8 @@ def test_a_dask_series_keeps_its_index_and_divisions_with_nulls_of_every_kind():
 
 
 def test_the_readme_recipe_keeps_one_row_per_line(source_dir, tmp_path):
-    text = (source_dir / "README.md").read_text()
-    section = text[text.index("\n## More than one machine\n"):]
+    text = (source_dir / "docs" / "python.md").read_text()
+    section = text[text.index("\n## Dask: more than one machine\n"):]
     recipe = re.search(r"```py\n(.*?)```", section, re.S).group(1)
     # Blank lines, quotes and thousands separators: what read_csv would drop,
     # unquote or fail on.

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""Installing as a Python user does, offline: the README's install line in a
-fresh virtual environment over a copy of the tree, its example run there,
-then a wheel and an sdist made from the same tree."""
+"""Installing as a Python user does, offline: the README's install lines in a
+fresh virtual environment over a copy of the tree, its Python example run
+there, then a wheel and an sdist made from the same tree."""
 
 import json
 import os
@@ -62,13 +62,14 @@ def run(command, cwd, **options):
 @pytest.fixture(scope="module")
 def installed(source_dir, tree):
     """The README's install lines, run as written from the tree's root."""
-    (install_lines,) = blocks(readme_section(source_dir, "Python"), "sh")
+    (install_lines,) = [block for block in blocks(readme_section(source_dir, "Install"), "sh")
+                        if "pip install" in block]
     run(["bash", "-euo", "pipefail", "-c", install_lines], cwd=tree)
     return tree / ".venv" / "bin" / "python"
 
 
 def test_the_readme_example_prints_what_its_comments_say(source_dir, installed, tmp_path):
-    example = blocks(readme_section(source_dir, "Python"), "py")[0]
+    example = blocks(readme_section(source_dir, "Examples"), "py")[0]
     expected = [line.split("# ", 1)[1].strip() for line in example.splitlines() if line.startswith("print(")]
     printed = run([str(installed), "-c", example], cwd=tmp_path)
     assert [line.strip() for line in printed.splitlines()] == expected

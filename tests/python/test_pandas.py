@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 """fraclit.pandas.translate_series on a CSV with empty cells read as text:
-the DataFrame's dtypes, index and values against Fraction; and the README's
+the DataFrame's dtypes, index and values against Fraction; and docs/python.md's
 pandas lines as written."""
 
 import os
@@ -118,9 +118,9 @@ def test_an_empty_series_gives_an_empty_frame_of_the_same_dtypes():
 
 
 def readme_blocks(source_dir, language):
-    text = (source_dir / "README.md").read_text()
-    start = text.index("\n### pandas\n")
-    section = text[start:text.index("\n## ", start)]
+    text = (source_dir / "docs" / "python.md").read_text()
+    start = text.index("\n## pandas\n")
+    section = text[start:text.index("\n## ", start + 1)]
     return re.findall(rf"```{language}\n(.*?)```", section, re.S)
 
 
@@ -143,7 +143,8 @@ def test_the_readme_reads_a_csv_with_empty_cells_as_text(source_dir, tmp_path):
 def test_the_readme_round_trip_keeps_every_integer_exact(source_dir, translate_program, tmp_path):
     values = ["1.5", "24251236021518707", "x", "-9223372036854775808", "1e-19", "1e30"]
     (tmp_path / "values.txt").write_text("".join(value + "\n" for value in values))
-    shell, = readme_blocks(source_dir, "shell")
+    shell = "".join(line[2:] + "\n" for line in readme_blocks(source_dir, "console")[1].splitlines()
+                    if line.startswith("$ fraclit-translate "))
     path = f"{translate_program.parent}:{os.environ['PATH']}"
     subprocess.run(shell.replace("\n", " || test $? = 1\n"), shell=True, cwd=tmp_path, check=True,
                    env={**os.environ, "PATH": path}, stderr=subprocess.DEVNULL)
