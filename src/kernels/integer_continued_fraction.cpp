@@ -88,6 +88,28 @@ struct Convergents {
     return !(std::fabs(c.target - num / den) > c.tolerance) || den >= TWO_TO_64;
 }
 
+// The same test, decided without the division where the step is this far
+// from the tolerance, relatively: |target x den - num| against tolerance x
+// den instead of |target - num / den| against the tolerance. Each side is
+// off by at most one rounding of a value near target or target x den (ulp
+// 2^-52 of it, about 1.1e-6 of the tolerance near it; the subtractions of
+// near values are exact), so outside this margin both decide alike; inside
+// it the division decides. Every target here is a normal double of at least
+// 2^-63, below 2^53, so no product underflows or overflows.
+constexpr double UNDECIDED_MARGIN = 1.5e-5;
+
+[[gnu::always_inline]] inline bool stopsAtQuickly(const Convergents& c, double num, double den) {
+    const double scaledError = std::fabs(c.target * den - num);
+    const double scaledTolerance = c.tolerance * den;
+    if (scaledError > scaledTolerance * (1.0 + UNDECIDED_MARGIN)) [[likely]] {
+        return den >= TWO_TO_64;
+    }
+    if (scaledError < scaledTolerance * (1.0 - UNDECIDED_MARGIN)) {
+        return true;
+    }
+    return stopsAt(c, num, den);
+}
+
 constexpr double EXACT_LIMIT = 0x1p53;
 
 // Term q of remainders R_j = rj, R_{j+1} = rNext failed its certificate:
@@ -169,10 +191,12 @@ IntegerPath integerContinuedFraction(double input, int64_t* numerator,
         if (!certifiesTerm(threshold, current, next)) [[unlikely]] {
             return settleLast(c, q, current, next, threshold, negative, numerator, denominator);
         }
-        // Certified: q is the floating term, a double.
-        nextConvergent(c, static_cast<double>(q), num, den);
+        // Certified: q is the floating term, a double, and below 2^63 (it is
+        // at most R_{j-1} <= 2^63 over R_j, all of it only for R_j = 1,
+        // whose R_{j+1} = 0 fails the certificate).
+        nextConvergent(c, static_cast<double>(static_cast<int64_t>(q)), num, den);
         advance(c, num, den);
-        if (stopsAt(c, num, den)) {
+        if (stopsAtQuickly(c, num, den)) {
             storeConvergent(num, den, negative, numerator, denominator);
             return IntegerPath::certified;
         }
