@@ -90,6 +90,47 @@ TEST(IntegerContinuedFraction, LanesGiveTheFloatingResult) {
     EXPECT_EQ(different, 0);
 }
 
+// The lanes on every count from 0 to 99, so that each group of four goes
+// idle, partly filled or refilled at every point: short expansions (small
+// fractions) beside long ones (many terms, or denominators past 2^64), in
+// turns and in runs, against the floating expansion.
+TEST(IntegerContinuedFraction, LanesOnEveryCountAndMixOfLengths) {
+    std::mt19937_64 random(20270111);
+    long different = 0;
+    for (std::size_t count = 0; count < 100; ++count) {
+        for (int pattern = 0; pattern < 4; ++pattern) {
+            std::vector<double> inputs(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const bool isLong = pattern == 0   ? i % 2 == 0
+                                    : pattern == 1 ? i < count / 2
+                                    : pattern == 2 ? i % 17 == 3
+                                                   : (random() & 1) != 0;
+                const uint64_t bits = random();
+                inputs[i] =
+                    isLong ? ((bits & 1) != 0 ? std::ldexp(static_cast<double>(bits >> 11), -53)
+                                              : 0x1.9e3779b97f4a8p0 + static_cast<double>(bits % 7))
+                           : static_cast<double>(1 + bits % 9) /
+                                 static_cast<double>(1 + (bits >> 8) % 9);
+            }
+            std::vector<int64_t> numerators(count, -1);
+            std::vector<uint64_t> denominators(count, 1);
+            detail::continuedFractionLanes(inputs.data(), numerators.data(), denominators.data(),
+                                           count);
+            for (std::size_t i = 0; i < count; ++i) {
+                int64_t numerator = -2;
+                uint64_t denominator = 2;
+                detail::floatingContinuedFractionBaseline(inputs[i], &numerator, &denominator);
+                if ((numerator != numerators[i] || denominator != denominators[i]) &&
+                    different++ == 0) {
+                    ADD_FAILURE() << "count " << count << " pattern " << pattern << " input " << i
+                                  << ": " << std::hexfloat << inputs[i];
+                }
+            }
+        }
+    }
+    EXPECT_EQ(different, 0);
+}
+
 // Each path gives what the floating expansion gives where it sets a result,
 // and leaves the result alone where it doesn't.
 TEST(IntegerContinuedFraction, EachPathAgreesOrLeavesTheResultAlone) {

@@ -229,15 +229,18 @@ struct LaneSource {
 // Steps taken between two looks at which lanes have finished: fewer looks
 // mean fewer mispredicted branches, at the cost of a finished lane's idle
 // steps until the look.
-constexpr int STEPS_PER_LOOK = 12;
+constexpr int STEPS_PER_LOOK = 16;
 
-// Two groups of four lanes in flight, so that one group's step runs while
-// the other's waits on its division; at each look, the lanes whose expansion
-// stopped store their result and take the next inputs.
+// Groups of four lanes in flight: while one group's step waits on its
+// division, the others' steps keep the divider busy (one group leaves it idle
+// most of a step, two about half of it). At each look, the lanes whose
+// expansion stopped store their result and take the next inputs.
+constexpr int GROUPS_IN_FLIGHT = 4;
+
 [[gnu::target("avx2")]] void expandInLanes(const LaneSource& from) {
     // A copy of its own, which the stores of results can't alias.
     LaneSource source = from;
-    LaneGroup groups[2];
+    LaneGroup groups[GROUPS_IN_FLIGHT];
     for (LaneGroup& group : groups) {
         group.target = group.tolerance = group.decided = group.rest = _mm256_setzero_pd();
         group.h1 = group.h2 = group.k1 = group.k2 = _mm256_setzero_pd();
@@ -245,10 +248,29 @@ constexpr int STEPS_PER_LOOK = 12;
         group.resultNum = group.resultDen = _mm256_setzero_pd();
         refill(group, 0xF, source);
     }
-    while ((_mm256_movemask_pd(groups[0].active) | _mm256_movemask_pd(groups[1].active)) != 0) {
-        for (int s = 0; s < STEPS_PER_LOOK; ++s) {
-            step(groups[0]);
-            step(groups[1]);
+    for (;;) {
+        // The groups holding an input step; the others wait for none.
+        int holding = 0;
+        for (int g = 0; g < GROUPS_IN_FLIGHT; ++g) {
+            holding |= (_mm256_movemask_pd(groups[g].active) != 0 ? 1 : 0) << g;
+        }
+        if (holding == 0) {
+            break;
+        }
+        if (holding == (1 << GROUPS_IN_FLIGHT) - 1) [[likely]] {
+            for (int s = 0; s < STEPS_PER_LOOK; ++s) {
+                for (LaneGroup& group : groups) {
+                    step(group);
+                }
+            }
+        } else {
+            for (int g = 0; g < GROUPS_IN_FLIGHT; ++g) {
+                if ((holding >> g & 1) != 0) {
+                    for (int s = 0; s < STEPS_PER_LOOK; ++s) {
+                        step(groups[g]);
+                    }
+                }
+            }
         }
         for (LaneGroup& group : groups) {
             const int done = _mm256_movemask_pd(_mm256_and_pd(group.finished, group.active));
