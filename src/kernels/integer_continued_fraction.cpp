@@ -36,15 +36,16 @@
 // - below (R_{j+1} <= R_j - R_{j+1}) with 4 C <= R_j (R_j - R_{j+1}): e <=
 //   1/4 and e < 1 - delta_j, so t_j is a_j or a_j - 1. On a_j - 1, d_j =
 //   r_j - a_j + 1 lies in [3/4, 1), the next rest in [1, 4/3], the next term
-//   is 1, and its convergent (a_j - 1) h + h' + h is a_j h + h' (exactly, all
-//   below 2^53). So where a_j's convergent stops the test, and a_j - 1's
+//   is 1, and its convergent (a_j - 1) h + h' + h is a_j h + h' (exactly,
+//   where both convergents and the terms are below 2^53, which settleLast
+//   checks). So where a_j's convergent stops the test, and a_j - 1's
 //   doesn't, both ways end on a_j's.
 // - above (R_{j+1} > R_j - R_{j+1}) with 4 C <= R_j (2 R_{j+1} - R_j):
 //   delta_j >= 1/2 + 2e, so t_j is a_j or a_j + 1, and on a_j, d_j =
 //   r_j - a_j >= 1/2 + C / R_j^2 >= 1/2 + 2^-51 (R_j <= R_1 <= R_0), the
 //   next rest is in [1, 2), the next term 1 and its convergent a_j h + h' + h
-//   is (a_j + 1) h + h'. So where a_j + 1's convergent stops the test and
-//   a_j's doesn't, both ways end on a_j + 1's.
+//   is (a_j + 1) h + h' (exactly, as above). So where a_j + 1's convergent
+//   stops the test and a_j's doesn't, both ways end on a_j + 1's.
 // Anything else is doubtful and left to the floating expansion.
 //
 // The build turns floating-point contraction off for this file, as for the
