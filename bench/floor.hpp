@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The floor every translation is compared with, the work any translation must
-// do: std::from_chars of the literal's mantissa and doubleToFraction (today's
-// floating expansion, on its best clone) of the double. It stays as it is, so
+// do: std::from_chars of the literal's mantissa and today's floating expansion
+// of the double (floatingContinuedFraction, doubleToFraction as it was before
+// the certified integer expansion, on its best clone). It stays as it is, so
 // that a faster translation lowers the ratio.
 #ifndef FRACLIT_BENCH_FLOOR_HPP
 #define FRACLIT_BENCH_FLOOR_HPP
 
 #include <fraclit/number.hpp>
 
+#include "kernels/continued_fraction.hpp"
 #include "reader/literal.hpp"
 #include "reader/reading.hpp"
 
@@ -36,7 +38,7 @@ inline int64_t floorOfMantissa(const std::string& mantissa, uint64_t& denominato
     double value = 0.0;
     std::from_chars(mantissa.data(), mantissa.data() + mantissa.size(), value);
     int64_t numerator = 0;
-    doubleToFraction(value, &numerator, &denominator);
+    detail::floatingContinuedFraction(value, &numerator, &denominator);
     return numerator;
 }
 

@@ -311,6 +311,12 @@ void checkClones(const std::string& input) {
         fraclit::detail::continuedFractionSse41(values[i], &sse41Numerator, &sse41Denominator);
         FUZZ_CHECK(baseNumerator == sse41Numerator && baseDenominator == sse41Denominator);
         FUZZ_CHECK(baseNumerator == laneNumerators[i] && baseDenominator == laneDenominators[i]);
+        // Today's floating expansion, the integer one's reference.
+        int64_t floatingNumerator = -3;
+        uint64_t floatingDenominator = 3;
+        fraclit::detail::floatingContinuedFractionBaseline(values[i], &floatingNumerator,
+                                                           &floatingDenominator);
+        FUZZ_CHECK(baseNumerator == floatingNumerator && baseDenominator == floatingDenominator);
     }
     fraclit::detail::Literal literal{};
     if (fraclit::detail::admitLiteral(std::string_view(input), literal) ==
@@ -322,6 +328,22 @@ void checkClones(const std::string& input) {
             fraclit::detail::mantissaConvergentByFromChars(literal, general);
         FUZZ_CHECK(fastStatus == generalStatus);
         FUZZ_CHECK(fastStatus != fraclit::NumberStatus::ok || fast == general);
+        // The mantissa's double, where it needs the expansion: doubleToFraction
+        // as the floating expansion gives it.
+        fraclit::Fraction convergent{};
+        double value = 0.0;
+        if (fraclit::detail::mantissaValue(literal, convergent, value) ==
+                fraclit::NumberStatus::ok &&
+            convergent.denominator == 0) {
+            int64_t numerator = -1;
+            uint64_t denominator = 1;
+            int64_t floatingNumerator = -2;
+            uint64_t floatingDenominator = 2;
+            fraclit::doubleToFraction(value, &numerator, &denominator);
+            fraclit::detail::floatingContinuedFractionBaseline(value, &floatingNumerator,
+                                                               &floatingDenominator);
+            FUZZ_CHECK(numerator == floatingNumerator && denominator == floatingDenominator);
+        }
     }
 }
 

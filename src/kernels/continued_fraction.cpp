@@ -10,6 +10,7 @@
 #include "arithmetic/magnitude.hpp"
 #include "kernels/continued_fraction.hpp"
 #include "kernels/dispatch.hpp"
+#include "kernels/integer_continued_fraction.hpp"
 #include "platform/isa.hpp"
 
 #include <algorithm>
@@ -24,30 +25,18 @@
 namespace fraclit {
 namespace {
 
-bool fitsNumerator(double value) {
-    return value >= -detail::TWO_TO_63 && value < detail::TWO_TO_63;
-}
-bool fitsDenominator(double value) {
-    return value >= 1.0 && value < detail::TWO_TO_64;
-}
-
 // The last convergent, signed, if it fits; else 0 and 0.
 [[gnu::always_inline]] inline void store(double num, double den, bool negative, int64_t* numerator,
                                          uint64_t* denominator) {
-    const double signedNum = negative ? -num : num;
-    if (!fitsNumerator(signedNum) || !fitsDenominator(den)) {
-        *numerator = 0;
-        *denominator = 0;
-        return;
-    }
-    *numerator = static_cast<int64_t>(signedNum);
-    *denominator = static_cast<uint64_t>(den);
+    detail::storeConvergent(num, den, negative, numerator, denominator);
 }
 
-// The expansion, inlined into each clone so that each is compiled for its own
-// instruction set. The sign is a flag rather than a factor of ±1.0: the
-// magnitude's numerator is negated at the end, which is the same double.
-[[gnu::always_inline]] inline void expand(double input, int64_t* numerator, uint64_t* denominator) {
+// The floating expansion, inlined into each clone so that each is compiled
+// for its own instruction set. The sign is a flag rather than a factor of
+// ±1.0: the magnitude's numerator is negated at the end, which is the same
+// double.
+[[gnu::always_inline]] inline void expandFloating(double input, int64_t* numerator,
+                                                  uint64_t* denominator) {
     const bool negative = input < 0.0;
     const double target = std::fabs(input);
     const double tolerance = 1e-10 * target;
@@ -78,6 +67,17 @@ bool fitsDenominator(double value) {
         }
     }
     store(num, den, negative, numerator, denominator);
+}
+
+// The expansion: Euclid's algorithm on the double's exact value where its
+// certificate vouches for every term (integer_continued_fraction.hpp), which
+// gives the floating expansion's result; the floating expansion elsewhere.
+[[gnu::always_inline]] inline void expand(double input, int64_t* numerator, uint64_t* denominator) {
+    const detail::IntegerPath path =
+        detail::integerContinuedFraction(input, numerator, denominator);
+    if (path == detail::IntegerPath::declined || path == detail::IntegerPath::doubtful) {
+        expandFloating(input, numerator, denominator);
+    }
 }
 
 // The SSE4.1 clone and the AVX2 lanes exist on x86-64 only; elsewhere both
@@ -229,15 +229,18 @@ struct LaneSource {
 // Steps taken between two looks at which lanes have finished: fewer looks
 // mean fewer mispredicted branches, at the cost of a finished lane's idle
 // steps until the look.
-constexpr int STEPS_PER_LOOK = 12;
+constexpr int STEPS_PER_LOOK = 16;
 
-// Two groups of four lanes in flight, so that one group's step runs while
-// the other's waits on its division; at each look, the lanes whose expansion
-// stopped store their result and take the next inputs.
+// Groups of four lanes in flight: while one group's step waits on its
+// division, the others' steps keep the divider busy (one group leaves it idle
+// most of a step, two about half of it). At each look, the lanes whose
+// expansion stopped store their result and take the next inputs.
+constexpr int GROUPS_IN_FLIGHT = 4;
+
 [[gnu::target("avx2")]] void expandInLanes(const LaneSource& from) {
     // A copy of its own, which the stores of results can't alias.
     LaneSource source = from;
-    LaneGroup groups[2];
+    LaneGroup groups[GROUPS_IN_FLIGHT];
     for (LaneGroup& group : groups) {
         group.target = group.tolerance = group.decided = group.rest = _mm256_setzero_pd();
         group.h1 = group.h2 = group.k1 = group.k2 = _mm256_setzero_pd();
@@ -245,10 +248,29 @@ constexpr int STEPS_PER_LOOK = 12;
         group.resultNum = group.resultDen = _mm256_setzero_pd();
         refill(group, 0xF, source);
     }
-    while ((_mm256_movemask_pd(groups[0].active) | _mm256_movemask_pd(groups[1].active)) != 0) {
-        for (int s = 0; s < STEPS_PER_LOOK; ++s) {
-            step(groups[0]);
-            step(groups[1]);
+    for (;;) {
+        // The groups holding an input step; the others wait for none.
+        int holding = 0;
+        for (int g = 0; g < GROUPS_IN_FLIGHT; ++g) {
+            holding |= (_mm256_movemask_pd(groups[g].active) != 0 ? 1 : 0) << g;
+        }
+        if (holding == 0) {
+            break;
+        }
+        if (holding == (1 << GROUPS_IN_FLIGHT) - 1) [[likely]] {
+            for (int s = 0; s < STEPS_PER_LOOK; ++s) {
+                for (LaneGroup& group : groups) {
+                    step(group);
+                }
+            }
+        } else {
+            for (int g = 0; g < GROUPS_IN_FLIGHT; ++g) {
+                if ((holding >> g & 1) != 0) {
+                    for (int s = 0; s < STEPS_PER_LOOK; ++s) {
+                        step(groups[g]);
+                    }
+                }
+            }
         }
         for (LaneGroup& group : groups) {
             const int done = _mm256_movemask_pd(_mm256_and_pd(group.finished, group.active));
@@ -280,6 +302,15 @@ void expandEachBaseline(const double* inputs, int64_t* numerators, uint64_t* den
     expand(input, numerator, denominator);
 }
 
+void floatingBaseline(double input, int64_t* numerator, uint64_t* denominator) noexcept {
+    expandFloating(input, numerator, denominator);
+}
+
+[[gnu::target("sse4.1")]] void floatingSse41(double input, int64_t* numerator,
+                                             uint64_t* denominator) noexcept {
+    expandFloating(input, numerator, denominator);
+}
+
 [[gnu::target("sse4.1")]] void expandEachSse41(const double* inputs, int64_t* numerators,
                                                uint64_t* denominators, std::size_t count) noexcept {
     for (std::size_t i = 0; i < count; ++i) {
@@ -303,6 +334,12 @@ namespace clones {
 
 // Elsewhere the vector rows are never chosen (processorHas); their names
 // stand for the baseline's.
+void floatingBaseline(double input, int64_t* numerator, uint64_t* denominator) noexcept {
+    expandFloating(input, numerator, denominator);
+}
+void floatingSse41(double input, int64_t* numerator, uint64_t* denominator) noexcept {
+    expandFloating(input, numerator, denominator);
+}
 void expandBaseline(double input, int64_t* numerator, uint64_t* denominator) noexcept {
     expand(input, numerator, denominator);
 }
@@ -340,6 +377,17 @@ void continuedFractionSse41(double input, int64_t* numerator, uint64_t* denomina
 void continuedFractionLanes(const double* inputs, int64_t* numerators, uint64_t* denominators,
                             std::size_t count) noexcept {
     kernels().expandEach(inputs, numerators, denominators, count);
+}
+
+void floatingContinuedFractionBaseline(double input, int64_t* numerator,
+                                       uint64_t* denominator) noexcept {
+    clones::floatingBaseline(input, numerator, denominator);
+}
+
+void floatingContinuedFraction(double input, int64_t* numerator, uint64_t* denominator) noexcept {
+    // The running row's instruction set, as doubleToFraction chose its clone.
+    (kernels().isa >= Isa::sse41 ? clones::floatingSse41
+                                 : clones::floatingBaseline)(input, numerator, denominator);
 }
 
 bool hasAvx2Lanes() noexcept {

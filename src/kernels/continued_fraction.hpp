@@ -20,6 +20,14 @@
 
 namespace fraclit::detail {
 
+// The floating expansion alone, as doubleToFraction ran it before the
+// integer one (integer_continued_fraction.hpp) took its place where it is
+// certified: the reference every clone must agree with, and its fallback.
+// On the best scalar clone the processor has, and on the baseline one.
+void floatingContinuedFraction(double input, int64_t* numerator, uint64_t* denominator) noexcept;
+void floatingContinuedFractionBaseline(double input, int64_t* numerator,
+                                       uint64_t* denominator) noexcept;
+
 // doubleToFraction as compiled for the baseline instruction set.
 void continuedFractionBaseline(double input, int64_t* numerator, uint64_t* denominator) noexcept;
 

@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: MIT
+// The certified integer continued fraction (integer_continued_fraction.hpp).
+//
+// The floating expansion (continued_fraction.cpp) takes term t_j = floor(r_j)
+// of its rest r_j, with r_0 = x, d_j = r_j - t_j (exact: a double's fraction
+// part is a double) and r_{j+1} = fl(1 / d_j). Its convergents and stopping
+// test use nothing of the rest but the terms, so any way of finding the same
+// terms gives the same result when it forms the convergents and the test
+// with the same operations on the same operands, as this one does.
+//
+// The double is x = R_{-1} / R_0 exactly, with R_0 = 2^s. Euclid's algorithm
+// gives a_j = floor(R_{j-1} / R_j) and R_{j+1} = R_{j-1} mod R_j: the exact
+// complete quotients are x_j = R_{j-1} / R_j, their terms a_j and their
+// fraction parts delta_j = R_{j+1} / R_j. Let u = 2^-53, P_j = R_{j-1} R_j,
+// E_j = r_j - x_j, F_j = |E_j| R_j^2 and C = 4 u P_1.
+//
+// The certificate of term j >= 1 is 4 C <= R_j min(R_{j+1}, R_j - R_{j+1}),
+// that is ceil(P_1 / 2^49) <= R_j min(...) (certificateThreshold,
+// certifiesTerm); term 0 needs none (r_0 = x_0 exactly).
+//
+// Claim: if terms 0 to j-1 are certified, F_j <= C, so |E_j| <= C / R_j^2.
+// - r_1 = fl(1 / delta_0) = x_1 (1 + eta), |eta| <= u: F_1 <= u P_1 < C.
+// - With t_{j-1} = a_{j-1}, d_{j-1} = delta_{j-1} + E_{j-1}. Let eps_j =
+//   E_{j-1} / delta_{j-1}, of magnitude F_{j-1} / P_j. Then r_j = x_j (1 + eta)
+//   / (1 + eps_j), E_j = x_j (eta - eps_j) / (1 + eps_j), and multiplying by
+//   R_j^2: F_j <= (F_{j-1} + u P_j) / (1 - |eps_j|).
+// - The certificate of term j-1 gives P_j >= 4 C, so |eps_j| <= C / P_j <=
+//   1/4 (by induction F_{j-1} <= C); and R_{k+1} < R_{k-1} / 2, so P_{k+1} <
+//   P_k / 2: the eps_k (k <= j) sum to less than 1/2 and the u P_k to less
+//   than 2 u P_1. Unrolled, F_j < 2 u P_1 exp(4/3 x 1/2) < 3.9 u P_1 < C.
+// The certificate then gives |E_j| <= C / R_j^2 < min(delta_j, 1 - delta_j),
+// so a_j <= r_j < a_j + 1: t_j = a_j. It also keeps d_j > 0, so the rest is
+// finite and below 2^65, and every rounding above is of a normal double.
+//
+// Where term j's certificate fails, e = C / R_j^2 still bounds |E_j|:
+// - below (R_{j+1} <= R_j - R_{j+1}) with 4 C <= R_j (R_j - R_{j+1}): e <=
+//   1/4 and e < 1 - delta_j, so t_j is a_j or a_j - 1. On a_j - 1, d_j =
+//   r_j - a_j + 1 lies in [3/4, 1), the next rest in [1, 4/3], the next term
+//   is 1, and its convergent (a_j - 1) h + h' + h is a_j h + h' (exactly,
+//   where both convergents and the terms are below 2^53, which settleLast
+//   checks). So where a_j's convergent stops the test, and a_j - 1's
+//   doesn't, both ways end on a_j's.
+// - above (R_{j+1} > R_j - R_{j+1}) with 4 C <= R_j (2 R_{j+1} - R_j):
+//   delta_j >= 1/2 + 2e, so t_j is a_j or a_j + 1, and on a_j, d_j =
+//   r_j - a_j >= 1/2 + C / R_j^2 >= 1/2 + 2^-51 (R_j <= R_1 <= R_0), the
+//   next rest is in [1, 2), the next term 1 and its convergent a_j h + h' + h
+//   is (a_j + 1) h + h' (exactly, as above). So where a_j + 1's convergent
+//   stops the test and a_j's doesn't, both ways end on a_j + 1's.
+// Anything else is doubtful and left to the floating expansion.
+//
+// The build turns floating-point contraction off for this file, as for the
+// floating expansion: no multiply-add is fused.
+#include "kernels/integer_continued_fraction.hpp"
+
+#include "arithmetic/magnitude.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace fraclit::detail {
+namespace {
+
+// The floating expansion's convergents h1/k1 (the last) and h2/k2, and its
+// stopping test, on the same operands.
+struct Convergents {
+    double target, tolerance;
+    double h1, h2, k1, k2;
+};
+
+// The convergent of the next term, as the floating expansion forms it.
+[[gnu::always_inline]] inline void nextConvergent(const Convergents& c, double term, double& num,
+                                                  double& den) {
+    num = term * c.h1 + c.h2;
+    den = term * c.k1 + c.k2;
+}
+
+[[gnu::always_inline]] inline void advance(Convergents& c, double num, double den) {
+    c.h2 = c.h1;
+    c.h1 = num;
+    c.k2 = c.k1;
+    c.k1 = den;
+}
+
+// Whether the floating expansion stops on num/den: its error is not above
+// the tolerance (a NaN error stops too), or the denominator reached 2^64.
+[[gnu::always_inline]] inline bool stopsAt(const Convergents& c, double num, double den) {
+    return !(std::fabs(c.target - num / den) > c.tolerance) || den >= TWO_TO_64;
+}
+
+// The same test, decided without the division where the step is this far
+// from the tolerance, relatively: |target x den - num| against tolerance x
+// den instead of |target - num / den| against the tolerance. Each side is
+// off by at most one rounding of a value near target or target x den (ulp
+// 2^-52 of it, about 1.1e-6 of the tolerance near it; the subtractions of
+// near values are exact), so outside this margin both decide alike; inside
+// it the division decides. Every target here is a normal double of at least
+// 2^-63, below 2^53, so no product underflows or overflows.
+constexpr double UNDECIDED_MARGIN = 1.5e-5;
+
+[[gnu::always_inline]] inline bool stopsAtQuickly(const Convergents& c, double num, double den) {
+    const double scaledError = std::fabs(c.target * den - num);
+    const double scaledTolerance = c.tolerance * den;
+    if (scaledError > scaledTolerance * (1.0 + UNDECIDED_MARGIN)) [[likely]] {
+        return den >= TWO_TO_64;
+    }
+    if (scaledError < scaledTolerance * (1.0 - UNDECIDED_MARGIN)) {
+        return true;
+    }
+    return stopsAt(c, num, den);
+}
+
+constexpr double EXACT_LIMIT = 0x1p53;
+
+// Term q of remainders R_j = rj, R_{j+1} = rNext failed its certificate:
+// settles it where one of the two ways above does (the proof at the top).
+IntegerPath settleLast(const Convergents& c, uint64_t q, uint64_t rj, uint64_t rNext,
+                       WideRemainder threshold, bool negative, int64_t* numerator,
+                       uint64_t* denominator) {
+    const bool below = rNext <= rj - rNext;
+    if (below ? !boundsTermBelow(threshold, rj, rNext) : !boundsTermAbove(threshold, rj, rNext)) {
+        return IntegerPath::doubtful;
+    }
+    if (q >= TWO_TO_53 - 1) {
+        return IntegerPath::doubtful;
+    }
+    const double term = static_cast<double>(q);
+    double exactNum = 0.0, exactDen = 0.0, otherNum = 0.0, otherDen = 0.0;
+    nextConvergent(c, term, exactNum, exactDen);
+    nextConvergent(c, below ? term - 1.0 : term + 1.0, otherNum, otherDen);
+    // The larger of the two below 2^53: every operation on both is exact.
+    const double largerNum = below ? exactNum : otherNum;
+    const double largerDen = below ? exactDen : otherDen;
+    if (!(largerNum < EXACT_LIMIT && largerDen < EXACT_LIMIT)) {
+        return IntegerPath::doubtful;
+    }
+    const bool exactStops = stopsAt(c, exactNum, exactDen);
+    const bool otherStops = stopsAt(c, otherNum, otherDen);
+    if (below && exactStops && !otherStops) {
+        storeConvergent(exactNum, exactDen, negative, numerator, denominator);
+        return IntegerPath::below;
+    }
+    if (!below && otherStops && !exactStops) {
+        storeConvergent(otherNum, otherDen, negative, numerator, denominator);
+        return IntegerPath::above;
+    }
+    return IntegerPath::doubtful;
+}
+
+} // namespace
+
+IntegerPath integerContinuedFraction(double input, int64_t* numerator,
+                                     uint64_t* denominator) noexcept {
+    const uint64_t bits = std::bit_cast<uint64_t>(input);
+    const uint64_t biased = bits >> 52 & 0x7ff;
+    if (biased == 0 || biased == 0x7ff) {
+        return IntegerPath::declined; // zero, subnormal, infinite or NaN
+    }
+    // |input| = mantissa / 2^shift, the mantissa odd.
+    uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | uint64_t{1} << 52;
+    const int zeros = std::countr_zero(mantissa);
+    mantissa >>= zeros;
+    const int64_t shift = 1075 - static_cast<int64_t>(biased) - zeros;
+    if (shift <= 0 || shift > 63) {
+        return IntegerPath::declined; // integral, or below about 2^-10
+    }
+    const bool negative = (bits >> 63) != 0;
+    Convergents c{};
+    c.target = std::fabs(input);
+    c.tolerance = 1e-10 * c.target;
+    c.h1 = 1.0;
+    c.h2 = 0.0;
+    c.k1 = 0.0;
+    c.k2 = 1.0;
+    // Term 0, the integer part: the floating expansion's exactly.
+    const uint64_t r0 = uint64_t{1} << shift;
+    double num = 0.0, den = 0.0;
+    nextConvergent(c, static_cast<double>(mantissa >> shift), num, den);
+    advance(c, num, den);
+    if (stopsAt(c, num, den)) {
+        storeConvergent(num, den, negative, numerator, denominator);
+        return IntegerPath::certified;
+    }
+    const uint64_t r1 = mantissa & (r0 - 1); // not 0: the mantissa is odd
+    const WideRemainder threshold = certificateThreshold(r0, r1);
+    uint64_t previous = r0; // R_{j-1}
+    uint64_t current = r1;  // R_j
+    for (;;) {
+        const uint64_t q = previous / current;
+        const uint64_t next = previous % current;
+        if (!certifiesTerm(threshold, current, next)) [[unlikely]] {
+            return settleLast(c, q, current, next, threshold, negative, numerator, denominator);
+        }
+        // Certified: q is the floating term, a double, and below 2^63 (it is
+        // at most R_{j-1} <= 2^63 over R_j, all of it only for R_j = 1,
+        // whose R_{j+1} = 0 fails the certificate).
+        nextConvergent(c, static_cast<double>(static_cast<int64_t>(q)), num, den);
+        advance(c, num, den);
+        if (stopsAtQuickly(c, num, den)) {
+            storeConvergent(num, den, negative, numerator, denominator);
+            return IntegerPath::certified;
+        }
+        previous = current;
+        current = next; // not 0: the certificate needs R_{j+1} >= 1
+    }
+}
+
+} // namespace fraclit::detail
