@@ -186,6 +186,12 @@ struct ModeCase {
     uint64_t maxDenominator;
 };
 
+// Printed by its fields: GoogleTest would otherwise print the record's bytes,
+// its padding among them, which valgrind reports as uninitialised.
+void PrintTo(const ModeCase& mode, std::ostream* out) {
+    *out << "mode " << mode.mode << ", bound " << mode.maxDenominator;
+}
+
 class CBatch : public testing::TestWithParam<ModeCase> {};
 
 // Every text of a batch gives what the single call gives on it.
