@@ -41,6 +41,32 @@ Reason outOfRangeOf(const TranslateOptions& options) {
 // False when the double overflows (`huge`) or underflows.
 constexpr int64_t DIGITS = 800;
 
+// An integer's decimal digits, a '-' before a negative one, into `digits`
+// (21 bytes at least); the result is how many. Not to_chars, whose
+// instantiations for the integers the shared library would export.
+std::size_t decimalDigits(uint64_t magnitude, bool negative, char* digits) {
+    char reversed[20];
+    std::size_t count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    std::size_t at = 0;
+    if (negative) {
+        digits[at++] = '-';
+    }
+    while (count != 0) {
+        digits[at++] = reversed[--count];
+    }
+    return at;
+}
+
+std::size_t decimalDigits(int64_t number, char* digits) {
+    const uint64_t magnitude =
+        number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
+    return decimalDigits(magnitude, number < 0, digits);
+}
+
 struct NearestDouble {
     double value;
     bool read; // value holds it
@@ -64,9 +90,9 @@ NearestDouble nearestDouble(const detail::Literal& literal) {
     // The last digit written stands in digit k - 1's place.
     const int64_t scale = literal.beforePoint - k + literal.exponent;
     text[at++] = 'e';
-    const auto written = std::to_chars(text + at, text + sizeof text, scale);
+    at += decimalDigits(scale, text + at);
     double value = 0;
-    const auto read = std::from_chars(text, written.ptr, value);
+    const auto read = std::from_chars(text, text + at, value);
     if (read.ec == std::errc::result_out_of_range) {
         const int64_t magnitude = literal.beforePoint - literal.firstNonzero + literal.exponent;
         return {0, false, magnitude > 0};
@@ -88,10 +114,18 @@ struct Writer {
             ++length;
         }
     }
-    template <typename Number> void putNumber(Number number) {
+    void putNumber(double number) {
         char digits[32];
         const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
         put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
+    void putNumber(int64_t number) {
+        char digits[24];
+        put(std::string_view(digits, decimalDigits(number, digits)));
+    }
+    void putNumber(uint64_t number) {
+        char digits[24];
+        put(std::string_view(digits, decimalDigits(number, false, digits)));
     }
     std::size_t finish() {
         if (size != 0) {
