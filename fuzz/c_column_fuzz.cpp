@@ -123,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const auto claimed = input.value<uint32_t>();
     checkInit(claimed);
 
-    // The record: the input's bytes for every field, the tokens' pointer
-    // our own (a list of up to four texts from the input) or NULL.
+    // The record: the input's bytes for every field, the pointers our own
+    // (a list of up to four texts from the input, a separator) or NULL.
     fraclit_options record;
     for (std::size_t i = 0; i < sizeof record; ++i) {
         reinterpret_cast<unsigned char*>(&record)[i] = input.byte();
@@ -142,6 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (record.missing_token_count > tokenCount && record.missing_tokens != nullptr) {
         record.missing_token_count = tokenCount;
     }
+    // The mixed separator our own too: up to four bytes of the input, or NULL.
+    const std::string_view separator = input.rest(input.byte() % 5);
+    record.mixed_separator = (record.mixed_separator_length & 1) != 0 ? nullptr : separator.data();
+    record.mixed_separator_length =
+        record.mixed_separator == nullptr ? record.mixed_separator_length : separator.size();
     // The record at the end of a block of exactly its claimed size, but for
     // the `size` field itself, which every record holds.
     std::size_t recordBytes =

@@ -324,12 +324,12 @@ const char* hintOf(int32_t reason, const fraclit_options& options, std::string_v
 }
 
 // ": " and the library's words for why `text` gives no value under
-// `options` (fraclit_describe_reason), then SQL's hint; nothing when the
-// library finds no reason.
-void putReason(MessageWriter& writer, const fraclit_options& options, std::string_view text) {
+// `options` (fraclit_describe_reason), then SQL's hint; nothing, and false,
+// when the library finds no reason.
+bool putReason(MessageWriter& writer, const fraclit_options& options, std::string_view text) {
     const int32_t reason = fraclit_reason_code(text.data(), text.size(), &options);
     if (reason == FRACLIT_REASON_NONE) {
-        return;
+        return false;
     }
     char words[FRACLIT_SQL_MESSAGE_SIZE];
     fraclit_describe_reason(text.data(), text.size(), &options, words, sizeof words);
@@ -338,6 +338,7 @@ void putReason(MessageWriter& writer, const fraclit_options& options, std::strin
     if (const char* hint = hintOf(reason, options, text)) {
         writer.put(hint);
     }
+    return true;
 }
 
 // Applies an understood item to `parsed`, its token to the end of `tokens`
@@ -471,7 +472,13 @@ void fraclit_sql_describe_failure(const fraclit_options* options, const char* te
         return;
     }
     writer.put(status == FRACLIT_OUT_OF_RANGE ? ": out of range" : ": not a number literal");
-    putReason(writer, *options, std::string_view(text, length));
+    if (!putReason(writer, *options, std::string_view(text, length)) &&
+        status == FRACLIT_OUT_OF_RANGE) {
+        // A status the text's own reading doesn't explain: the words every
+        // out-of-range value shares.
+        writer.put(": ");
+        writer.put(fraclit_reason_words(FRACLIT_REASON_VALUE_DOES_NOT_FIT));
+    }
 }
 
 size_t fraclit_sql_unsigned_digits(uint64_t value, char* digits) {
