@@ -136,19 +136,7 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr, "usage: fraclit_instructions "
                              "translateNumber|translateNumbers|translateExact|floor|gmp "
-    // FRACLIT_ISA counts a lower clone's instructions.
-    fraclit_use_isa(std::getenv("FRACLIT_ISA"));
-    fraclit::initNumber();
-    const bool reprs = argc > 2 && std::strcmp(argv[2], "reprs") == 0;
-    const auto corpus = fraclit::bench::corpusNamed(argc > 2 && !reprs ? argv[2] : "typical");
-    if (!corpus) {
-            std::fprintf(stderr, "fraclit_instructions: no corpus named %s\n", argv[2]);
-            return 2;
-    }
-    static const std::vector<std::string> reprTexts =
-        reprs ? floatReprs() : std::vector<std::string>{};
-    const std::vector<std::string>& texts =
-        reprs ? reprTexts : fraclit::bench::corpusLiterals(*corpus);
+                             "[typical|mixed|floatReprs|integers|prices|reprs]\n");
         return 2;
     }
     std::printf("%zu\n", count);
