@@ -172,13 +172,14 @@ Translation translateExtended(std::string_view text, const TranslateOptions& opt
 Translation translate(std::string_view text, const TranslateOptions& options) noexcept {
     const bool plain =
         options.syntax == Syntax::strict && options.decimalSeparator == '.' &&
-        // Neither a group separator, mixed numbers nor the refusal of unused
-        // options, in one branch.
-        (options.groupSeparator | static_cast<char>(options.mixed) |
-         static_cast<char>(options.unusedIsInvalid)) == 0 &&
+        // Neither a group separator nor mixed numbers, in one branch.
+        (options.groupSeparator | static_cast<char>(options.mixed)) == 0 &&
         (options.method == Method::continuedFraction || options.method == Method::exact ||
          (options.method == Method::bounded && options.maxDenominator != 0 &&
-          options.maxNumerator == 0 && options.fit == Fit::none));
+          options.maxNumerator == 0 && options.fit == Fit::none)) &&
+        // Where unused options are refused, none is set (as every surface
+        // has made sure by then).
+        (!options.unusedIsInvalid || unusedOption(options) == OptionField::none);
     if (!plain) [[unlikely]] {
         return translateOtherwise(text, options);
     }
@@ -213,9 +214,12 @@ std::size_t translate(const std::string_view* texts, std::size_t count,
         }
         return translated;
     }
+    // Checked once above: no text's call need look for unused options again.
+    TranslateOptions each = options;
+    each.unusedIsInvalid = false;
     std::size_t translated = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const Translation translation = translate(texts[i], options);
+        const Translation translation = translate(texts[i], each);
         results[i] = translation.fraction;
         statuses[i] = translation.status;
         translated += translation.status == NumberStatus::ok ? 1 : 0;
