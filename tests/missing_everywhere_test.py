@@ -19,6 +19,8 @@ import shlex
 import subprocess
 import sys
 
+from c_record import Fraction64, Options, Text
+
 # (text, status by default, status under missing=invalid); every row runs with
 # the tokens NA and - too, which are missing under either rule.
 ROWS = [
@@ -178,28 +180,6 @@ def postgresql(args, checks):
         print(f"PostgreSQL under invalid:null: {out}, expected {len(ROWS)}|{ok}", file=sys.stderr)
 
 
-class Fraction(ctypes.Structure):
-    _fields_ = [("numerator", ctypes.c_int64), ("denominator", ctypes.c_uint64)]
-
-
-class Text(ctypes.Structure):
-    _fields_ = [("data", ctypes.c_char_p), ("length", ctypes.c_size_t)]
-
-
-class Options(ctypes.Structure):
-    """fraclit_options as fraclit.h lays it out."""
-    _fields_ = [("size", ctypes.c_uint32), ("method", ctypes.c_int32),
-                ("max_denominator", ctypes.c_uint64), ("syntax", ctypes.c_int32),
-                ("decimal_separator", ctypes.c_int32), ("reduce", ctypes.c_int32),
-                ("max_numerator", ctypes.c_uint64), ("denominator", ctypes.c_uint64),
-                ("rounding", ctypes.c_int32), ("keep_denominator", ctypes.c_int32),
-                ("fit", ctypes.c_int32), ("missing_token_count", ctypes.c_uint64),
-                ("missing_tokens", ctypes.POINTER(Text)), ("missing", ctypes.c_int32),
-                ("unused_invalid", ctypes.c_int32), ("mixed_separator_length", ctypes.c_uint64),
-                ("mixed_separator", ctypes.c_char_p), ("group_separator", ctypes.c_int32),
-                ("mixed", ctypes.c_int32)]
-
-
 def c_column(args, checks):
     """fraclit_translate_column over the texts laid out as an Arrow column,
     with one element more whose validity bit is 0 (missing by either rule)."""
@@ -211,7 +191,7 @@ def c_column(args, checks):
     library.fraclit_translate_column.restype = ctypes.c_size_t
     library.fraclit_translate_column.argtypes = [
         ctypes.c_char_p, ctypes.POINTER(ctypes.c_int64), ctypes.POINTER(ctypes.c_uint8),
-        ctypes.c_size_t, ctypes.POINTER(Options), ctypes.POINTER(Fraction),
+        ctypes.c_size_t, ctypes.POINTER(Options), ctypes.POINTER(Fraction64),
         ctypes.POINTER(ctypes.c_uint8)]
     encoded = [text.encode() for text in TEXTS] + [b"1.5"]
     data = b"".join(encoded)
@@ -230,7 +210,7 @@ def c_column(args, checks):
         options.missing = 0 if rule == "missing" else 1
         options.missing_token_count = len(TOKENS)
         options.missing_tokens = tokens
-        results = (Fraction * count)()
+        results = (Fraction64 * count)()
         statuses = (ctypes.c_uint8 * count)()
         library.fraclit_translate_column(
             data, (ctypes.c_int64 * (count + 1))(*offsets),

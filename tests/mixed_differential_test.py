@@ -20,6 +20,8 @@ import random
 import sys
 from fractions import Fraction
 
+from c_record import Fraction64, Options
+
 LIBRARY = sys.argv[1]
 COUNT = int(sys.argv[2]) if len(sys.argv) > 2 else 3000
 random.seed(20270105)
@@ -28,23 +30,6 @@ OK, INVALID, OUT_OF_RANGE = 0, 1, 2
 CONTINUED_FRACTION, EXACT, BOUNDED, GRID = 0, 1, 2, 3
 STRICT, PYTHON = 0, 1
 INT64_MIN, INT64_MAX, UINT64_MAX = -2**63, 2**63 - 1, 2**64 - 1
-
-
-class Fraction64(ctypes.Structure):
-    _fields_ = [("numerator", ctypes.c_int64), ("denominator", ctypes.c_uint64)]
-
-
-class Options(ctypes.Structure):
-    _fields_ = [("size", ctypes.c_uint32), ("method", ctypes.c_int32),
-                ("max_denominator", ctypes.c_uint64), ("syntax", ctypes.c_int32),
-                ("decimal_separator", ctypes.c_int32), ("reduce", ctypes.c_int32),
-                ("max_numerator", ctypes.c_uint64), ("denominator", ctypes.c_uint64),
-                ("rounding", ctypes.c_int32), ("keep_denominator", ctypes.c_int32),
-                ("fit", ctypes.c_int32), ("missing_token_count", ctypes.c_uint64),
-                ("missing_tokens", ctypes.c_void_p), ("missing", ctypes.c_int32),
-                ("unused_invalid", ctypes.c_int32), ("mixed_separator_length", ctypes.c_uint64),
-                ("mixed_separator", ctypes.c_char_p), ("group_separator", ctypes.c_int32),
-                ("mixed", ctypes.c_int32)]
 
 
 LIB = ctypes.CDLL(LIBRARY)
