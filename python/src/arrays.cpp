@@ -6,14 +6,13 @@
 #include "arrays.hpp"
 
 #include "block.hpp"
+#include "fixed_width.hpp"
 #include "options.hpp"
 #include "sequences.hpp"
 #include "text.hpp"
 #include "threads.hpp"
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 namespace fraclit_python {
@@ -38,39 +37,8 @@ struct FixedTexts {
     const uint8_t* mask;
 };
 
-// A fixed-width text ends at its first trailing NUL, as numpy reads it; a NUL
-// inside stays and makes the text invalid. The end is found after the last
-// nonzero byte, eight at a time, with as many steps for every text of the
-// array and no branch on the bytes (whose lengths vary too much to be
-// predicted); the last word overlaps the one before it where the width isn't
-// a multiple of eight.
-std::size_t trimmedLength(const char* item, std::size_t width) {
-    std::size_t length = 0;
-    if (std::endian::native == std::endian::little && width >= 8) {
-        const auto lastIn = [&](std::size_t end) {
-            uint64_t word = 0;
-            std::memcpy(&word, item + end - 8, sizeof word);
-            // The last byte in memory is the word's highest. (word | 1 has
-            // the same leading zeros where word isn't 0, and lets the count
-            // go without a branch on 0; the choice is made by masks, which the
-            // compiler doesn't turn into a branch either.)
-            const std::size_t last = end - static_cast<std::size_t>(std::countl_zero(word | 1)) / 8;
-            const std::size_t keep = static_cast<std::size_t>(word != 0) - 1;
-            length = (length & keep) | (last & ~keep);
-        };
-        for (std::size_t end = 8; end <= width; end += 8) {
-            lastIn(end);
-        }
-        lastIn(width);
-        return length;
-    }
-    for (std::size_t i = 0; i < width; ++i) {
-        length = item[i] != 0 ? i + 1 : length;
-    }
-    return length;
-}
-
-// The same for code points, a step per code point.
+// A code point cell's text ends after its last nonzero code point, as numpy
+// reads it, a step per code point.
 std::size_t trimmedLength(const uint32_t* item, std::size_t units) {
     std::size_t length = 0;
     for (std::size_t i = 0; i < units; ++i) {
@@ -93,10 +61,7 @@ void markMasked(const uint8_t* mask, std::size_t begin, std::size_t size, Block&
 }
 
 void viewBytes(const FixedTexts& source, std::size_t begin, std::size_t size, Block& block) {
-    const char* item = source.items + begin * source.width;
-    for (std::size_t i = 0; i < size; ++i, item += source.width) {
-        block.texts[i] = std::string_view(item, trimmedLength(item, source.width));
-    }
+    viewCells(source.items, source.items + begin * source.width, size, source.width, block.texts);
     markMasked(source.mask, begin, size, block);
 }
 

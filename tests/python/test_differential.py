@@ -154,7 +154,8 @@ def fixed_width_cases(width):
     return cases
 
 
-@pytest.mark.parametrize("width", [1, 2, 7, 8, 9, 15, 16, 17, 21, 24, 31, 33, 64, 70])
+@pytest.mark.parametrize("width", [1, 2, 3, 7, 8, 9, 15, 16, 17, 21, 24, 31, 32, 33, 48, 63, 64, 65, 70, 127,
+                                   128, 129, 200])
 def test_fixed_width_texts_of_every_length_are_read_as_numpy_reads_them(width):
     texts = fixed_width_cases(width)
     for dtype, encode in ((f"S{width}", str.encode), (f"U{width}", str)):
@@ -164,6 +165,19 @@ def test_fixed_width_texts_of_every_length_are_read_as_numpy_reads_them(width):
                     for i in range(len(array))]
         numerators, denominators, statuses = fraclit.translate_array(array, "exact")
         assert list(zip(numerators.tolist(), denominators.tolist(), statuses.tolist())) == expected, dtype
+
+
+@pytest.mark.parametrize("width", [1, 5, 9, 15, 16, 21, 64, 65])
+def test_a_slice_of_fixed_width_texts_reads_none_of_its_neighbours(width):
+    # The cells around the slice are full of digits; a cell's text is its own
+    # bytes up to its trailing NULs, whatever lies before or after it.
+    full = "9" * width
+    texts = [full] * 3 + [str(i % 10) * (1 + i % width) if i % 4 else "" for i in range(40)] + [full] * 3
+    whole = np.array([text.encode() for text in texts], dtype=f"S{width}")
+    inner = whole[3:-3]
+    expected = [(0, 0, fraclit.MISSING) if text == "" else outcome(fraclit.exact, text) for text in texts[3:-3]]
+    numerators, denominators, statuses = fraclit.translate_array(inner, "exact")
+    assert list(zip(numerators.tolist(), denominators.tolist(), statuses.tolist())) == expected
 
 
 def test_u_arrays_beyond_ascii_in_many_blocks_equal_their_lists():
