@@ -61,8 +61,12 @@ void markMissingTexts(Block& block, std::size_t count, const Batch& batch) {
 // by the rule), and is marked missing after.
 void translateBlock(Block& block, std::size_t count, std::size_t first, const Batch& batch,
                     Outputs out) {
-    fraclit::translate(block.texts, count, batch.options, block.fractions, block.statuses);
-    markMissingTexts(block, count, batch);
+    const std::size_t translated =
+        fraclit::translate(block.texts, count, batch.options, block.fractions, block.statuses);
+    // Where every text translated and there are no tokens, none is missing.
+    if (translated != count || batch.missing.tokenCount != 0) {
+        markMissingTexts(block, count, batch);
+    }
     int64_t* numerators = out.numerators + first;
     uint64_t* denominators = out.denominators + first;
     uint8_t* statuses = out.statuses + first;
