@@ -56,27 +56,33 @@ inline uint32_t nonzeroBytes(const char* at) {
 }
 
 // The length of the text in `size` bytes (16 to 64) from `at`: their nonzero
-// bytes as one mask, 16 at a time, the last load overlapping the one before
-// it where the size isn't a multiple of 16. No branch on the bytes.
-inline std::size_t windowLength(const char* at, std::size_t size) {
+// bytes as one mask, from `Whole` loads of 16 ((size - 1) / 16 of them) and a
+// last one that ends where the size does, overlapping the one before it where
+// the size isn't a multiple of 16. No branch on the bytes.
+template <std::size_t Whole> std::size_t windowLength(const char* at, std::size_t size) {
     uint64_t mask = 0;
-    for (std::size_t from = 0; from + 16 <= size; from += 16) {
-        mask |= uint64_t{nonzeroBytes(at + from)} << from;
+    for (std::size_t load = 0; load < Whole; ++load) {
+        mask |= uint64_t{nonzeroBytes(at + 16 * load)} << (16 * load);
     }
     mask |= uint64_t{nonzeroBytes(at + size - 16)} << (size - 16);
     return static_cast<std::size_t>(std::bit_width(mask));
 }
 
-// A cell of at least 16 bytes: in windows of 64 past 64 bytes, the last
-// overlapping the one before it, where the last window with a nonzero byte
-// holds the text's end.
-inline std::size_t wideLength(const char* item, std::size_t width) {
-    if (width <= 64) {
-        return windowLength(item, width);
+// Cells of 16 to 64 bytes, (width - 1) / 16 == Whole.
+template <std::size_t Whole>
+void viewWindows(const char* item, std::size_t count, std::size_t width, std::string_view* views) {
+    for (std::size_t i = 0; i < count; ++i, item += width) {
+        views[i] = std::string_view(item, windowLength<Whole>(item, width));
     }
+}
+
+// A cell of more than 64 bytes: in windows of 64, the last overlapping the
+// one before it, where the last window with a nonzero byte holds the text's
+// end.
+std::size_t longLength(const char* item, std::size_t width) {
     std::size_t length = 0;
     const auto lastIn = [&](std::size_t at) {
-        const std::size_t inWindow = windowLength(item + at, 64);
+        const std::size_t inWindow = windowLength<3>(item + at, 64);
         length = inWindow != 0 ? at + inWindow : length;
     };
     for (std::size_t at = 0; at + 64 <= width; at += 64) {
@@ -103,10 +109,21 @@ void viewCells(const char* base, const char* first, std::size_t count, std::size
     std::size_t i = 0;
 #if defined(__SSE2__)
     if (width >= 16) {
-        for (; i < count; ++i, item += width) {
-            views[i] = std::string_view(item, wideLength(item, width));
+        switch ((width - 1) / 16) {
+        case 0:
+            return viewWindows<0>(item, count, width, views);
+        case 1:
+            return viewWindows<1>(item, count, width, views);
+        case 2:
+            return viewWindows<2>(item, count, width, views);
+        case 3:
+            return viewWindows<3>(item, count, width, views);
+        default:
+            for (; i < count; ++i, item += width) {
+                views[i] = std::string_view(item, longLength(item, width));
+            }
+            return;
         }
-        return;
     }
     // The first cells of the array, with too few bytes before them, by words.
     const std::size_t before = 16 - width;
