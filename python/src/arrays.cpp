@@ -37,16 +37,6 @@ struct FixedTexts {
     const uint8_t* mask;
 };
 
-// A code point cell's text ends after its last nonzero code point, as numpy
-// reads it, a step per code point.
-std::size_t trimmedLength(const uint32_t* item, std::size_t units) {
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < units; ++i) {
-        length = item[i] != 0 ? i + 1 : length;
-    }
-    return length;
-}
-
 // Marks the block's masked elements missing.
 void markMasked(const uint8_t* mask, std::size_t begin, std::size_t size, Block& block) {
     block.missingCount = 0;
@@ -94,7 +84,7 @@ void viewCodePoints(const FixedTexts& source, std::size_t begin, std::size_t siz
                 out[j] = static_cast<char>(item[j]);
                 seen |= item[j];
             }
-            const std::size_t length = trimmedLength(item, units);
+            const std::size_t length = codePointLength(item, units);
             if (seen < 0x80) {
                 used += length;
             } else {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The texts of numpy's fixed-width S cells. A cell's text ends after its last
-// nonzero byte. Its lengths vary too much from cell to cell for a branch on
+// The texts of numpy's fixed-width S and U cells. A cell's text ends after its
+// last nonzero byte (code point). Its lengths vary too much from cell to cell for a branch on
 // the bytes to be predicted, so every cell of an array takes the same steps,
 // whatever its bytes: on x86-64 (where SSE2 is always there) a load of 16
 // bytes at a time, each giving a mask of its nonzero bytes; elsewhere eight
@@ -92,6 +92,23 @@ std::size_t longLength(const char* item, std::size_t width) {
     return length;
 }
 
+// Bit i is set where code point i of the 4 at `at` isn't NUL.
+inline uint32_t nonzeroCodePoints(const uint32_t* at) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i nul = _mm_cmpeq_epi32(units, _mm_setzero_si128());
+    return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(nul))) ^ 0xFu;
+}
+
+// The same for code points, four a load: `size` of them (4 to 64) from `at`.
+inline std::size_t codePointWindowLength(const uint32_t* at, std::size_t size) {
+    uint64_t mask = 0;
+    for (std::size_t from = 0; from + 4 <= size; from += 4) {
+        mask |= uint64_t{nonzeroCodePoints(at + from)} << from;
+    }
+    mask |= uint64_t{nonzeroCodePoints(at + size - 4)} << (size - 4);
+    return static_cast<std::size_t>(std::bit_width(mask));
+}
+
 // A cell of fewer than 16 bytes, with 16 - width readable bytes before it:
 // the 16 bytes that end where it ends, those before it shifted out.
 inline std::size_t narrowLength(const char* item, std::size_t width) {
@@ -139,6 +156,32 @@ void viewCells(const char* base, const char* first, std::size_t count, std::size
         views[i] = std::string_view(item, lengthByWords(item, width));
     }
 #endif
+}
+
+// A step per code point where there are fewer than four; else in windows of
+// 64 past 64, as the bytes' longest cells.
+std::size_t codePointLength(const uint32_t* item, std::size_t units) {
+    std::size_t length = 0;
+#if defined(__SSE2__)
+    if (units >= 4) {
+        if (units <= 64) {
+            return codePointWindowLength(item, units);
+        }
+        const auto lastIn = [&](std::size_t at) {
+            const std::size_t inWindow = codePointWindowLength(item + at, 64);
+            length = inWindow != 0 ? at + inWindow : length;
+        };
+        for (std::size_t at = 0; at + 64 <= units; at += 64) {
+            lastIn(at);
+        }
+        lastIn(units - 64);
+        return length;
+    }
+#endif
+    for (std::size_t i = 0; i < units; ++i) {
+        length = item[i] != 0 ? i + 1 : length;
+    }
+    return length;
 }
 
 } // namespace fraclit_python

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The texts of numpy's fixed-width S cells: each ends after its last nonzero
-// byte, as numpy reads it (a NUL inside stays, and makes the text invalid).
+// The texts of numpy's fixed-width S and U cells: each ends after its last
+// nonzero byte or code point, as numpy reads it (a NUL inside stays, and
+// makes the text invalid).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace fraclit_python {
@@ -13,5 +15,8 @@ namespace fraclit_python {
 // `first`: no byte before it or past the last cell is read.
 void viewCells(const char* base, const char* first, std::size_t count, std::size_t width,
                std::string_view* views);
+
+// How many of a U cell's `units` code points its text holds.
+std::size_t codePointLength(const uint32_t* item, std::size_t units);
 
 } // namespace fraclit_python
