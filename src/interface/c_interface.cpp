@@ -111,15 +111,27 @@ std::size_t translateChunk(const char* data, const int64_t* offsets, std::size_t
         }
         if (!textAt(data, offsets, start + i, views[viewCount])) {
             elements[i] = Element::unusable;
-        } else if (!isMissingElement(views[viewCount], options)) {
+        } else {
             elements[i] = Element::text;
             ++viewCount;
         }
     }
     Fraction fractions[CHUNK];
     NumberStatus numberStatuses[CHUNK];
-    const std::size_t translated =
+    std::size_t translated =
         fraclit::translate(views, viewCount, options.options, fractions, numberStatuses);
+    // A blank text is never a literal, so only the refused ones are asked
+    // whether they are missing, unless tokens are named: a token wins over
+    // a literal.
+    const bool tokens = options.missing.tokenCount != 0;
+    for (std::size_t j = 0; j < viewCount; ++j) {
+        const bool ok = numberStatuses[j] == NumberStatus::ok;
+        if ((tokens || !ok) && isMissingElement(views[j], options)) {
+            translated -= ok ? 1 : 0;
+            numberStatuses[j] = NumberStatus::missing;
+            fractions[j] = {0, 0};
+        }
+    }
     std::size_t k = 0;
     for (std::size_t i = 0; i < size; ++i) {
         fraclit_fraction& result = results[start + i];

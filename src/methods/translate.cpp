@@ -234,8 +234,12 @@ std::size_t translate(const std::string_view* texts, std::size_t count,
     if (!detail::validOptions(options)) {
         return translated;
     }
+    // A blank text is never a literal, so only the refused ones are asked,
+    // unless tokens are named: a token wins over a literal.
+    const bool tokens = missing.tokenCount != 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (isMissingText(texts[i], options.syntax, missing)) {
+        if ((tokens || statuses[i] != NumberStatus::ok) &&
+            isMissingText(texts[i], options.syntax, missing)) {
             translated -= statuses[i] == NumberStatus::ok ? 1 : 0;
             results[i] = {0, 0};
             statuses[i] = NumberStatus::missing;
