@@ -188,7 +188,7 @@ TEST(ArrowLayout, AViewsFaultInAnyBlockIsItsError) {
     }
 }
 
-TEST(ArrowLayout, AMissingDataBufferInALaterBlockIsABadLayout) {
+TEST(ArrowLayout, AMissingDataBufferIsABadLayoutWhereAViewPointsIntoIt) {
     for (const std::size_t nullEvery : {0, 7}) {
         // Short texts, then from the third block long ones, alternating
         // between the two buffers; the second is gone.
@@ -201,6 +201,14 @@ TEST(ArrowLayout, AMissingDataBufferInALaterBlockIsABadLayout) {
         column->buffers[3] = nullptr;
         EXPECT_EQ(translateCode(column->schema, column->array), FRACLIT_ARROW_BAD_LAYOUT);
     }
+    // A missing buffer no view points into is no fault.
+    std::vector<Cell> oneLong = blocksOfCells(150, 7);
+    for (std::size_t i = 0; i < oneLong.size(); ++i) {
+        oneLong[i] = !oneLong[i] ? oneLong[i] : Cell(i == 140 ? "3.14159265358979" : "-2.5");
+    }
+    auto unused = makeColumn(oneLong, Layout::views, 0, 2);
+    unused->buffers[3] = nullptr;
+    EXPECT_EQ(translateCode(unused->schema, unused->array), FRACLIT_ARROW_OK);
     // A column whose views are all inline reads no buffer.
     auto inlineOnly = makeColumn(std::vector<Cell>(150, Cell("-12.5e3")), Layout::views, 3, 1);
     inlineOnly->buffers[2] = nullptr;
