@@ -3,8 +3,9 @@
 // layout DuckDB exports, against fraclit_translate_batch_with and the C++
 // batch call on the very buffers of the U layout (int64 offsets, its own);
 // and fraclit's registered DuckDB function against DuckDB's
-// TRY_CAST(x AS DOUBLE) on the same column, both in one thread. DuckDB comes from $FRACLIT_DUCKDB_LIBRARY
-// (tests/arrow/fetch_duckdb.sh); without it nothing is measured.
+// TRY_CAST(x AS DOUBLE) on the same column, both in one thread. DuckDB
+// comes from $FRACLIT_DUCKDB_LIBRARY (tests/arrow/fetch_duckdb.sh); without
+// it nothing is measured.
 #include "duckdb_columns.hpp"
 #include "literals.hpp"
 
