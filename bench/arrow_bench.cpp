@@ -1,22 +1,26 @@
 // SPDX-License-Identifier: MIT
 // The Arrow calls on a DuckDB column of 10^6 typical literals, in each
-// layout DuckDB exports, against fraclit_translate_batch_with on the very
-// buffers of the U layout (int64 offsets, its own); and fraclit's registered
-// DuckDB function against DuckDB's TRY_CAST(x AS DOUBLE) on the same column,
-// both in one thread. DuckDB comes from $FRACLIT_DUCKDB_LIBRARY
-// (tests/arrow/fetch_duckdb.sh); without it nothing is measured.
+// layout DuckDB exports, against fraclit_translate_batch_with and the C++
+// batch call on the very buffers of the U layout (int64 offsets, its own);
+// and fraclit's registered DuckDB function against DuckDB's
+// TRY_CAST(x AS DOUBLE) on the same column, both in one thread. DuckDB
+// comes from $FRACLIT_DUCKDB_LIBRARY (tests/arrow/fetch_duckdb.sh); without
+// it nothing is measured.
 #include "duckdb_columns.hpp"
 #include "literals.hpp"
 
 #include <fraclit/arrow.h>
 #include <fraclit/fraclit.h>
+#include <fraclit/number.hpp>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <dlfcn.h>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fraclit::bench {
@@ -138,6 +142,44 @@ void BM_batchCall_duckdbU(benchmark::State& state) {
     countItems(state, ROWS);
 }
 BENCHMARK(BM_batchCall_duckdbU)->Unit(benchmark::kMillisecond);
+
+// The C++ batch call, fraclit::translate, on the same texts of DuckDB's U
+// export, a block of 64 views at a time: the translation alone, which every
+// Arrow call does and the C batch call does besides asking each text
+// whether it is missing.
+void BM_cppBatch_duckdbU(benchmark::State& state) {
+    if (!ready(state)) {
+        return;
+    }
+    const test::ExportedColumn& column = *setup().columns[1];
+    constexpr std::size_t BLOCK = 64;
+    std::vector<Fraction> fractions(static_cast<std::size_t>(ROWS));
+    std::vector<NumberStatus> statuses(static_cast<std::size_t>(ROWS));
+    const TranslateOptions options;
+    for (auto _ : state) {
+        std::size_t at = 0;
+        for (std::size_t c = 0; c < column.chunks(); ++c) {
+            const ArrowArray& chunk = column.chunk(c);
+            const auto* offsets = static_cast<const int64_t*>(chunk.buffers[1]) + chunk.offset;
+            const auto* data = static_cast<const char*>(chunk.buffers[2]);
+            const auto count = static_cast<std::size_t>(chunk.length);
+            for (std::size_t first = 0; first < count; first += BLOCK) {
+                const std::size_t size = std::min(BLOCK, count - first);
+                std::string_view texts[BLOCK];
+                for (std::size_t i = 0; i < size; ++i) {
+                    texts[i] = std::string_view(
+                        data + offsets[first + i],
+                        static_cast<std::size_t>(offsets[first + i + 1] - offsets[first + i]));
+                }
+                translate(texts, size, options, fractions.data() + at, statuses.data() + at);
+                at += size;
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    countItems(state, ROWS);
+}
+BENCHMARK(BM_cppBatch_duckdbU)->Unit(benchmark::kMillisecond);
 
 // fraclit_arrow_translate over each chunk of the layout's export, its three
 // result arrays allocated and released each time.

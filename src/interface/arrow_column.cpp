@@ -199,13 +199,119 @@ void deliver(const std::string_view* views, const int64_t* rows, std::size_t cou
 static_assert(static_cast<int>(NumberStatus::missing) == FRACLIT_MISSING &&
               static_cast<int>(NumberStatus::outOfMemory) == FRACLIT_OUT_OF_MEMORY);
 
+// All ones when `condition` holds, else zero.
+uint64_t maskOf(bool condition) {
+    return 0 - static_cast<uint64_t>(condition);
+}
+
+// The views' data buffers as the blocks read them: never an empty list, so
+// that a pointer and a size can be read whatever a view's index, and none
+// of them missing, so that a long view within its buffer's size can be
+// taken with no other check.
+struct ViewBuffers {
+    const char* const* buffers;
+    const int64_t* sizes;
+    uint64_t count; // how many of them are the column's (none: a stand-in)
+};
+
+// The column's buffers, or the stand-in of none when it has none or one of
+// them is missing: then every long view fails its block, and the view by
+// view reading says whether it is a bad view or a bad layout.
+ViewBuffers viewBuffersOf(const Strings& strings) {
+    static const char* const NO_BUFFER = nullptr;
+    static const int64_t NO_SIZE = 0;
+    const ViewBuffers none{&NO_BUFFER, &NO_SIZE, 0};
+    for (int64_t i = 0; i < strings.bufferCount; ++i) {
+        if (strings.buffers[i] == nullptr) {
+            return none;
+        }
+    }
+    if (strings.bufferCount == 0) {
+        return none;
+    }
+    return ViewBuffers{strings.buffers, strings.sizes, static_cast<uint64_t>(strings.bufferCount)};
+}
+
+// A view's text, inline or in its buffer, chosen with no branch on the
+// view: the mix of short and long texts in a column is data, which a jump
+// would mispredict. A long view that doesn't lie within its buffer (index,
+// offset or length out of range) sets `failed`, and its text is then
+// nonsense that must not be read. Every read here is in range whatever the
+// view holds: an index out of range reads the pointer and size of buffer 0
+// instead, and a buffer's bytes are only pointed at.
+[[gnu::always_inline]] inline std::string_view selectText(const ViewBuffers& data, const char* view,
+                                                          uint64_t& failed) {
+    int32_t length = 0;
+    int32_t index = 0;
+    int32_t offset = 0;
+    std::memcpy(&length, view, sizeof length);
+    std::memcpy(&index, view + 8, sizeof index);
+    std::memcpy(&offset, view + 12, sizeof offset);
+    const uint64_t isLong = static_cast<uint32_t>(length) > 12; // a negative length too
+    const uint64_t known = static_cast<uint32_t>(index) < data.count;
+    const uint64_t at = static_cast<uint32_t>(index) & maskOf(known != 0);
+    const uint64_t fits = known & static_cast<uint64_t>((length | offset) >= 0) &
+                          static_cast<uint64_t>(int64_t{offset} + length <= data.sizes[at]);
+    failed |= isLong & (fits ^ 1);
+    const uint64_t inBuffer = maskOf(isLong != 0);
+    const uintptr_t inlineText = reinterpret_cast<uintptr_t>(view + 4);
+    const uintptr_t first =
+        ((reinterpret_cast<uintptr_t>(data.buffers[at]) + static_cast<uint32_t>(offset)) &
+         inBuffer) |
+        (inlineText & ~inBuffer);
+    return std::string_view(reinterpret_cast<const char*>(first), static_cast<uint32_t>(length));
+}
+
+// The texts of the views of rows [start, end) into `texts`, their rows into
+// `rows`; gives how many, or -1 when a present view fails (the caller then
+// reads the block view by view, which says which and why). With `nulls`,
+// the nulls' rows are stored as missing and left out; their views are read
+// (they lie in the views buffer) but not judged.
+template <bool nulls>
+int64_t selectTexts(const Strings& strings, const ViewBuffers& data, int64_t start, int64_t end,
+                    const Results& results, std::string_view* texts, int64_t* rows) {
+    const char* view = static_cast<const char*>(strings.offsets) + 16 * (strings.offset + start);
+    uint64_t failed = 0;
+    int64_t count = 0;
+    for (int64_t i = start; i < end; ++i, view += 16) {
+        uint64_t fault = 0;
+        texts[count] = selectText(data, view, fault);
+        rows[count] = i;
+        if constexpr (nulls) {
+            const int64_t bit = strings.offset + i;
+            const uint64_t isPresent = strings.validity[bit / 8] >> (bit % 8) & 1;
+            store(results, i, Fraction{0, 0}, FRACLIT_MISSING); // unless delivered
+            failed |= fault & isPresent;
+            count += static_cast<int64_t>(isPresent);
+        } else {
+            failed |= fault;
+            ++count;
+        }
+    }
+    return failed != 0 ? -1 : count;
+}
+
 template <Layout layout>
 int32_t translateStrings(const Strings& strings, const detail::CppOptions& options,
                          const Results& results) {
     std::string_view views[CHUNK];
     int64_t rows[CHUNK];
+    [[maybe_unused]] ViewBuffers data{};
+    if constexpr (layout == Layout::views) {
+        data = viewBuffersOf(strings);
+    }
     for (int64_t start = 0; start < strings.length; start += CHUNK) {
         const int64_t end = strings.length - start < CHUNK ? strings.length : start + CHUNK;
+        if constexpr (layout == Layout::views) {
+            const int64_t taken =
+                strings.validity == nullptr
+                    ? selectTexts<false>(strings, data, start, end, results, views, rows)
+                    : selectTexts<true>(strings, data, start, end, results, views, rows);
+            if (taken >= 0) {
+                deliver(views, rows, static_cast<std::size_t>(taken), options, results);
+                continue;
+            }
+        }
         std::size_t count = 0;
         for (int64_t i = start; i < end; ++i) {
             const bool isPresent = present(strings.validity, strings.offset + i);

@@ -4,6 +4,7 @@
 // recommends.
 #include "arrow_internal.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +99,38 @@ bool makeValues(ArrowArray& out, int64_t length, std::size_t width, bool nullabl
     return true;
 }
 
+namespace {
+
+// The validity byte of `count` statuses (at most 8): bit i set where
+// status i is FRACLIT_OK (zero); `valid` grows by how many are. Eight at
+// once: each byte's high bit is first made "not zero" without a carry into
+// its neighbour, then the eight bits are gathered into the top byte by one
+// product (no two of its terms land on the same bit), and counted by
+// another (the sum of eight bytes of 0 or 1). A big-endian target, whose
+// word holds status 0 in its top byte, and a short tail go one status at a
+// time.
+uint8_t okBits(const int8_t* statuses, std::size_t count, std::size_t& valid) {
+    if (std::endian::native != std::endian::little || count < 8) {
+        unsigned value = 0;
+        for (std::size_t bit = 0; bit < count; ++bit) {
+            const bool ok = statuses[bit] == FRACLIT_OK;
+            value |= static_cast<unsigned>(ok) << bit;
+            valid += ok ? 1 : 0;
+        }
+        return static_cast<uint8_t>(value);
+    }
+    constexpr uint64_t LOW = 0x7f7f7f7f7f7f7f7f;
+    constexpr uint64_t HIGH = 0x8080808080808080;
+    uint64_t word = 0;
+    std::memcpy(&word, statuses, sizeof word);
+    const uint64_t notZero = ((word & LOW) + LOW) | word;
+    const uint64_t ok = (~notZero & HIGH) >> 7;
+    valid += static_cast<std::size_t>(ok * 0x0101010101010101 >> 56);
+    return static_cast<uint8_t>(ok * 0x0102040810204080 >> 56);
+}
+
+} // namespace
+
 void setValidity(ArrowArray& numerators, ArrowArray& denominators,
                  const int8_t* statuses) noexcept {
     auto* bitmap = static_cast<uint8_t*>(const_cast<void*>(numerators.buffers[0]));
@@ -105,12 +138,7 @@ void setValidity(ArrowArray& numerators, ArrowArray& denominators,
     std::size_t valid = 0;
     for (std::size_t byte = 0; byte * 8 < count; ++byte) {
         const std::size_t bits = count - byte * 8 < 8 ? count - byte * 8 : 8;
-        unsigned value = 0;
-        for (std::size_t bit = 0; bit < bits; ++bit) {
-            value |= static_cast<unsigned>(statuses[byte * 8 + bit] == FRACLIT_OK) << bit;
-        }
-        bitmap[byte] = static_cast<uint8_t>(value);
-        valid += static_cast<std::size_t>(__builtin_popcount(value));
+        bitmap[byte] = okBits(statuses + byte * 8, bits, valid);
     }
     std::memcpy(const_cast<void*>(denominators.buffers[0]), bitmap, (count + 7) / 8);
     numerators.null_count = static_cast<int64_t>(count - valid);

@@ -123,6 +123,98 @@ TEST(ArrowLayout, EachFaultIsItsError) {
     }
 }
 
+// Views are checked a block at a time: a fault in any block, at a block's
+// edge or inside it, is still its element's error, and a null's view is
+// never judged.
+struct ViewFault {
+    const char* what;
+    int32_t length;
+    int32_t index;
+    int32_t offset; // from buffer 0's end, when `fromEnd`
+    bool fromEnd;
+    int32_t code;
+};
+
+const ViewFault VIEW_FAULTS[] = {
+    {"a negative length", -1, 0, 0, false, FRACLIT_ARROW_BAD_VIEW},
+    {"the most negative length", INT32_MIN, 0, 0, false, FRACLIT_ARROW_BAD_VIEW},
+    {"a buffer past the buffers", 16, 2, 0, false, FRACLIT_ARROW_BAD_VIEW},
+    {"a negative buffer index", 16, -1, 0, false, FRACLIT_ARROW_BAD_VIEW},
+    {"past its buffer", 16, 1, 1 << 20, false, FRACLIT_ARROW_BAD_VIEW},
+    {"offset and length past int32", 16, 0, INT32_MAX, false, FRACLIT_ARROW_BAD_VIEW},
+    {"a negative offset", 13, 1, -1, false, FRACLIT_ARROW_BAD_VIEW},
+    {"one byte past its buffer", 13, 0, 12, true, FRACLIT_ARROW_BAD_VIEW},
+    {"its buffer's last bytes", 13, 0, 13, true, FRACLIT_ARROW_OK},
+};
+
+std::vector<Cell> blocksOfCells(std::size_t count, std::size_t nullEvery) {
+    const char* texts[] = {"1.5", "3.14159265358979", "-2e-3", "123456789.0125", "7", " 2.5 "};
+    std::vector<Cell> cells;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (nullEvery != 0 && i % nullEvery == nullEvery - 1) {
+            cells.emplace_back(std::nullopt);
+        } else {
+            cells.emplace_back(texts[i % std::size(texts)]);
+        }
+    }
+    return cells;
+}
+
+TEST(ArrowLayout, AViewsFaultInAnyBlockIsItsError) {
+    const std::size_t positions[] = {0, 1, 63, 64, 65, 127, 128, 150, 199};
+    for (const int64_t offset : {0, 67}) {
+        for (const std::size_t nullEvery : {0, 7}) {
+            const std::vector<Cell> cells =
+                blocksOfCells(200 + static_cast<std::size_t>(offset), nullEvery);
+            for (const ViewFault& fault : VIEW_FAULTS) {
+                for (const std::size_t at : positions) {
+                    SCOPED_TRACE(std::string(fault.what) + " at " + std::to_string(at) +
+                                 ", offset " + std::to_string(offset) + ", null every " +
+                                 std::to_string(nullEvery));
+                    auto column = makeColumn(cells, Layout::views, offset);
+                    const std::size_t element = static_cast<std::size_t>(offset) + at;
+                    int32_t faultOffset = fault.offset;
+                    if (fault.fromEnd) {
+                        int64_t size = 0; // buffer 0's, the first of the sizes
+                        std::memcpy(&size, column->buffers.back(), sizeof size);
+                        faultOffset = static_cast<int32_t>(size) - fault.offset;
+                    }
+                    setView(*column, element, fault.length, fault.index, faultOffset);
+                    EXPECT_EQ(translateCode(column->schema, column->array),
+                              cells[element] ? fault.code : FRACLIT_ARROW_OK);
+                }
+            }
+        }
+    }
+}
+
+TEST(ArrowLayout, AMissingDataBufferIsABadLayoutWhereAViewPointsIntoIt) {
+    for (const std::size_t nullEvery : {0, 7}) {
+        // Short texts, then from the third block long ones, alternating
+        // between the two buffers; the second is gone.
+        std::vector<Cell> cells = blocksOfCells(130, nullEvery);
+        for (Cell& cell : cells) {
+            cell = cell ? Cell("-2.5") : cell;
+        }
+        cells.insert(cells.end(), 20, Cell("3.14159265358979"));
+        auto column = makeColumn(cells, Layout::views, 0, 2);
+        column->buffers[3] = nullptr;
+        EXPECT_EQ(translateCode(column->schema, column->array), FRACLIT_ARROW_BAD_LAYOUT);
+    }
+    // A missing buffer no view points into is no fault.
+    std::vector<Cell> oneLong = blocksOfCells(150, 7);
+    for (std::size_t i = 0; i < oneLong.size(); ++i) {
+        oneLong[i] = !oneLong[i] ? oneLong[i] : Cell(i == 140 ? "3.14159265358979" : "-2.5");
+    }
+    auto unused = makeColumn(oneLong, Layout::views, 0, 2);
+    unused->buffers[3] = nullptr;
+    EXPECT_EQ(translateCode(unused->schema, unused->array), FRACLIT_ARROW_OK);
+    // A column whose views are all inline reads no buffer.
+    auto inlineOnly = makeColumn(std::vector<Cell>(150, Cell("-12.5e3")), Layout::views, 3, 1);
+    inlineOnly->buffers[2] = nullptr;
+    EXPECT_EQ(translateCode(inlineOnly->schema, inlineOnly->array), FRACLIT_ARROW_OK);
+}
+
 TEST(ArrowLayout, NullPointersReleasedInputsAndOptions) {
     auto column = makeColumn(CELLS, Layout::offsets32);
     ArrowArray out[3];
