@@ -33,7 +33,28 @@ bool Output::open(int descriptor, std::size_t capacity) noexcept {
     return true;
 }
 
+bool Output::openInMemory(std::size_t capacity) noexcept {
+    inMemory_ = true;
+    return open(-1, capacity);
+}
+
+bool Output::grow() noexcept {
+    void* grown =
+        error_ == 0 && capacity_ <= SIZE_MAX / 2 ? std::realloc(buffer_, capacity_ * 2) : nullptr;
+    if (grown == nullptr) {
+        error_ = ENOMEM;
+        used_ = 0;
+        return false;
+    }
+    buffer_ = static_cast<char*>(grown);
+    capacity_ *= 2;
+    return true;
+}
+
 bool Output::flush() noexcept {
+    if (inMemory_) {
+        return grow();
+    }
     const char* next = buffer_;
     std::size_t left = error_ == 0 ? used_ : 0;
     used_ = 0;
