@@ -7,6 +7,24 @@
 #include <cstring>
 
 namespace fraclit {
+namespace {
+
+// The first of statuses[from, count) that isn't ok, or `count`: four at a
+// time while they are all ok.
+std::size_t firstNotOk(const NumberStatus* statuses, std::size_t from, std::size_t count) {
+    static_assert(static_cast<int>(NumberStatus::ok) == 0, "ok statuses or to 0");
+    while (count - from >= 4 &&
+           (static_cast<int>(statuses[from]) | static_cast<int>(statuses[from + 1]) |
+            static_cast<int>(statuses[from + 2]) | static_cast<int>(statuses[from + 3])) == 0) {
+        from += 4;
+    }
+    while (from < count && statuses[from] == NumberStatus::ok) {
+        ++from;
+    }
+    return from;
+}
+
+} // namespace
 
 // The translated texts that are missing values by the library's one rule
 // (isMissingText: an empty or blank text, not with --missing=invalid, and
@@ -18,9 +36,9 @@ void markMissing(const Options& options, const std::string_view* literals, std::
     const MissingValues& missing = options.missing;
     const Syntax syntax = options.translation.syntax;
     const bool tokens = missing.tokenCount > 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if ((tokens || statuses[i] != NumberStatus::ok) &&
-            isMissingText(literals[i], syntax, missing)) {
+    for (std::size_t i = tokens ? 0 : firstNotOk(statuses, 0, count); i < count;
+         i = tokens ? i + 1 : firstNotOk(statuses, i + 1, count)) {
+        if (isMissingText(literals[i], syntax, missing)) {
             results[i] = Fraction{0, 0};
             statuses[i] = NumberStatus::missing;
         }
@@ -74,12 +92,7 @@ std::size_t writeLines(Output& out, const Options& options, const TranslatedLine
     bool going = true;
     std::size_t i = 0;
     while (i < count && going) {
-        std::size_t okEnd = i;
-        if (plainRuns || tsvRuns) {
-            while (okEnd < count && lines.statuses[okEnd] == NumberStatus::ok) {
-                ++okEnd;
-            }
-        }
+        const std::size_t okEnd = plainRuns || tsvRuns ? firstNotOk(lines.statuses, i, count) : i;
         const std::size_t runEnd =
             okEnd == i || plainRuns ? okEnd
                                     : i + writeTsvLines(out, lines.literals + i, lines.results + i,
