@@ -55,22 +55,34 @@ bool Output::flush() noexcept {
     if (inMemory_) {
         return grow();
     }
-    const char* next = buffer_;
-    std::size_t left = error_ == 0 ? used_ : 0;
+    const std::size_t count = error_ == 0 ? used_ : 0;
     used_ = 0;
-    while (left > 0) {
-        const ssize_t written = write(descriptor_, next, left);
+    return send(buffer_, count);
+}
+
+bool Output::send(const char* bytes, std::size_t count) noexcept {
+    while (count > 0 && error_ == 0) {
+        const ssize_t written = write(descriptor_, bytes, count);
         if (written < 0) {
-            if (errno == EINTR) {
-                continue;
+            if (errno != EINTR) {
+                error_ = errno;
             }
-            error_ = errno;
-            break;
+            continue;
         }
-        next += written;
-        left -= static_cast<std::size_t>(written);
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
     }
     return error_ == 0;
+}
+
+void Output::putThrough(const char* bytes, std::size_t count) noexcept {
+    if (inMemory_ || count < THROUGH) {
+        put(bytes, count);
+        return;
+    }
+    if (flush()) {
+        (void)send(bytes, count);
+    }
 }
 
 void Output::putLarge(const char* bytes, std::size_t count) noexcept {

@@ -47,6 +47,10 @@ public:
         }
     }
     void put(std::string_view text) noexcept { put(text.data(), text.size()); }
+    // As put(), but at least THROUGH bytes are sent from where they are,
+    // after what is buffered, rather than copied (not in memory).
+    static constexpr std::size_t THROUGH = std::size_t{64} << 10;
+    void putThrough(const char* bytes, std::size_t count) noexcept;
     void put(char byte) noexcept {
         if (used_ == capacity_) {
             flush();
@@ -77,6 +81,7 @@ public:
 private:
     void putLarge(const char* bytes, std::size_t count) noexcept;
     bool grow() noexcept;
+    bool send(const char* bytes, std::size_t count) noexcept;
 
     int descriptor_ = -1;
     bool inMemory_ = false;

@@ -156,12 +156,12 @@ bool Run::writeWritten(const WrittenLines& written) {
     std::size_t at = 0;
     for (std::size_t k = 0; k < written.diagnosedCount; ++k) {
         const DiagnosedLine& line = written.diagnosed[k];
-        out_.put(bytes.data() + at, line.offset - at);
+        out_.putThrough(bytes.data() + at, line.offset - at);
         at = line.offset;
         (void)diagnose(nextLine_ + line.index, 0, lines.literals[line.index],
                        lines.statuses[line.index]);
     }
-    out_.put(bytes.data() + at, bytes.size() - at);
+    out_.putThrough(bytes.data() + at, bytes.size() - at);
     anyFailed_ = anyFailed_ || written.failed;
     nextLine_ += written.written;
     if (out_.failed()) {
