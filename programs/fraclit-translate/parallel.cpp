@@ -31,8 +31,8 @@ namespace {
 
 // A chunk's block holds this many bytes (more for a longer line), and at
 // most this many lines are cut from it at once.
-constexpr std::size_t CHUNK = std::size_t{256} << 10;
-constexpr std::size_t CHUNK_LINES = std::size_t{1} << 16;
+constexpr std::size_t CHUNK = std::size_t{128} << 10;
+constexpr std::size_t CHUNK_LINES = std::size_t{1} << 15;
 
 // The most workers, and the chunks in flight: one for each worker, one for
 // the one being read and one more for the one being written.
