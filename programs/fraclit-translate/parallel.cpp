@@ -290,6 +290,10 @@ void Chunks::startWorkers(std::size_t workers) {
         return;
     }
     workers = chunkCount_ - 2;
+    // The chunks handed on so far were translated here: the workers take
+    // the next.
+    taken_.store(handedOn_, std::memory_order_relaxed);
+    published_.store(handedOn_, std::memory_order_relaxed);
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) {
         chunkCount_ = 1;
@@ -353,20 +357,21 @@ void Chunks::translateTaken(uint32_t number, const Options& options) {
     chunk.done.notify_one();
 }
 
-// Reads into the chunk's block from `end` until it is full or the input
-// ends; false on a read error (`error`).
+// Reads once into the chunk's block from `end` (a file fills it; a pipe or
+// a terminal gives what it has, which is then handed on at once, as the
+// block-by-block reading does); false on a read error (`error`).
 bool Chunks::fill(Chunk& chunk, std::size_t& end, int& error) {
     while (end < chunk.capacity && !atEnd_) {
         const ssize_t count = read(in_, chunk.bytes + end, chunk.capacity - end);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        if (count >= 0) {
+            atEnd_ = count == 0;
+            end += static_cast<std::size_t>(count);
+            break;
+        }
+        if (errno != EINTR) {
             error = errno;
             return false;
         }
-        atEnd_ = count == 0;
-        end += static_cast<std::size_t>(count);
     }
     return true;
 }
@@ -422,28 +427,37 @@ bool Chunks::writeAll() {
 }
 
 int Chunks::translateAll(std::size_t workers) {
-    bool atStart = true; // a byte-order mark there is skipped
-    std::size_t end = 0; // of the bytes read into the chunk being filled
+    bool atStart = true;  // a byte-order mark there is skipped
+    bool started = false; // the workers
+    std::size_t end = 0;  // of the bytes read into the chunk being filled
     int error = 0;
     Chunk* chunk = &chunks_[0];
     for (;;) {
         const bool read = fill(*chunk, end, error);
         if (atStart) {
+            // The mark can come in pieces: wait until its three bytes are in.
+            const std::string_view bytes(chunk->bytes, end);
+            if (read && !atEnd_ && end < BYTE_ORDER_MARK.size() &&
+                BYTE_ORDER_MARK.starts_with(bytes)) {
+                continue;
+            }
             atStart = false;
-            if (std::string_view(chunk->bytes, end).starts_with(BYTE_ORDER_MARK)) {
+            if (bytes.starts_with(BYTE_ORDER_MARK)) {
                 end -= BYTE_ORDER_MARK.size();
                 std::memmove(chunk->bytes, chunk->bytes + BYTE_ORDER_MARK.size(), end);
                 run_.keepByteOrderMark();
             }
-            if (!atEnd_ && read) {
-                startWorkers(workers);
-            }
+        }
+        // A full block and more to come: the workers start at once.
+        if (!started && read && !atEnd_ && end == chunk->capacity) {
+            startWorkers(workers);
+            started = true;
         }
         std::size_t lines = 0;
         const std::size_t cut = cutAfterLines(chunk->bytes, end, terminator_, lines);
         if (lines == 0 && read && !atEnd_) {
             // One line fills the block: it grows to hold the line.
-            if (!chunk->holdAtLeast(chunk->capacity + 1)) {
+            if (end == chunk->capacity && !chunk->holdAtLeast(chunk->capacity + 1)) {
                 if (writeAll()) {
                     run_.outOfMemory(run_.nextLine());
                 }
@@ -460,6 +474,12 @@ int Chunks::translateAll(std::size_t workers) {
         }
         if (lines == 0) {
             break; // the input's end: its last line, if any, is all that is left
+        }
+        // More than a short first read: the workers start before the next
+        // chunk is chosen.
+        if (!started && !atEnd_) {
+            startWorkers(workers);
+            started = true;
         }
         // The next chunk's block, free once the chunk last read into it is
         // written, takes the bytes past the cut.
