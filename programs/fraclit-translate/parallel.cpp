@@ -245,7 +245,7 @@ public:
     int translateAll(std::size_t workers);
 
 private:
-    Chunk& chunkOf(uint32_t number) { return chunks_[number % chunkCount_]; }
+    Chunk& chunkOf(uint32_t number) { return chunks_[(number - first_) % chunkCount_]; }
     void startWorkers(std::size_t workers);
     void stopWorkers();
     static void* work(void* chunks);
@@ -261,6 +261,7 @@ private:
     const char terminator_;
     Chunk chunks_[MOST_CHUNKS];
     std::size_t chunkCount_ = 1;
+    uint32_t first_ = 0; // the first chunk handed on to the workers, in chunks_[0]
     pthread_t threads_[MOST_WORKERS]{};
     std::size_t workers_ = 0;
     bool stopped_ = false;  // the run stopped: what follows isn't written
@@ -290,8 +291,9 @@ void Chunks::startWorkers(std::size_t workers) {
         return;
     }
     workers = chunkCount_ - 2;
-    // The chunks handed on so far were translated here: the workers take
-    // the next.
+    // The chunks handed on so far were translated and written here: the
+    // workers take the next, which is being read into chunks_[0].
+    first_ = handedOn_;
     taken_.store(handedOn_, std::memory_order_relaxed);
     published_.store(handedOn_, std::memory_order_relaxed);
     pthread_attr_t attributes;
@@ -448,13 +450,16 @@ int Chunks::translateAll(std::size_t workers) {
                 run_.keepByteOrderMark();
             }
         }
-        // A full block and more to come: the workers start at once.
-        if (!started && read && !atEnd_ && end == chunk->capacity) {
+        std::size_t lines = 0;
+        const std::size_t cut = cutAfterLines(chunk->bytes, end, terminator_, lines);
+        // The workers start on a full block with more to come, or on a
+        // second chunk (an input of one short read needs none). Until then
+        // the one chunk, chunks_[0], is written before it is read into again.
+        if (!started && lines > 0 &&
+            (handedOn_ > 0 || (read && !atEnd_ && end == chunk->capacity))) {
             startWorkers(workers);
             started = true;
         }
-        std::size_t lines = 0;
-        const std::size_t cut = cutAfterLines(chunk->bytes, end, terminator_, lines);
         if (lines == 0 && read && !atEnd_) {
             // One line fills the block: it grows to hold the line.
             if (end == chunk->capacity && !chunk->holdAtLeast(chunk->capacity + 1)) {
@@ -474,12 +479,6 @@ int Chunks::translateAll(std::size_t workers) {
         }
         if (lines == 0) {
             break; // the input's end: its last line, if any, is all that is left
-        }
-        // More than a short first read: the workers start before the next
-        // chunk is chosen.
-        if (!started && !atEnd_) {
-            startWorkers(workers);
-            started = true;
         }
         // The next chunk's block, free once the chunk last read into it is
         // written, takes the bytes past the cut.
