@@ -76,6 +76,9 @@ bool Output::send(const char* bytes, std::size_t count) noexcept {
 }
 
 void Output::putThrough(const char* bytes, std::size_t count) noexcept {
+    if (count == 0) {
+        return; // `bytes` may then be null
+    }
     if (inMemory_ || count < THROUGH) {
         put(bytes, count);
         return;
