@@ -55,7 +55,7 @@ bool Run::diagnose(std::size_t number, std::size_t field, std::string_view text,
         return false;
     }
     anyFailed_ = true;
-    if (!options_.quiet && options_.invalid != InvalidMode::ignore) {
+    if (options_.diagnosesFailures()) {
         Message message;
         startMessage(message, number, field);
         message.put(": ");

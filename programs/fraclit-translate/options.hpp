@@ -62,6 +62,8 @@ struct Options {
     bool lineBufferedGiven = false; // else line-buffered when the output is a terminal
 
     bool fieldMode() const noexcept { return fields.size() > 0 || fieldNames.size() > 0; }
+    // Whether a literal that fails is diagnosed on standard error.
+    bool diagnosesFailures() const noexcept { return !quiet && invalid != InvalidMode::ignore; }
 };
 
 enum class Parsed { run, help, version, usageError, noMemory };

@@ -33,23 +33,59 @@ bool Output::open(int descriptor, std::size_t capacity) noexcept {
     return true;
 }
 
+bool Output::openInMemory(std::size_t capacity) noexcept {
+    inMemory_ = true;
+    return open(-1, capacity);
+}
+
+bool Output::grow() noexcept {
+    void* grown =
+        error_ == 0 && capacity_ <= SIZE_MAX / 2 ? std::realloc(buffer_, capacity_ * 2) : nullptr;
+    if (grown == nullptr) {
+        error_ = ENOMEM;
+        used_ = 0;
+        return false;
+    }
+    buffer_ = static_cast<char*>(grown);
+    capacity_ *= 2;
+    return true;
+}
+
 bool Output::flush() noexcept {
-    const char* next = buffer_;
-    std::size_t left = error_ == 0 ? used_ : 0;
+    if (inMemory_) {
+        return grow();
+    }
+    const std::size_t count = error_ == 0 ? used_ : 0;
     used_ = 0;
-    while (left > 0) {
-        const ssize_t written = write(descriptor_, next, left);
+    return send(buffer_, count);
+}
+
+bool Output::send(const char* bytes, std::size_t count) noexcept {
+    while (count > 0 && error_ == 0) {
+        const ssize_t written = write(descriptor_, bytes, count);
         if (written < 0) {
-            if (errno == EINTR) {
-                continue;
+            if (errno != EINTR) {
+                error_ = errno;
             }
-            error_ = errno;
-            break;
+            continue;
         }
-        next += written;
-        left -= static_cast<std::size_t>(written);
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
     }
     return error_ == 0;
+}
+
+void Output::putThrough(const char* bytes, std::size_t count) noexcept {
+    if (count == 0) {
+        return; // `bytes` may then be null
+    }
+    if (inMemory_ || count < THROUGH) {
+        put(bytes, count);
+        return;
+    }
+    if (flush()) {
+        (void)send(bytes, count);
+    }
 }
 
 void Output::putLarge(const char* bytes, std::size_t count) noexcept {

@@ -14,7 +14,9 @@
 namespace fraclit {
 
 // Bytes for a file descriptor, buffered. After the first failed write every
-// later byte is dropped: the caller asks failed() and stops.
+// later byte is dropped: the caller asks failed() and stops. Or bytes kept
+// in memory (openInMemory), the buffer growing as they come; when the heap
+// refuses it, every byte is dropped and failed() is true.
 class Output {
 public:
     // The most a caller may take at once with reserve().
@@ -27,6 +29,14 @@ public:
 
     // False when the buffer can't be allocated.
     [[nodiscard]] bool open(int descriptor, std::size_t capacity) noexcept;
+    // False when the buffer can't be allocated.
+    [[nodiscard]] bool openInMemory(std::size_t capacity) noexcept;
+    // The bytes kept in memory, and their end made the start again.
+    std::string_view held() const noexcept { return {buffer_, used_}; }
+    void clear() noexcept {
+        used_ = 0;
+        error_ = 0;
+    }
 
     void put(const char* bytes, std::size_t count) noexcept {
         if (count <= capacity_ - used_) {
@@ -37,6 +47,10 @@ public:
         }
     }
     void put(std::string_view text) noexcept { put(text.data(), text.size()); }
+    // As put(), but at least THROUGH bytes are sent from where they are,
+    // after what is buffered, rather than copied (not in memory).
+    static constexpr std::size_t THROUGH = std::size_t{64} << 10;
+    void putThrough(const char* bytes, std::size_t count) noexcept;
     void put(char byte) noexcept {
         if (used_ == capacity_) {
             flush();
@@ -58,15 +72,19 @@ public:
     std::size_t room() const noexcept { return capacity_ - used_; }
     char* freeBytes() noexcept { return buffer_ + used_; }
 
-    // Writes out what is buffered; false on a write error (and from then on).
+    // Writes out what is buffered (in memory, makes room by growing the
+    // buffer); false on a write error (and from then on).
     bool flush() noexcept;
     bool failed() const noexcept { return error_ != 0; }
     int error() const noexcept { return error_; } // errno of the failed write
 
 private:
     void putLarge(const char* bytes, std::size_t count) noexcept;
+    bool grow() noexcept;
+    bool send(const char* bytes, std::size_t count) noexcept;
 
     int descriptor_ = -1;
+    bool inMemory_ = false;
     char* buffer_ = nullptr;
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;

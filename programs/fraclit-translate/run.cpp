@@ -9,49 +9,6 @@
 
 namespace fraclit {
 
-// Whole lines: the results of a batch are written in runs of ok ones, which
-// need no diagnostic, and one by one otherwise.
-bool Run::processWholeLines() {
-    const std::size_t count = literals_.size();
-    translateCollected();
-    markMissing();
-    const bool plainRuns = options_.output.format == OutputFormat::plain && !options_.lineBuffered;
-    // The tsv runs copy the literals 16 bytes at a time: those of the input
-    // are in its block, which may be read past them.
-    const bool tsvRuns = options_.output.format == OutputFormat::tsv && !options_.lineBuffered &&
-                         std::strcmp(where_, "line") == 0;
-    bool going = true;
-    std::size_t i = 0;
-    while (i < count && going) {
-        std::size_t okEnd = i;
-        if (plainRuns || tsvRuns) {
-            while (okEnd < count && statuses_[okEnd] == NumberStatus::ok) {
-                ++okEnd;
-            }
-        }
-        const std::size_t runEnd =
-            okEnd == i || plainRuns
-                ? okEnd
-                : i + writeTsvLines(out_, literals_.data() + i, results_.data() + i, okEnd - i,
-                                    options_.output.terminator);
-        if (runEnd > i) {
-            if (plainRuns) {
-                writePlainLines(out_, results_.data() + i, carriageReturns_.data() + i, okEnd - i,
-                                options_.output.terminator);
-            }
-            going = !out_.failed();
-            i = runEnd;
-        } else {
-            going = writeWholeLine(nextLine_ + i, i);
-            ++i;
-        }
-    }
-    nextLine_ += count;
-    literals_.clear();
-    carriageReturns_.clear();
-    return going;
-}
-
 bool Run::processFields() {
     const std::size_t count = lines_.size();
     const std::size_t first = nextLine_;
@@ -77,7 +34,7 @@ bool Run::processFields() {
         literals_.truncate(literalsBefore(held));
     }
     translateCollected();
-    markMissing();
+    markMissing(options_, literals_.data(), literals_.size(), results_.data(), statuses_.data());
     fieldSeen_ = fieldSeen_ || fields_.size() > 0;
     dataLines_ = dataLines_ || held > 0;
 
@@ -140,50 +97,6 @@ void Run::translateCollected() {
     Fraction* results = results_.data();
     NumberStatus* statuses = statuses_.data();
     translate(literals, count, options_.translation, results, statuses);
-}
-
-// The translated texts that are missing values by the library's one rule
-// (isMissingText: an empty or blank text, not with --missing=invalid, and
-// the --missing-token texts): the library gives such a text invalid, or a
-// token that is a literal its value; the data's absence of a value is the
-// command's to tell. Without tokens only a failure can be one.
-void Run::markMissing() {
-    const MissingValues& missing = options_.missing;
-    const Syntax syntax = options_.translation.syntax;
-    const bool tokens = missing.tokenCount > 0;
-    for (std::size_t i = 0; i < literals_.size(); ++i) {
-        if ((tokens || statuses_[i] != NumberStatus::ok) &&
-            isMissingText(literals_[i], syntax, missing)) {
-            results_[i] = Fraction{0, 0};
-            statuses_[i] = NumberStatus::missing;
-        }
-    }
-}
-
-bool Run::writeWholeLine(std::size_t number, std::size_t index) {
-    const std::string_view text = literals_[index];
-    const NumberStatus status = statuses_[index];
-    const Fraction fraction = results_[index];
-    if (status != NumberStatus::ok && status != NumberStatus::missing &&
-        !diagnose(number, 0, text, status)) {
-        return false;
-    }
-    const OutputFormat format = options_.output.format;
-    if (status == NumberStatus::missing &&
-        (format == OutputFormat::plain || format == OutputFormat::mixed) &&
-        !isMissingText(text, options_.translation.syntax)) {
-        // A missing token: its line as it was.
-        out_.put(text);
-        if (carriageReturns_[index]) {
-            out_.put('\r');
-        }
-        return endLine();
-    }
-    writeLine(out_, options_.output, text, fraction, status, carriageReturns_[index]);
-    if (options_.lineBuffered) {
-        out_.flush();
-    }
-    return !out_.failed();
 }
 
 // The line with its chosen fields translated: fields_[from] to fields_[to].

@@ -53,6 +53,55 @@ struct FieldScan {
 // lines' pieces are copied 16 bytes at a time.
 inline constexpr std::size_t BLOCK_SLACK = 64;
 
+// Whole lines translated, as the run writes them: each line's text (its line
+// ending and a carriage return before it left out), whether it ended in
+// CRLF, and its result and status, the missing values marked (markMissing).
+struct TranslatedLines {
+    const std::string_view* literals;
+    const bool* carriageReturns;
+    const Fraction* results;
+    const NumberStatus* statuses;
+    std::size_t count;
+};
+
+// Marks as missing the texts that are missing values by the library's one
+// rule (isMissingText under the options' syntax and missing values): their
+// results become {0, 0} and their statuses NumberStatus::missing.
+void markMissing(const Options& options, const std::string_view* literals, std::size_t count,
+                 Fraction* results, NumberStatus* statuses) noexcept;
+
+// What writeLines() does with a line that failed (neither ok nor missing),
+// its index among the lines given, before the line is written: false stops
+// the writing there, that line unwritten.
+using OnFailure = bool (*)(void* context, std::size_t index);
+
+// Writes `lines` to `out`, an output line each as the options' format has
+// it (a missing token's line as it was in the plain and mixed formats),
+// each flushed when line-buffered; `pastEnd`: the texts may be read 16
+// bytes past their ends. Gives how many were written: all, or fewer when
+// onFailure stopped at a line or the output failed.
+std::size_t writeLines(Output& out, const Options& options, const TranslatedLines& lines,
+                       bool pastEnd, OnFailure onFailure, void* context) noexcept;
+
+// A line that failed among those written elsewhere, diagnosed where its
+// output starts, `offset` bytes into theirs.
+struct DiagnosedLine {
+    std::size_t index;
+    std::size_t offset;
+};
+
+// Whole lines translated, and the first `written` of them written
+// elsewhere (as writeLines writes them) into `bytes`; `failed` says whether
+// any of those failed, `diagnosed` which of them are diagnosed, in order.
+struct WrittenLines {
+    TranslatedLines lines;
+    std::size_t written;
+    std::string_view bytes;
+    const DiagnosedLine* diagnosed;
+    std::size_t diagnosedCount;
+    bool failed;
+};
+
 // A chosen field of a line: where its literal stands in the line (inside the
 // quotes of a quoted field, which stay in the output as they are).
 struct Field {
@@ -178,6 +227,17 @@ public:
     // Translates and writes the collected lines; false when the run stops.
     [[nodiscard]] bool process() { return fieldMode_ ? processFields() : processWholeLines(); }
 
+    // Writes whole lines translated elsewhere, as process() writes those it
+    // translates, when takesLinesDirectly() and none are collected; false
+    // when the run stops.
+    [[nodiscard]] bool writeTranslated(const TranslatedLines& lines);
+    // As writeTranslated, for lines of which the first are written
+    // already: their bytes are sent, each diagnostic before its line's, and
+    // the rest written here.
+    [[nodiscard]] bool writeWritten(const WrittenLines& written);
+
+    const Options& options() const { return options_; }
+
     // Says that line `number` couldn't be held, and stops.
     void outOfMemory(std::size_t number) {
         Message message;
@@ -226,7 +286,7 @@ private:
     bool collectScanned(std::size_t& held);
     std::size_t writeOkFieldLines(std::size_t line, std::size_t held, std::size_t& field);
     void translateCollected();
-    bool writeWholeLine(std::size_t number, std::size_t index);
+    static bool diagnoseInBatch(void* batch, std::size_t index);
     bool writeFieldLine(const Line& line, std::size_t number, std::size_t from, std::size_t to);
     bool setColumns(std::string_view text, bool named);
     std::string_view columnName(std::size_t number, char (&digits)[24]) const;
@@ -242,7 +302,6 @@ private:
     bool diagnose(std::size_t number, std::size_t field, std::string_view text,
                   NumberStatus status);
     void startMessage(Message& message, std::size_t number, std::size_t field) const;
-    void markMissing();
     void putPendingMark() {
         if (pendingMark_) {
             out_.put(BYTE_ORDER_MARK);

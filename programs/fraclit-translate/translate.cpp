@@ -6,6 +6,7 @@
 #include "input.hpp"
 #include "options.hpp"
 #include "output.hpp"
+#include "parallel.hpp"
 #include "run.hpp"
 
 #include <cerrno>
@@ -49,9 +50,22 @@ int runTranslate(int argc, char** argv, int in, int out, std::FILE* err) noexcep
             output.flush(); // a co-process may read it before writing anything
         }
     }
-    const int readError =
-        literals.size() > 0 ? (translateArguments(run, literals), 0)
-                            : translateInput(run, in, options.output.terminator, options.delimiter);
+    int readError = 0;
+    if (literals.size() > 0) {
+        translateArguments(run, literals);
+    } else {
+        // Lines in chunks, translated by as many threads as there are
+        // processors to run them; on one, or without the chunks' memory,
+        // block by block as they are read.
+        const std::size_t processors = processorsAvailable();
+        bool inChunks = false;
+        if (processors > 1 && takesChunks(options)) {
+            readError = translateInChunks(run, in, processors, inChunks);
+        }
+        if (!inChunks) {
+            readError = translateInput(run, in, options.output.terminator, options.delimiter);
+        }
+    }
     run.writeNotes();
     // Whatever is still buffered must reach its destination too.
     if (!output.flush()) {
