@@ -65,6 +65,81 @@ TEST(TranslateNumbers, MatchesTheLoopOnAGeneratedCorpus) {
     expectSameAsLoop(generatedCorpus(20261223, 200000));
 }
 
+// The edges of each kind of a block: integers near 2^53, 2^63 and 2^64 (the
+// double's rounding, -2^63 alone fitting), trailing zeros, exponents at and
+// past 19 either way, zeros with signs and exponents, shortcut quotients and
+// expansions, mantissas past the exact quotient, and texts that are no
+// literal; every length of a plain integer, signed or not.
+TEST(TranslateNumbers, MatchesTheLoopAtTheEdgesOfEachKind) {
+    std::vector<std::string> texts = {
+        "9007199254740992",
+        "9007199254740993",
+        "9007199254740995",
+        "-9007199254740993",
+        "900719925474099300",
+        "90071992547409930e1",
+        "9223372036854775807",
+        "-9223372036854775808",
+        "9223372036854775808",
+        "-9223372036854775809",
+        "-9223372036854776832",
+        "-9223372036854776833",
+        "18446744073709551615",
+        "18446744073709551616",
+        "12300000000000000000",
+        "123e17",
+        "123e16",
+        "-123e16",
+        "1e19",
+        "1e20",
+        "1e-19",
+        "1e-20",
+        "5e-19",
+        "0",
+        "-0",
+        "0e-5",
+        "-0e5",
+        "0.000",
+        "-.0e-30",
+        "007",
+        "-007",
+        "1.5",
+        "-2.25e3",
+        "0.1",
+        "0.3333333333",
+        "3.14159265358979",
+        "1e-22",
+        "1e-23",
+        "12345678901234567.5",
+        "0.12345678901234567",
+        "1234567890.123456789",
+        "-",
+        "--1",
+        "1-",
+        "1e",
+        "",
+        " ",
+        "1 2",
+        "+5",
+        " 5 ",
+        "5\n",
+        "1.2.3",
+        "e5",
+        ".5",
+        "5.",
+        "99999999999999999999",
+        "1234567890123456789012345",
+        "0.1234567890123456789012",
+    };
+    std::string digits = "9876543210123456789012";
+    for (std::size_t length = 1; length <= digits.size(); ++length) {
+        texts.push_back(digits.substr(0, length));
+        texts.push_back("-" + digits.substr(0, length));
+        texts.push_back(digits.substr(0, length) + "0");
+    }
+    expectSameAsLoop(texts);
+}
+
 // Counts that leave a partial block and a partial group of four, and none.
 TEST(TranslateNumbers, EveryCountUpToTwoBlocks) {
     const std::vector<std::string> texts = generatedCorpus(7, 130);
