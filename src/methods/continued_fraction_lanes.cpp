@@ -7,6 +7,7 @@
 
 #include "kernels/continued_fraction.hpp"
 #include "kernels/dispatch.hpp"
+#include "methods/batch_integers.hpp"
 #include "methods/continued_fraction_steps.hpp"
 #include "methods/methods.hpp"
 #include "methods/number_internal.hpp"
@@ -15,6 +16,7 @@
 #include "reader/reading.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -90,7 +92,10 @@ inline Mask maskOfKind(const uint8_t* kinds, uint8_t kind) {
 
 // A block's literals and what its loops hand on to each other.
 struct Block {
-    const std::string_view* literals;
+    // The literals the short reading takes, in order, and the place of each
+    // in the block (where its result goes): all but the plain integers.
+    std::string_view literals[BATCH_BLOCK];
+    uint8_t at[BATCH_BLOCK];
     detail::ReadRules rules;
     Fraction* results;
     NumberStatus* statuses;
@@ -173,8 +178,8 @@ static_assert(static_cast<int>(detail::VectorReading::refused) == 1 &&
 // A result where `ok` ({0, 0} else), with the literal left to the late loop.
 [[gnu::always_inline]] inline void settle(Block& block, std::size_t i, bool ok,
                                           const Fraction& result, Mask& late) {
-    block.results[i] = result;
-    block.statuses[i] = NumberStatus::ok;
+    block.results[block.at[i]] = result;
+    block.statuses[block.at[i]] = NumberStatus::ok;
     late |= Mask{!ok} << i;
 }
 
@@ -287,8 +292,8 @@ void runGeneral(Block& block, Mask mask) {
             }
             status = finishTranslation(literal, expanded, convergent, result);
         }
-        block.results[i] = okOrNone(status, result);
-        block.statuses[i] = status;
+        block.results[block.at[i]] = okOrNone(status, result);
+        block.statuses[block.at[i]] = status;
     }
 }
 
@@ -309,8 +314,8 @@ void takeExpansions(Block& block) {
         Fraction result{0, 0};
         const NumberStatus status = finishTranslation(
             block.parts[i], expanded, {block.numerators[k], block.denominators[k]}, result);
-        block.results[i] = okOrNone(status, result);
-        block.statuses[i] = status;
+        block.results[block.at[i]] = okOrNone(status, result);
+        block.statuses[block.at[i]] = status;
     }
 }
 
@@ -334,41 +339,118 @@ void runLate(Block& block, Mask mask) {
         if (status == NumberStatus::ok) {
             status = detail::continuedFractionOf(block.parts[i], result);
         }
-        block.results[i] = okOrNone(status, result);
-        block.statuses[i] = status;
+        block.results[block.at[i]] = okOrNone(status, result);
+        block.statuses[block.at[i]] = status;
     }
 }
 
 void runRefused(Block& block, Mask mask) {
     for (; mask != 0; mask &= mask - 1) {
         const std::size_t i = lowest(mask);
-        block.results[i] = {0, 0};
-        block.statuses[i] = NumberStatus::invalid;
+        block.results[block.at[i]] = {0, 0};
+        block.statuses[block.at[i]] = NumberStatus::invalid;
     }
 }
 
+// The length class of each text (batch_integers.hpp), and none past 16.
+enum LengthClass : uint8_t { shortText, middleText, longText, otherText };
+constexpr auto LENGTH_CLASSES = [] {
+    std::array<uint8_t, 18> classes{};
+    for (std::size_t length = 0; length < classes.size(); ++length) {
+        classes[length] = length == 0 || length > 16 ? otherText
+                          : length <= 3              ? shortText
+                          : length <= 8              ? middleText
+                                                     : longText;
+    }
+    return classes;
+}();
+
+// The plain integers of a block (batch_integers.hpp): their words, each
+// length class in a loop of its own, then the values of those that are one,
+// their results set. Gives their mask.
+Mask translatePlainIntegers(const std::string_view* literals, std::size_t count, Fraction* results,
+                            NumberStatus* statuses) {
+    using namespace detail::batch_integers;
+    uint8_t classes[BATCH_BLOCK];
+    for (std::size_t i = 0; i < count; ++i) {
+        classes[i] = LENGTH_CLASSES[std::min(literals[i].size(), LENGTH_CLASSES.size() - 1)];
+    }
+    std::fill(classes + count, classes + BATCH_BLOCK, uint8_t{otherText});
+    PlainWords words[BATCH_BLOCK];
+    Mask plain = 0;
+    for (Mask m = maskOfKind(classes, longText); m != 0; m &= m - 1) {
+        words[lowest(m)] = plainLong(literals[lowest(m)]);
+        plain |= Mask{words[lowest(m)].plain} << lowest(m);
+    }
+    for (Mask m = maskOfKind(classes, middleText); m != 0; m &= m - 1) {
+        words[lowest(m)] = plainMiddle(literals[lowest(m)]);
+        plain |= Mask{words[lowest(m)].plain} << lowest(m);
+    }
+    for (Mask m = maskOfKind(classes, shortText); m != 0; m &= m - 1) {
+        words[lowest(m)] = plainShort(literals[lowest(m)]);
+        plain |= Mask{words[lowest(m)].plain} << lowest(m);
+    }
+    // Past 2^53 the double rounds: the short reading's way decides.
+    Mask large = 0;
+    for (Mask m = plain; m != 0; m &= m - 1) {
+        const std::size_t i = lowest(m);
+        const uint64_t magnitude = valueOf(words[i]);
+        const bool negative = literals[i][0] == '-';
+        results[i] = {fromMagnitude(magnitude, negative), 1};
+        statuses[i] = NumberStatus::ok;
+        large |= Mask{magnitude > TWO_TO_53} << i;
+    }
+    return plain & ~large;
+}
+
+// Whether a block looks for plain integers: it pays where about one literal
+// in five or more is one (each saves the short reading and the integral
+// loop, about 200 instructions; each other literal costs the look, about
+// 45). The blocks of one call follow the last block that looked, and look
+// again every PLAIN_PROBE blocks; the results are the same either way.
+struct PlainPolicy {
+    bool looking = true;
+    unsigned sinceLook = 0;
+};
+constexpr unsigned PLAIN_PROBE = 16;
+
 std::size_t translateBlock(const std::string_view* literals, std::size_t count,
-                           detail::ReadRules rules, Fraction* results, NumberStatus* statuses) {
+                           detail::ReadRules rules, Fraction* results, NumberStatus* statuses,
+                           PlainPolicy& policy) {
     Block block;
-    block.literals = literals;
     block.rules = rules;
     block.results = results;
     block.statuses = statuses;
     block.scaling = 0;
     block.late = 0;
     block.pendingCount = 0;
+    const bool shortReading = rules.syntax != Syntax::strict || detail::strictShortReadingHolds();
+    const bool look = shortReading && (policy.looking || policy.sinceLook >= PLAIN_PROBE);
+    const Mask plain = look ? translatePlainIntegers(literals, count, results, statuses) : 0;
+    if (look) {
+        policy.looking = 5 * static_cast<std::size_t>(std::popcount(plain)) >= count;
+        policy.sinceLook = 0;
+    } else {
+        ++policy.sinceLook;
+    }
+    std::size_t others = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        block.literals[others] = literals[i];
+        block.at[others] = static_cast<uint8_t>(i);
+        others += (plain >> i & 1) ^ 1;
+    }
     // Every part the kinds look at is set, whatever the reading.
-    std::fill_n(block.briefs, count, detail::ShortLiteral{0, 0, 0, false});
-    if (rules.syntax != Syntax::strict || detail::strictShortReadingHolds()) {
-        detail::readShortShapes(literals, count, rules.separator, block.briefs, block.parts,
+    std::fill_n(block.briefs, others, detail::ShortLiteral{0, 0, 0, false});
+    if (shortReading) {
+        detail::readShortShapes(block.literals, others, rules.separator, block.briefs, block.parts,
                                 block.readings);
     } else {
-        std::fill_n(block.readings, count, detail::VectorReading::declined);
+        std::fill_n(block.readings, others, detail::VectorReading::declined);
     }
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < others; ++i) {
         block.kinds[i] = kindOf(block, i);
     }
-    std::fill(block.kinds + count, block.kinds + BATCH_BLOCK, uint8_t{KIND_COUNT});
+    std::fill(block.kinds + others, block.kinds + BATCH_BLOCK, uint8_t{KIND_COUNT});
     KindMasks masks{};
     for (uint8_t kind = 0; kind < KIND_COUNT; ++kind) {
         masks.of[kind] = maskOfKind(block.kinds, kind);
@@ -400,9 +482,11 @@ namespace {
 std::size_t translateInLanes(const std::string_view* texts, std::size_t count, ReadRules rules,
                              Fraction* results, NumberStatus* statuses) noexcept {
     std::size_t translated = 0;
+    PlainPolicy policy;
     for (std::size_t first = 0; first < count; first += BATCH_BLOCK) {
         const std::size_t size = std::min(BATCH_BLOCK, count - first);
-        translated += translateBlock(texts + first, size, rules, results + first, statuses + first);
+        translated +=
+            translateBlock(texts + first, size, rules, results + first, statuses + first, policy);
     }
     return translated;
 }
