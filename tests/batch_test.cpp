@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,6 +137,44 @@ TEST(TranslateNumbers, MatchesTheLoopAtTheEdgesOfEachKind) {
         texts.push_back(digits.substr(0, length));
         texts.push_back("-" + digits.substr(0, length));
         texts.push_back(digits.substr(0, length) + "0");
+    }
+    expectSameAsLoop(texts);
+}
+
+// Mantissas of more than 19 significant digits, whose double the batch takes
+// from the two ends of their first 19 digits: exactly halfway between two
+// doubles but for a last digit either way, and random ones of 20 to 40
+// digits with the point anywhere and an exponent or none.
+TEST(TranslateNumbers, MatchesTheLoopOnLongMantissas) {
+    std::vector<std::string> texts = {
+        "9007199254740993.0000000000000000001",
+        "9007199254740992.9999999999999999999",
+        "9007199254740993.00000000000000000000",
+        "-9007199254740993.0000000000000000001",
+        "0.10000000000000000555111512312578270211815834045410156250001",
+        "0.1000000000000000055511151231257827021181583404541015624999",
+        "99999999999999999999",
+        "9999999999999999999.5",
+        "1.00000000000000000001",
+        "0.99999999999999999999e-300",
+        "1.00000000000000000001e308",
+        "123456789012345678901e-330",
+    };
+    std::mt19937_64 random(20270104);
+    for (int n = 0; n < 20000; ++n) {
+        const auto count = static_cast<std::size_t>(20 + random() % 21);
+        std::string digits;
+        for (std::size_t k = 0; k < count; ++k) {
+            digits.push_back(static_cast<char>('0' + random() % 10));
+        }
+        digits[0] = static_cast<char>('1' + random() % 9);
+        const std::size_t point = random() % (count + 1);
+        std::string text =
+            (random() % 3 == 0 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point);
+        if (random() % 2 == 0) {
+            text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+        }
+        texts.push_back(text);
     }
     expectSameAsLoop(texts);
 }
