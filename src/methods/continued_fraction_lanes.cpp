@@ -392,9 +392,8 @@ constexpr auto LENGTH_CLASSES = [] {
     return classes;
 }();
 
-// The plain integers of a block (batch_integers.hpp): their words, each
-// length class in a loop of its own, then the values of those that are one,
-// their results set. Gives their mask.
+// The plain integers of a block (batch_integers.hpp), each length class in
+// a loop of its own, their results set. Gives their mask.
 Mask translatePlainIntegers(const std::string_view* literals, std::size_t count, Fraction* results,
                             NumberStatus* statuses) {
     using namespace detail::batch_integers;
@@ -403,31 +402,27 @@ Mask translatePlainIntegers(const std::string_view* literals, std::size_t count,
         classes[i] = LENGTH_CLASSES[std::min(literals[i].size(), LENGTH_CLASSES.size() - 1)];
     }
     std::fill(classes + count, classes + BATCH_BLOCK, uint8_t{otherText});
-    PlainWords words[BATCH_BLOCK];
+    // Each result is set whatever the text: those that are no plain integer
+    // (or past 2^53, where the double rounds) are set again by their way.
     Mask plain = 0;
+    const auto settlePlain = [&](std::size_t i, const PlainWords& words, uint64_t magnitude) {
+        results[i] = {fromMagnitude(magnitude, literals[i][0] == '-'), 1};
+        statuses[i] = NumberStatus::ok;
+        plain |= (Mask{words.plain} & Mask{magnitude <= TWO_TO_53}) << i;
+    };
     for (Mask m = maskOfKind(classes, longText); m != 0; m &= m - 1) {
-        words[lowest(m)] = plainLong(literals[lowest(m)]);
-        plain |= Mask{words[lowest(m)].plain} << lowest(m);
+        const PlainWords words = plainLong(literals[lowest(m)]);
+        settlePlain(lowest(m), words, valueOf(words));
     }
     for (Mask m = maskOfKind(classes, middleText); m != 0; m &= m - 1) {
-        words[lowest(m)] = plainMiddle(literals[lowest(m)]);
-        plain |= Mask{words[lowest(m)].plain} << lowest(m);
+        const PlainWords words = plainMiddle(literals[lowest(m)]);
+        settlePlain(lowest(m), words, eightDigitsValue(words.low));
     }
     for (Mask m = maskOfKind(classes, shortText); m != 0; m &= m - 1) {
-        words[lowest(m)] = plainShort(literals[lowest(m)]);
-        plain |= Mask{words[lowest(m)].plain} << lowest(m);
+        const PlainWords words = plainShort(literals[lowest(m)]);
+        settlePlain(lowest(m), words, eightDigitsValue(words.low));
     }
-    // Past 2^53 the double rounds: the short reading's way decides.
-    Mask large = 0;
-    for (Mask m = plain; m != 0; m &= m - 1) {
-        const std::size_t i = lowest(m);
-        const uint64_t magnitude = valueOf(words[i]);
-        const bool negative = literals[i][0] == '-';
-        results[i] = {fromMagnitude(magnitude, negative), 1};
-        statuses[i] = NumberStatus::ok;
-        large |= Mask{magnitude > TWO_TO_53} << i;
-    }
-    return plain & ~large;
+    return plain;
 }
 
 // Whether a block looks for plain integers: it pays where about one literal
