@@ -20,6 +20,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__x86_64__)
@@ -93,8 +94,10 @@ inline Mask maskOfKind(const uint8_t* kinds, uint8_t kind) {
 // A block's literals and what its loops hand on to each other.
 struct Block {
     // The literals the short reading takes, in order, and the place of each
-    // in the block (where its result goes): all but the plain integers.
-    std::string_view literals[BATCH_BLOCK];
+    // in the block (where its result goes): all but the plain integers,
+    // gathered in `others` where there are any.
+    const std::string_view* literals;
+    std::string_view others[BATCH_BLOCK];
     uint8_t at[BATCH_BLOCK];
     detail::ReadRules rules;
     Fraction* results;
@@ -237,12 +240,16 @@ void runQuotient(Block& block, Mask mask) {
         const bool shortcut =
             detail::shortcutFraction(brief.leading, -brief.scale, brief.negative,
                                      &convergent.numerator, &convergent.denominator);
-        const double magnitude = static_cast<double>(brief.leading) /
-                                 DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-brief.scale)];
         scaling |= Mask{shortcut} << i;
-        block.pending[pendingCount] = withSign(magnitude, brief.negative);
         block.pendingAt[pendingCount] = static_cast<uint8_t>(i);
         pendingCount += shortcut ? 0 : 1;
+    }
+    // The quotients' doubles, of those alone that the shortcut left.
+    for (std::size_t k = block.pendingCount; k < pendingCount; ++k) {
+        const detail::ShortLiteral& brief = block.briefs[block.pendingAt[k]];
+        const double magnitude = static_cast<double>(brief.leading) /
+                                 DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-brief.scale)];
+        block.pending[k] = withSign(magnitude, brief.negative);
     }
     block.scaling |= scaling;
     block.pendingCount = pendingCount;
@@ -456,13 +463,22 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
         ++policy.sinceLook;
     }
     std::size_t others = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        block.literals[others] = literals[i];
-        block.at[others] = static_cast<uint8_t>(i);
-        others += (plain >> i & 1) ^ 1;
+    block.literals = literals;
+    if (plain == 0) {
+        for (std::size_t i = 0; i < count; ++i) {
+            block.at[i] = static_cast<uint8_t>(i);
+        }
+        others = count;
+    } else {
+        block.literals = block.others;
+        for (std::size_t i = 0; i < count; ++i) {
+            block.others[others] = literals[i];
+            block.at[others] = static_cast<uint8_t>(i);
+            others += (plain >> i & 1) ^ 1;
+        }
     }
     // Every part the kinds look at is set, whatever the reading.
-    std::fill_n(block.briefs, others, detail::ShortLiteral{0, 0, 0, false});
+    std::memset(static_cast<void*>(block.briefs), 0, others * sizeof(detail::ShortLiteral));
     if (shortReading) {
         detail::readShortShapes(block.literals, others, rules.separator, block.briefs, block.parts,
                                 block.readings);
