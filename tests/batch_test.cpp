@@ -5,10 +5,13 @@
 
 #include "generated_literals.hpp"
 #include "kernels/continued_fraction.hpp"
+#include "methods/methods.hpp"
 #include "methods/number_internal.hpp"
+#include "reader/reading.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <random>
 #include <string>
@@ -177,6 +180,45 @@ TEST(TranslateNumbers, MatchesTheLoopOnLongMantissas) {
         texts.push_back(text);
     }
     expectSameAsLoop(texts);
+}
+
+// Digits of every length to 16 with the separator at every place (before
+// the first digit, after the last, which is no literal), signed or not, with
+// zeros at either end; with a full stop through translateNumbers, and with
+// a comma through the batch under rules, each against its text one by one.
+TEST(TranslateNumbers, PlainDecimalsWithTheirPointAnywhere) {
+    std::vector<std::string> texts;
+    for (const std::string digits : {"9876543210123456", "1000000000000000", "0000000000000001",
+                                     "5050505050505050", "0000000000000000", "9999999999999999"}) {
+        for (std::size_t length = 1; length <= digits.size(); ++length) {
+            for (std::size_t point = 0; point <= length; ++point) {
+                const std::string text =
+                    digits.substr(0, point) + "." + digits.substr(point, length - point);
+                texts.push_back(text);
+                texts.push_back("-" + text);
+            }
+        }
+    }
+    texts.insert(texts.end(), {".", "-.", "..5", "5..", ".5.", "1.2.3", "-5.", "--.5", "+.5"});
+    expectSameAsLoop(texts);
+    std::vector<std::string> commas = texts;
+    for (std::string& text : commas) {
+        std::replace(text.begin(), text.end(), '.', ',');
+    }
+    commas.insert(commas.end(), {"1.5", "-0.25", "12.5,5"});
+    const detail::ReadRules rules{Syntax::strict, ','};
+    const std::vector<std::string_view> views(commas.begin(), commas.end());
+    std::vector<Fraction> results(views.size());
+    std::vector<NumberStatus> statuses(views.size());
+    detail::continuedFractionOfEach(views.data(), views.size(), rules, results.data(),
+                                    statuses.data());
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        Fraction expected{0, 0};
+        const NumberStatus status = detail::continuedFractionOfText(views[i], rules, expected);
+        EXPECT_EQ(statuses[i], status) << commas[i];
+        const Fraction wanted = status == NumberStatus::ok ? expected : Fraction{0, 0};
+        EXPECT_EQ(results[i], wanted) << commas[i];
+    }
 }
 
 // Counts that leave a partial block and a partial group of four, and none.
