@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The continued-fraction method on many texts (translateNumbers, and the
-// batch of translate under rules): a block at a time, each block's literals
-// read in one loop, the mantissas that need the expansion gathered and
-// expanded in AVX2 lanes, and each finished as translateNumber would.
+// batch of translate under rules): a block at a time, its plain integers
+// valued first (batch_integers.hpp), the other literals read in one loop,
+// sorted by kind and each kind run in its own loop, the mantissas that need
+// the expansion gathered and expanded in AVX2 lanes, and each finished as
+// translateNumber would.
 #include <fraclit/number.hpp>
 
 #include "kernels/continued_fraction.hpp"
@@ -86,7 +88,7 @@ inline Mask maskOfKind(const uint8_t* kinds, uint8_t kind) {
 #endif
 }
 
-// The lowest literal of a mask, and the mask without it.
+// The lowest literal of a mask.
 [[gnu::always_inline]] inline std::size_t lowest(Mask mask) {
     return static_cast<std::size_t>(std::countr_zero(mask));
 }
