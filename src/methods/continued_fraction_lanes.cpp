@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The continued-fraction method on many texts (translateNumbers, and the
-// batch of translate under rules): a block at a time, each block's literals
-// read in one loop, the mantissas that need the expansion gathered and
-// expanded in AVX2 lanes, and each finished as translateNumber would.
+// batch of translate under rules): a block at a time, its plain integers
+// valued first (batch_integers.hpp), the other literals read in one loop,
+// sorted by kind and each kind run in its own loop, the mantissas that need
+// the expansion gathered and expanded in AVX2 lanes, and each finished as
+// translateNumber would.
 #include <fraclit/number.hpp>
 
 #include "kernels/continued_fraction.hpp"
 #include "kernels/dispatch.hpp"
+#include "methods/batch_integers.hpp"
 #include "methods/continued_fraction_steps.hpp"
 #include "methods/methods.hpp"
 #include "methods/number_internal.hpp"
@@ -15,143 +18,497 @@
 #include "reader/reading.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace fraclit {
 
 using namespace detail::continued_fraction_steps;
+using detail::DOUBLE_POWERS_OF_TEN;
+using detail::fitsMagnitude;
+using detail::fromMagnitude;
+using detail::POWERS_OF_TEN;
+using detail::TWO_TO_53;
+using detail::TWO_TO_63;
 
 namespace {
 
-// translateNumbers a block at a time: each block's literals are read, the
-// mantissas that need a continued fraction are expanded four at a time in
-// vector lanes, and each translation is then finished as translateNumber
-// would. Every result is what translateNumber gives.
+// translateNumbers a block at a time. Each block's literals are read in one
+// loop, then sorted by kind, with no branch, into one mask of literals per
+// kind, and each kind is run in a loop of its own, whose branches go the same
+// way for every literal of the kind: where literals of every kind come mixed,
+// no branch depends on which kind one is. The mantissas that need a continued
+// fraction are gathered and expanded in vector lanes. Every result is what
+// translateNumber gives.
 constexpr std::size_t BATCH_BLOCK = 64;
 
-// A literal the short reading left, or whose first way didn't fit, read
-// whole: its status, and where it is ok the mantissa's value as translateBlock
-// takes it (or a ratio's translation, whole).
-NumberStatus readWhole(std::string_view text, detail::ReadRules rules, detail::Literal& literal,
-                       Fraction& convergent, NumberStatus& expanded, double& value) {
-    const NumberStatus status = detail::admitLiteral(text, rules, literal);
-    if (status != NumberStatus::ok) {
-        return status;
-    }
-    if (literal.ratio) { // given as it is, whole
-        return detail::ratioAsWritten(literal, convergent);
-    }
-    expanded = detail::mantissaValue(literal, convergent, value);
-    return status;
-}
-
-// How translateBlock goes on with a literal once it is read.
-enum class BlockStep : uint8_t { done, brief, ratio, whole };
-
-// A block's literals as translateBlock reads them.
-struct BlockReading {
-    const std::string_view* literals;
-    detail::ReadRules rules;
-    detail::ShortLiteral* briefs;
-    detail::Literal* parts; // those read whole
+// How a literal goes on after its short reading.
+enum Kind : uint8_t {
+    integral, // admitted, an integer mantissa: no expansion
+    quotient, // admitted, S / 10^k with both exact doubles: shortcut or expansion
+    rounded,  // admitted, a mantissa whose double Eisel and Lemire's product gives
+    refused,  // invalid
+    general,  // the whole Literal decides, one literal at a time
+    KIND_COUNT,
 };
 
-// Literal i finished as translateNumber would, once its mantissa's
-// convergent is known (or its expansion failed, `expanded`); `status` is the
-// reading's. Gives whether it is ok.
-[[gnu::always_inline]] inline bool finishInBlock(const BlockReading& block, std::size_t i,
-                                                 BlockStep step, const Fraction& convergent,
-                                                 NumberStatus expanded, NumberStatus status,
-                                                 Fraction* results, NumberStatus* statuses) {
-    Fraction result{0, 0};
-    switch (step) {
-    case BlockStep::done:
-        break;
-    case BlockStep::brief:
-        if (expanded != NumberStatus::ok ||
-            !shortFinish(block.briefs[i], convergent, result, status)) {
-            // Out of the first way's range: the Literal's fallback decides.
-            status = detail::admitLiteral(block.literals[i], block.rules, block.parts[i]);
-            if (status == NumberStatus::ok) {
-                status = detail::continuedFractionOf(block.parts[i], result);
-            }
-        }
-        break;
-    case BlockStep::ratio:
-        result = convergent;
-        break;
-    case BlockStep::whole:
-        status = finishTranslation(block.parts[i], expanded, convergent, result);
-        break;
+using Mask = uint64_t;
+static_assert(BATCH_BLOCK <= 64, "a block's literals are the bits of a mask");
+
+// Each kind of a block's literals as a mask, bit i for literal i.
+struct KindMasks {
+    Mask of[KIND_COUNT];
+};
+
+// Bit i set where kinds[i] is `kind`; kinds holds BATCH_BLOCK entries.
+inline Mask maskOfKind(const uint8_t* kinds, uint8_t kind) {
+#if defined(__x86_64__)
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(kind));
+    Mask mask = 0;
+    for (std::size_t at = 0; at < BATCH_BLOCK; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + at));
+        const auto bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+        mask |= Mask{bits} << at;
     }
-    const bool ok = status == NumberStatus::ok;
-    results[i] = ok ? result : Fraction{0, 0};
-    statuses[i] = status;
+    return mask;
+#else
+    Mask mask = 0;
+    for (std::size_t i = 0; i < BATCH_BLOCK; ++i) {
+        mask |= Mask{kinds[i] == kind} << i;
+    }
+    return mask;
+#endif
+}
+
+// The lowest literal of a mask.
+[[gnu::always_inline]] inline std::size_t lowest(Mask mask) {
+    return static_cast<std::size_t>(std::countr_zero(mask));
+}
+
+// A block's literals and what its loops hand on to each other.
+struct Block {
+    // The literals the short reading takes, in order, and the place of each
+    // in the block (where its result goes): all but the plain integers,
+    // gathered in `others` where there are any.
+    const std::string_view* literals;
+    std::string_view others[BATCH_BLOCK];
+    uint8_t at[BATCH_BLOCK];
+    detail::ReadRules rules;
+    Fraction* results;
+    NumberStatus* statuses;
+    detail::ShortLiteral briefs[BATCH_BLOCK];
+    detail::Literal parts[BATCH_BLOCK]; // those read whole
+    detail::VectorReading readings[BATCH_BLOCK];
+    uint8_t kinds[BATCH_BLOCK];
+    // The mantissas' convergents, for the literals whose convergent is known
+    // and whose exponent is still to apply (`scaling`).
+    Fraction convergents[BATCH_BLOCK];
+    Mask scaling;
+    // Those the whole Literal decides after all, one by one (`late`).
+    Mask late;
+    // The doubles to expand: [0, briefCount) of short literals, the rest of
+    // whole ones; the literal of each, and their convergents.
+    double pending[BATCH_BLOCK];
+    uint8_t pendingAt[BATCH_BLOCK];
+    std::size_t briefCount;
+    std::size_t pendingCount;
+    int64_t numerators[BATCH_BLOCK];
+    uint64_t denominators[BATCH_BLOCK];
+};
+
+// The kind of each reading other than admitted.
+constexpr uint8_t KIND_OF_READING[] = {general, refused, general, general};
+static_assert(static_cast<int>(detail::VectorReading::refused) == 1 &&
+                  static_cast<int>(detail::VectorReading::admitted) == 0,
+              "KIND_OF_READING follows VectorReading");
+
+// All ones where `condition` holds, else 0.
+[[gnu::always_inline]] inline uint64_t allWhere(bool condition) {
+    return 0 - uint64_t{condition};
+}
+
+// The kind of literal i, with no branch on it.
+[[gnu::always_inline]] inline uint8_t kindOf(const Block& block, std::size_t i) {
+    const detail::VectorReading reading = detail::shortReadingFor(block.readings[i], block.rules);
+    const detail::ShortLiteral& brief = block.briefs[i];
+    const uint64_t inexact = uint64_t{brief.leading > TWO_TO_53} |
+                             uint64_t{-brief.scale > detail::LARGEST_EXACT_DOUBLE_POWER_OF_TEN};
+    // integral 0; quotient 1, rounded 2, after the point.
+    const uint64_t read = (uint64_t{quotient} + inexact) & allWhere(brief.scale < 0);
+    const uint64_t other = KIND_OF_READING[static_cast<std::size_t>(reading) & 3];
+    const uint64_t admitted = allWhere(reading == detail::VectorReading::admitted);
+    return static_cast<uint8_t>((read & admitted) | (other & ~admitted));
+}
+
+// ±magnitude x 10^exponent over denominator x 10^-exponent, as shortFinish's
+// first way: true with `result` set where the exponent is at most 19 either
+// way and both fit, else false (the whole Literal decides). No branch.
+[[gnu::always_inline]] inline bool scaleMagnitude(uint64_t magnitude, bool negative,
+                                                  uint64_t denominator, int64_t exponent,
+                                                  Fraction& result) {
+    const bool inRange = static_cast<uint64_t>(exponent + detail::LARGEST_POWER_OF_TEN) <=
+                         static_cast<uint64_t>(2 * detail::LARGEST_POWER_OF_TEN);
+    const int64_t power = static_cast<int64_t>(static_cast<uint64_t>(exponent) & allWhere(inRange));
+    const int64_t below = power >> 63; // all ones for a negative exponent
+    const uint64_t up = POWERS_OF_TEN[static_cast<std::size_t>(power & ~below)];
+    const uint64_t down = POWERS_OF_TEN[static_cast<std::size_t>((0 - power) & below)];
+    uint64_t numerator = 0;
+    const bool upOverflows = __builtin_mul_overflow(magnitude, up, &numerator);
+    const bool downOverflows = __builtin_mul_overflow(denominator, down, &denominator);
+    const bool ok = inRange & !upOverflows & !downOverflows &
+                    (numerator <= uint64_t{INT64_MAX} + uint64_t{negative});
+    // Where not ok, {0, 0}, as settle leaves it.
+    const uint64_t kept = allWhere(ok);
+    const uint64_t sign = allWhere(negative);
+    result = {static_cast<int64_t>(((numerator ^ sign) - sign) & kept), denominator & kept};
     return ok;
 }
 
-// Each literal is finished as soon as it is read, but for those whose
-// mantissa needs the expansion: their doubles are gathered, expanded in the
-// lanes, and those literals alone finished after them.
-std::size_t translateBlock(const std::string_view* literals, std::size_t count,
-                           detail::ReadRules rules, Fraction* results, NumberStatus* statuses) {
-    detail::ShortLiteral briefs[BATCH_BLOCK];
-    detail::Literal parts[BATCH_BLOCK];
-    detail::VectorReading readings[BATCH_BLOCK];
-    double pending[BATCH_BLOCK]; // the first pendingCount hold values
-    std::size_t pendingAt[BATCH_BLOCK];
-    BlockStep pendingSteps[BATCH_BLOCK];
-    int64_t numerators[BATCH_BLOCK];
-    uint64_t denominators[BATCH_BLOCK];
-    std::size_t pendingCount = 0;
-    const BlockReading block{literals, rules, briefs, parts};
-    if (rules.syntax != Syntax::strict || detail::strictShortReadingHolds()) {
-        detail::readShortShapes(literals, count, rules.separator, briefs, parts, readings);
-    } else {
-        std::fill_n(readings, count, detail::VectorReading::declined);
+// The same from a signed convergent.
+[[gnu::always_inline]] inline bool scaleShort(int64_t exponent, const Fraction& convergent,
+                                              Fraction& result) {
+    const uint64_t sign = static_cast<uint64_t>(convergent.numerator >> 63);
+    const uint64_t magnitude = (static_cast<uint64_t>(convergent.numerator) ^ sign) - sign;
+    return scaleMagnitude(magnitude, sign != 0, convergent.denominator, exponent, result);
+}
+
+// A result where `ok` ({0, 0} else), with the literal left to the late loop.
+[[gnu::always_inline]] inline void settle(Block& block, std::size_t i, bool ok,
+                                          const Fraction& result, Mask& late) {
+    block.results[block.at[i]] = result;
+    block.statuses[block.at[i]] = NumberStatus::ok;
+    late |= Mask{!ok} << i;
+}
+
+// The value of the double nearest `magnitude`, in integers: rounded to 53
+// significant bits, ties to even, as the conversion rounds. With d bits
+// dropped (unit 2^d), adding 2^(d-1) - 1, and 1 more where the kept part is
+// odd, carries into the kept part exactly where the dropped part is above
+// half, or half with the kept part odd. `carried`: the sum overflowed
+// (magnitude within 2^10 of 2^64), and the value means nothing.
+[[gnu::always_inline]] inline uint64_t nearestDoubleValue(uint64_t magnitude, bool& carried) {
+    const int width = 64 - std::countl_zero(magnitude | 1);
+    const int dropped = std::max(width - 53, 0);
+    const uint64_t half = (uint64_t{1} << dropped) >> 1;
+    const uint64_t odd = magnitude >> dropped & 1;
+    const uint64_t bias = (half - 1 + odd) & allWhere(dropped != 0);
+    uint64_t sum = 0;
+    carried = __builtin_add_overflow(magnitude, bias, &sum);
+    return sum >> dropped << dropped;
+}
+
+// Integer mantissas: ±leading x 10^scale, the value of its double over 1, as
+// shortMantissa and integralFraction give it (the double's value stays in
+// integers: a round trip through the floating unit costs more than the
+// rounding); then the exponent.
+void runIntegral(Block& block, Mask mask) {
+    Mask late = 0;
+    for (; mask != 0; mask &= mask - 1) {
+        const std::size_t i = lowest(mask);
+        const detail::ShortLiteral& brief = block.briefs[i];
+        const bool scaleFits = brief.scale <= detail::LARGEST_POWER_OF_TEN;
+        const uint64_t factor = POWERS_OF_TEN[static_cast<std::size_t>(
+            static_cast<uint64_t>(brief.scale) & allWhere(scaleFits))];
+        uint64_t magnitude = 0;
+        const bool overflows = __builtin_mul_overflow(brief.leading, factor, &magnitude);
+        const bool read = (brief.leading == 0) | (scaleFits & !overflows);
+        bool carried = false;
+        const uint64_t whole = nearestDoubleValue(magnitude, carried);
+        // Past 2^63 (or 2^63 itself but for -2^63) scaleMagnitude refuses it.
+        Fraction result{0, 0};
+        const bool scaled = scaleMagnitude(whole, brief.negative, 1, brief.exponent, result);
+        settle(block, i, read & !carried & scaled, result, late);
     }
+    block.late |= late;
+}
+
+// S / 10^k: its shortcut where it holds, to scale; else the quotient's double
+// to expand.
+void runQuotient(Block& block, Mask mask) {
+    Mask scaling = 0;
+    std::size_t pendingCount = block.pendingCount;
+    for (; mask != 0; mask &= mask - 1) {
+        const std::size_t i = lowest(mask);
+        const detail::ShortLiteral& brief = block.briefs[i];
+        Fraction& convergent = block.convergents[i];
+        const bool shortcut =
+            detail::shortcutFraction(brief.leading, -brief.scale, brief.negative,
+                                     &convergent.numerator, &convergent.denominator);
+        scaling |= Mask{shortcut} << i;
+        block.pendingAt[pendingCount] = static_cast<uint8_t>(i);
+        pendingCount += shortcut ? 0 : 1;
+    }
+    // The quotients' doubles, of those alone that the shortcut left.
+    for (std::size_t k = block.pendingCount; k < pendingCount; ++k) {
+        const detail::ShortLiteral& brief = block.briefs[block.pendingAt[k]];
+        const double magnitude = static_cast<double>(brief.leading) /
+                                 DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-brief.scale)];
+        block.pending[k] = withSign(magnitude, brief.negative);
+    }
+    block.scaling |= scaling;
+    block.pendingCount = pendingCount;
+}
+
+// Mantissas past the exact quotient: Eisel and Lemire's double, to expand,
+// where it decides; else the whole Literal.
+void runRounded(Block& block, Mask mask) {
+    Mask late = 0;
+    std::size_t pendingCount = block.pendingCount;
+    for (; mask != 0; mask &= mask - 1) {
+        const std::size_t i = lowest(mask);
+        const detail::ShortLiteral& brief = block.briefs[i];
+        double value = 0.0;
+        const bool decided = detail::eiselLemire(brief.leading, brief.scale, brief.negative, value);
+        block.pending[pendingCount] = value;
+        block.pendingAt[pendingCount] = static_cast<uint8_t>(i);
+        pendingCount += decided ? 1 : 0;
+        late |= Mask{!decided} << i;
+    }
+    block.late |= late;
+    block.pendingCount = pendingCount;
+}
+
+// The double of a mantissa of more than 19 significant digits, without
+// from_chars: its value lies strictly between w x 10^p and (w + 1) x 10^p,
+// w its first 19 significant digits, p the place of the last of them (a
+// nonzero digit follows), and rounding to nearest is monotonic, so where
+// Eisel and Lemire's product gives both ends the same double, that double is
+// the mantissa's nearest, the very one from_chars gives. False where the
+// ends differ or either is left to from_chars.
+bool truncatedMantissa(const detail::Literal& literal, double& value) {
+    const int64_t place =
+        literal.beforePoint - 1 - (literal.firstNonzero + detail::LEADING_DIGITS - 1);
+    // w + 1 may be 10^19, of 20 digits: 10^18 one place up is the same.
+    const bool carries = literal.leading + 1 == POWERS_OF_TEN[detail::LEADING_DIGITS];
+    const uint64_t above =
+        carries ? POWERS_OF_TEN[detail::LEADING_DIGITS - 1] : literal.leading + 1;
+    double low = 0.0;
+    double high = 0.0;
+    if (!detail::eiselLemire(literal.leading, place, literal.negative, low) ||
+        !detail::eiselLemire(above, place + (carries ? 1 : 0), literal.negative, high) ||
+        low != high) {
+        return false;
+    }
+    value = low;
+    return true;
+}
+
+// The whole Literal's way, as translateNumber takes it past the short
+// reading: its expansion, where it needs one, handed to the lanes.
+void runGeneral(Block& block, Mask mask) {
+    for (; mask != 0; mask &= mask - 1) {
+        const std::size_t i = lowest(mask);
+        detail::Literal& literal = block.parts[i];
+        Fraction result{0, 0};
+        NumberStatus status = NumberStatus::ok;
+        if (detail::shortReadingFor(block.readings[i], block.rules) !=
+            detail::VectorReading::whole) {
+            status = detail::admitLiteral(block.literals[i], block.rules, literal);
+        }
+        if (status == NumberStatus::ok && literal.ratio) { // given as it is, whole
+            status = detail::ratioAsWritten(literal, result);
+        } else if (status == NumberStatus::ok) {
+            Fraction convergent{0, 0};
+            double value = 0.0;
+            const NumberStatus expanded = literal.more && truncatedMantissa(literal, value)
+                                              ? NumberStatus::ok
+                                              : detail::mantissaValue(literal, convergent, value);
+            if (expanded == NumberStatus::ok && convergent.denominator == 0) {
+                block.pending[block.pendingCount] = value;
+                block.pendingAt[block.pendingCount++] = static_cast<uint8_t>(i);
+                continue;
+            }
+            status = finishTranslation(literal, expanded, convergent, result);
+        }
+        block.results[block.at[i]] = okOrNone(status, result);
+        block.statuses[block.at[i]] = status;
+    }
+}
+
+// The expansions' convergents: a short literal's to scale (where its
+// expansion fit, else the whole Literal decides), a whole one's finished.
+void takeExpansions(Block& block) {
+    for (std::size_t k = 0; k < block.briefCount; ++k) {
+        const std::size_t i = block.pendingAt[k];
+        const bool expanded = block.denominators[k] != 0;
+        block.convergents[i] = {block.numerators[k], block.denominators[k]};
+        block.scaling |= Mask{expanded} << i;
+        block.late |= Mask{!expanded} << i;
+    }
+    for (std::size_t k = block.briefCount; k < block.pendingCount; ++k) {
+        const std::size_t i = block.pendingAt[k];
+        const NumberStatus expanded =
+            block.denominators[k] == 0 ? NumberStatus::outOfRange : NumberStatus::ok;
+        Fraction result{0, 0};
+        const NumberStatus status = finishTranslation(
+            block.parts[i], expanded, {block.numerators[k], block.denominators[k]}, result);
+        block.results[block.at[i]] = okOrNone(status, result);
+        block.statuses[block.at[i]] = status;
+    }
+}
+
+void runScaling(Block& block, Mask mask) {
+    Mask late = 0;
+    for (; mask != 0; mask &= mask - 1) {
+        const std::size_t i = lowest(mask);
+        Fraction result{0, 0};
+        const bool scaled = scaleShort(block.briefs[i].exponent, block.convergents[i], result);
+        settle(block, i, scaled, result, late);
+    }
+    block.late |= late;
+}
+
+// What the short ways left: the whole Literal, as translateNumber's fallback.
+void runLate(Block& block, Mask mask) {
+    for (; mask != 0; mask &= mask - 1) {
+        const std::size_t i = lowest(mask);
+        Fraction result{0, 0};
+        NumberStatus status = detail::admitLiteral(block.literals[i], block.rules, block.parts[i]);
+        if (status == NumberStatus::ok) {
+            status = detail::continuedFractionOf(block.parts[i], result);
+        }
+        block.results[block.at[i]] = okOrNone(status, result);
+        block.statuses[block.at[i]] = status;
+    }
+}
+
+void runRefused(Block& block, Mask mask) {
+    for (; mask != 0; mask &= mask - 1) {
+        const std::size_t i = lowest(mask);
+        block.results[block.at[i]] = {0, 0};
+        block.statuses[block.at[i]] = NumberStatus::invalid;
+    }
+}
+
+// The length class of each text (batch_integers.hpp), and none past 16.
+enum LengthClass : uint8_t { shortText, middleText, longText, otherText };
+constexpr auto LENGTH_CLASSES = [] {
+    std::array<uint8_t, 18> classes{};
+    for (std::size_t length = 0; length < classes.size(); ++length) {
+        classes[length] = length == 0 || length > 16 ? otherText
+                          : length <= 3              ? shortText
+                          : length <= 8              ? middleText
+                                                     : longText;
+    }
+    return classes;
+}();
+
+// The plain integers of a block (batch_integers.hpp), each length class in
+// a loop of its own, their results set. Gives their mask.
+Mask translatePlainIntegers(const std::string_view* literals, std::size_t count, Fraction* results,
+                            NumberStatus* statuses) {
+    using namespace detail::batch_integers;
+    uint8_t classes[BATCH_BLOCK];
+    for (std::size_t i = 0; i < count; ++i) {
+        classes[i] = LENGTH_CLASSES[std::min(literals[i].size(), LENGTH_CLASSES.size() - 1)];
+    }
+    std::fill(classes + count, classes + BATCH_BLOCK, uint8_t{otherText});
+    // Each result is set whatever the text: those that are no plain integer
+    // (or past 2^53, where the double rounds) are set again by their way.
+    Mask plain = 0;
+    const auto settlePlain = [&](std::size_t i, const PlainWords& words, uint64_t magnitude) {
+        results[i] = {fromMagnitude(magnitude, literals[i][0] == '-'), 1};
+        statuses[i] = NumberStatus::ok;
+        plain |= (Mask{words.plain} & Mask{magnitude <= TWO_TO_53}) << i;
+    };
+    for (Mask m = maskOfKind(classes, longText); m != 0; m &= m - 1) {
+        const PlainWords words = plainLong(literals[lowest(m)]);
+        settlePlain(lowest(m), words, valueOf(words));
+    }
+    for (Mask m = maskOfKind(classes, middleText); m != 0; m &= m - 1) {
+        const PlainWords words = plainMiddle(literals[lowest(m)]);
+        settlePlain(lowest(m), words, eightDigitsValue(words.low));
+    }
+    for (Mask m = maskOfKind(classes, shortText); m != 0; m &= m - 1) {
+        const PlainWords words = plainShort(literals[lowest(m)]);
+        settlePlain(lowest(m), words, eightDigitsValue(words.low));
+    }
+    return plain;
+}
+
+// Whether a block looks for plain integers: it pays where about one literal
+// in five or more is one (each saves the short reading and the integral
+// loop, about 200 instructions; each other literal costs the look, about
+// 45). The blocks of one call follow the last block that looked, and look
+// again every PLAIN_PROBE blocks; the results are the same either way.
+struct PlainPolicy {
+    bool looking = true;
+    unsigned sinceLook = 0;
+};
+constexpr unsigned PLAIN_PROBE = 16;
+
+std::size_t translateBlock(const std::string_view* literals, std::size_t count,
+                           detail::ReadRules rules, Fraction* results, NumberStatus* statuses,
+                           PlainPolicy& policy) {
+    Block block;
+    block.rules = rules;
+    block.results = results;
+    block.statuses = statuses;
+    block.scaling = 0;
+    block.late = 0;
+    block.pendingCount = 0;
+    const bool shortReading = rules.syntax != Syntax::strict || detail::strictShortReadingHolds();
+    const bool look = shortReading && (policy.looking || policy.sinceLook >= PLAIN_PROBE);
+    const Mask plain = look ? translatePlainIntegers(literals, count, results, statuses) : 0;
+    if (look) {
+        policy.looking = 5 * static_cast<std::size_t>(std::popcount(plain)) >= count;
+        policy.sinceLook = 0;
+    } else {
+        ++policy.sinceLook;
+    }
+    std::size_t others = 0;
+    block.literals = literals;
+    if (plain == 0) {
+        for (std::size_t i = 0; i < count; ++i) {
+            block.at[i] = static_cast<uint8_t>(i);
+        }
+        others = count;
+    } else {
+        block.literals = block.others;
+        for (std::size_t i = 0; i < count; ++i) {
+            block.others[others] = literals[i];
+            block.at[others] = static_cast<uint8_t>(i);
+            others += (plain >> i & 1) ^ 1;
+        }
+    }
+    // Every part the kinds look at is set, whatever the reading.
+    std::memset(static_cast<void*>(block.briefs), 0, others * sizeof(detail::ShortLiteral));
+    if (shortReading) {
+        detail::readShortShapes(block.literals, others, rules.separator, block.briefs, block.parts,
+                                block.readings);
+    } else {
+        std::fill_n(block.readings, others, detail::VectorReading::declined);
+    }
+    for (std::size_t i = 0; i < others; ++i) {
+        block.kinds[i] = kindOf(block, i);
+    }
+    std::fill(block.kinds + others, block.kinds + BATCH_BLOCK, uint8_t{KIND_COUNT});
+    KindMasks masks{};
+    for (uint8_t kind = 0; kind < KIND_COUNT; ++kind) {
+        masks.of[kind] = maskOfKind(block.kinds, kind);
+    }
+    runRefused(block, masks.of[refused]);
+    runIntegral(block, masks.of[integral]);
+    runQuotient(block, masks.of[quotient]);
+    runRounded(block, masks.of[rounded]);
+    block.briefCount = block.pendingCount;
+    runGeneral(block, masks.of[general]);
+    detail::continuedFractionLanes(block.pending, block.numerators, block.denominators,
+                                   block.pendingCount);
+    takeExpansions(block);
+    runScaling(block, block.scaling);
+    runLate(block, block.late);
     std::size_t translated = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        double value = 0.0;
-        const detail::VectorReading reading = detail::shortReadingFor(readings[i], rules);
-        Fraction convergent{0, 0};
-        NumberStatus expanded = NumberStatus::ok;
-        NumberStatus status = NumberStatus::ok;
-        BlockStep step = BlockStep::brief; // unless the short reading's first way can't take it
-        if (reading == detail::VectorReading::refused) {
-            status = NumberStatus::invalid;
-            step = BlockStep::done;
-        } else if (reading == detail::VectorReading::whole) {
-            step = BlockStep::whole;
-            expanded = detail::mantissaValue(parts[i], convergent, value);
-        } else if (reading != detail::VectorReading::admitted ||
-                   !shortMantissa(briefs[i], convergent, value)) {
-            status = readWhole(literals[i], rules, parts[i], convergent, expanded, value);
-            step = status != NumberStatus::ok ? BlockStep::done
-                   : parts[i].ratio           ? BlockStep::ratio
-                                              : BlockStep::whole;
-        }
-        if (step != BlockStep::done && step != BlockStep::ratio && expanded == NumberStatus::ok &&
-            convergent.denominator == 0) {
-            pending[pendingCount] = value;
-            pendingAt[pendingCount] = i;
-            pendingSteps[pendingCount++] = step;
-            continue;
-        }
-        translated +=
-            finishInBlock(block, i, step, convergent, expanded, status, results, statuses) ? 1 : 0;
-    }
-    detail::continuedFractionLanes(pending, numerators, denominators, pendingCount);
-    for (std::size_t k = 0; k < pendingCount; ++k) {
-        const NumberStatus expanded =
-            denominators[k] == 0 ? NumberStatus::outOfRange : NumberStatus::ok;
-        translated +=
-            finishInBlock(block, pendingAt[k], pendingSteps[k], {numerators[k], denominators[k]},
-                          expanded, NumberStatus::ok, results, statuses)
-                ? 1
-                : 0;
+        translated += statuses[i] == NumberStatus::ok ? 1 : 0;
     }
     return translated;
 }
@@ -165,9 +522,11 @@ namespace {
 std::size_t translateInLanes(const std::string_view* texts, std::size_t count, ReadRules rules,
                              Fraction* results, NumberStatus* statuses) noexcept {
     std::size_t translated = 0;
+    PlainPolicy policy;
     for (std::size_t first = 0; first < count; first += BATCH_BLOCK) {
         const std::size_t size = std::min(BATCH_BLOCK, count - first);
-        translated += translateBlock(texts + first, size, rules, results + first, statuses + first);
+        translated +=
+            translateBlock(texts + first, size, rules, results + first, statuses + first, policy);
     }
     return translated;
 }
