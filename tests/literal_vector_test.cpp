@@ -297,7 +297,9 @@ TEST(VectorReader, EveryByteAtEveryPosition) {
 }
 
 // Texts placed against a page that can't be read, on either side: a clone
-// that reads a byte outside its text faults.
+// that reads past its text's page faults. (A text of 16 bytes or fewer is
+// loaded by aligned blocks, which never cross a page; a longer one by loads
+// inside it.)
 TEST(VectorReader, ReadsNothingOutsideTheText) {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     void* mapped =
@@ -318,6 +320,32 @@ TEST(VectorReader, ReadsNothingOutsideTheText) {
         EXPECT_TRUE(sameAsWalk(readable, readable + shape.size(), '.')) << shape;
     }
     munmap(mapped, 3 * page);
+}
+
+// A text of 16 bytes or fewer is taken from the aligned blocks that hold its
+// first and last bytes, with whatever stands beside it: placed at each offset
+// of a block, between neighbours that would change its reading if any were
+// taken (digits, a point, an 'e', signs, a trim byte, a zero byte), it still
+// reads as the walk reads it alone.
+TEST(VectorReader, ShortTextAtEveryOffsetAmongNeighbours) {
+    const char neighbours[] = {'7', '.', ',', 'e', '-', '+', ' ', '\0'};
+    alignas(16) char buffer[64];
+    for (const std::string& shape : shapesOfEveryLength()) {
+        if (shape.size() > 16) {
+            continue;
+        }
+        for (const char around : neighbours) {
+            for (std::size_t at = 0; at < 16; ++at) {
+                std::memset(buffer, around, sizeof buffer);
+                char* const first = buffer + 16 + at;
+                std::memcpy(first, shape.data(), shape.size());
+                for (const char separator : {'.', ','}) {
+                    ASSERT_TRUE(sameAsWalk(first, first + shape.size(), separator))
+                        << "[" << shape << "] at " << at << " among " << static_cast<int>(around);
+                }
+            }
+        }
+    }
 }
 
 // How many generated literals beside the fuzz corpus: a sample here, a prefix

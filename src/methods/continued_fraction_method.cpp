@@ -8,7 +8,7 @@
 
 #include "kernels/continued_fraction.hpp"
 #include "kernels/dispatch.hpp"
-#include "kernels/literal_vector.hpp"
+#include "kernels/literal_vector_short.hpp"
 #include "methods/continued_fraction_steps.hpp"
 #include "methods/methods.hpp"
 #include "methods/number_internal.hpp"
@@ -51,6 +51,8 @@ continuedFractionAfter(detail::VectorReading reading, std::string_view text,
 }
 
 #if defined(__x86_64__)
+// `vex` for the AVX2 clone (readVector).
+template <bool vex>
 [[gnu::target("sse4.1")]] [[gnu::always_inline]] inline Fraction
 strictInVectors(std::string_view text, NumberStatus& status) {
     detail::ShortLiteral brief;
@@ -59,8 +61,8 @@ strictInVectors(std::string_view text, NumberStatus& status) {
     if (detail::strictShortReadingHolds()) [[likely]] {
         detail::vector_reading::ShortOrWhole parts{brief, literal};
         const char* first = text.data();
-        reading = detail::vector_reading::readVector(first, first + text.size(),
-                                                     detail::STRICT_RULES.separator, parts);
+        reading = detail::vector_reading::readVector<vex>(first, first + text.size(),
+                                                          detail::STRICT_RULES.separator, parts);
     }
     Fraction result{0, 0};
     // A clone of the SSE4.1 row or of the AVX2 one, both of which expand by
@@ -84,12 +86,12 @@ Fraction translateStrictBaseline(std::string_view text, NumberStatus& status) {
 #if defined(__x86_64__)
 [[gnu::target("sse4.1")]] Fraction translateStrictSse41(std::string_view text,
                                                         NumberStatus& status) {
-    return strictInVectors(text, status);
+    return strictInVectors<false>(text, status);
 }
 
 [[gnu::target("avx2,bmi,bmi2")]] Fraction translateStrictAvx2(std::string_view text,
                                                               NumberStatus& status) {
-    return strictInVectors(text, status);
+    return strictInVectors<true>(text, status);
 }
 #else
 // Elsewhere the vector rows are never chosen (processorHas).
