@@ -87,80 +87,154 @@ template <bool vex>
     return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(lanes)));
 }
 
-// The short reading of a text of 1 to 16 bytes (zeros past them in `text`),
-// in fewer steps than the general one: it has at most 16 digits, so never
-// more than LEADING_DIGITS significant ones nor an exponent too long to
-// read, and its structure is checked bit by bit. Every byte of the trimmed
-// text is a digit but for the marked ones (a leading '-', the mantissa's
-// first point, the first 'e' and a sign right after it), and a digit must
-// stand where the mantissa's digits begin (after the point, where there is
-// one) and after the 'e' and its sign. A second point, 'e' or sign is
-// unmarked and no digit, and so refused; so is a point after the 'e', which
-// is not the mantissa's. Every choice is a select: an all-trim text has an
-// empty core and needs a digit at bit 16, which no text has.
+// The general reading's Shape of a formed text from readShortMasks's masks
+// (lead, sign, firstMark, firstPoint and powerSign each a bit alone or none):
+// for the whole Literal of a text past 19 significant digits, as shapeOf
+// gives it.
+[[gnu::always_inline]] inline Shape shapeOfMasks(uint64_t lead, int end, uint64_t sign,
+                                                 uint64_t firstMark, uint64_t firstPoint,
+                                                 uint64_t powerSign, uint64_t minus,
+                                                 uint64_t mantissa) {
+    Shape shape{};
+    shape.formed = true;
+    shape.lead = lowestBit(lead);
+    shape.end = end;
+    shape.negative = sign != 0;
+    shape.mantissaFirst = shape.lead + static_cast<int>(shape.negative);
+    shape.mantissaLast = lowestBit(firstMark | bitAt(end));
+    shape.point = lowestBit(firstPoint | bitAt(shape.mantissaLast));
+    shape.beforePoint = shape.point - shape.mantissaFirst;
+    shape.afterPoint = shape.mantissaLast - shape.point - static_cast<int>(firstPoint != 0);
+    shape.exponentFirst = shape.mantissaLast + 1 + static_cast<int>(powerSign != 0);
+    shape.marked = firstMark != 0;
+    shape.negativePower = (minus & powerSign) != 0;
+    shape.mantissa = mantissa;
+    return shape;
+}
+
+// The short reading of a text of 1 to 16 bytes (zeros past them in `text`,
+// whose high half is then unused), or of 17 to 32 when `wide`, in fewer
+// steps than the general one, its structure checked bit by bit. Every byte
+// of the trimmed text is a digit but for the marked ones (a leading '-', the
+// mantissa's first point, the first 'e' and a sign right after it), and a
+// digit must stand where the mantissa's digits begin (after the point,
+// where there is one) and after the 'e' and its sign. A second point, 'e' or
+// sign is unmarked and no digit, and so refused; so is a point after the
+// 'e', which is not the mantissa's. Every choice is a select: an all-trim
+// text has an empty core and needs a digit at bit 32, which no text has.
+// Sixteen bytes hold at most 16 digits, so never more than LEADING_DIGITS
+// significant ones nor an exponent too long to read; a wide text may have
+// either: past LEADING_DIGITS it is read into the whole Literal (whole), and
+// past LONGEST_EXPONENT declined, for the walk.
+template <bool wide>
 [[gnu::target("sse4.1")]] [[gnu::always_inline]] inline VectorReading
-readShortNarrow(__m128i text, std::size_t length, char separator, ShortLiteral& literal) {
-    const __m128i offset = _mm_sub_epi8(text, lanesOf<'0'>());
-    const __m128i digitLanes = _mm_cmpeq_epi8(_mm_min_epu8(offset, lanesOf<9>()), offset);
-    const DigitValues values{_mm_and_si128(offset, digitLanes), _mm_setzero_si128()};
-    const uint64_t digit = maskOf(digitLanes);
-    const uint64_t minus = maskOf(equals<'-'>(text));
-    const uint64_t kept = ~maskOf(trims(text)) & bitsBetween(0, static_cast<int>(length));
+readShortMasks(const char* first, std::size_t length, const TextBytes& text, char separator,
+               ShortOrWhole& parts) {
+    ShortLiteral& literal = parts.brief;
+    const __m128i offsetLow = _mm_sub_epi8(text.low, lanesOf<'0'>());
+    const __m128i digitLow = _mm_cmpeq_epi8(_mm_min_epu8(offsetLow, lanesOf<9>()), offsetLow);
+    DigitValues values{_mm_and_si128(offsetLow, digitLow), _mm_setzero_si128()};
+    uint64_t digit = maskOf(digitLow);
+    uint64_t minus = maskOf(equals<'-'>(text.low));
+    uint64_t trim = maskOf(trims(text.low));
+    uint64_t marks = maskOf(equals<'e'>(text.low));
+    uint64_t points = maskOf(equals(text.low, separator));
+    uint64_t plus = maskOf(equals<'+'>(text.low));
+    uint64_t nonzero = maskOf(_mm_cmpgt_epi8(values.low, _mm_setzero_si128()));
+    if constexpr (wide) {
+        const __m128i offsetHigh = _mm_sub_epi8(text.high, lanesOf<'0'>());
+        const __m128i digitHigh =
+            _mm_cmpeq_epi8(_mm_min_epu8(offsetHigh, lanesOf<9>()), offsetHigh);
+        values.high = _mm_and_si128(offsetHigh, digitHigh);
+        digit |= maskOf(digitHigh) << 16;
+        minus |= maskOf(equals<'-'>(text.high)) << 16;
+        trim |= maskOf(trims(text.high)) << 16;
+        marks |= maskOf(equals<'e'>(text.high)) << 16;
+        points |= maskOf(equals(text.high, separator)) << 16;
+        plus |= maskOf(equals<'+'>(text.high)) << 16;
+        nonzero |= maskOf(_mm_cmpgt_epi8(values.high, _mm_setzero_si128())) << 16;
+    }
+    const uint64_t kept = ~trim & bitsBetween(0, static_cast<int>(length));
     // Past its last kept byte (1 for none) and from its first (none: empty).
     const int end = highestBit(kept | 1) + 1;
     const uint64_t lead = lowestBitAlone(kept);
     const uint64_t core = bitsBetween(0, end) & ~(lead - 1);
     const uint64_t sign = minus & lead;
-    const uint64_t firstMark = lowestBitAlone(maskOf(equals<'e'>(text)) & core);
+    const uint64_t firstMark = lowestBitAlone(marks & core);
     // All of the core before the 'e' (firstMark - 1 is every bit without one).
     const uint64_t mantissa = core & (firstMark - 1) & ~sign;
-    const uint64_t firstPoint = lowestBitAlone(maskOf(equals(text, separator)) & mantissa);
-    const uint64_t powerSign = (minus | maskOf(equals<'+'>(text))) & firstMark << 1;
+    const uint64_t firstPoint = lowestBitAlone(points & mantissa);
+    const uint64_t powerSign = (minus | plus) & firstMark << 1;
     const uint64_t marked = sign | firstPoint | firstMark | powerSign;
     // The mantissa's first byte must be a digit unless it is the point, and
-    // the byte after the point one in any case; bit 16 for an empty mantissa.
-    const uint64_t start = lowestBitAlone(mantissa | bitAt(16));
+    // the byte after the point one in any case; bit 32 for an empty mantissa.
+    const uint64_t start = lowestBitAlone(mantissa | bitAt(32));
     const uint64_t mantissaDigit = (start & ~firstPoint) | firstPoint << 1;
     const uint64_t powerDigit = firstMark << (1 + static_cast<int>(powerSign != 0));
     const uint64_t needed = mantissaDigit | powerDigit;
     if (((digit & core) != (core & ~marked)) | ((digit & needed) != needed)) {
         return VectorReading::refused;
     }
-    literal.negative = sign != 0;
     // No 'e' gathers the digits [end, end): 0.
     const int exponentFirst = lowestBit(powerDigit | bitAt(end));
-    const auto power = static_cast<int64_t>(exponentDigits(values, false, exponentFirst, end));
-    literal.exponent = (minus & powerSign) != 0 ? -power : power;
     // The point, or the mantissa's end without one: the scale is the power of
     // ten of the last nonzero digit, and the digits up to it are the leading
     // ones (zeros before the first nonzero one add nothing). Without a
     // nonzero digit the window ends at byte 0, which is a zero, a sign or a
     // trim byte, all of value 0; the scale of zero is 0.
-    const uint64_t nonzero = maskOf(_mm_cmpgt_epi8(values.low, _mm_setzero_si128())) & mantissa;
+    const uint64_t significant = nonzero & mantissa;
     const int point = lowestBit(firstPoint | (firstMark | bitAt(end)));
-    const int lastByte = highestBit(nonzero | 1);
+    const int lastByte = highestBit(significant | 1);
     const bool pointBefore = point < lastByte;
+    if constexpr (wide) {
+        // The digits from the first nonzero one to the last, the point not
+        // counted; and the exponent's.
+        const int firstByte = lowestBit(significant | bitAt(lastByte));
+        const int count =
+            lastByte - firstByte + 1 - static_cast<int>(firstByte < point && point < lastByte);
+        if ((count > LEADING_DIGITS) | (end - exponentFirst > LONGEST_EXPONENT)) [[unlikely]] {
+            if (end - exponentFirst > LONGEST_EXPONENT) {
+                return VectorReading::declined;
+            }
+            const Shape shape =
+                shapeOfMasks(lead, end, sign, firstMark, firstPoint, powerSign, minus, mantissa);
+            literal.negative = shape.negative;
+            exponentOf(values, wide, shape, literal.exponent);
+            ByteClasses classes{};
+            classes.nonzero = nonzero;
+            literalOfShape(first, shape, classes, values, wide, parts.whole);
+            return VectorReading::whole;
+        }
+    }
+    literal.negative = sign != 0;
+    const auto power = static_cast<int64_t>(exponentDigits(values, wide, exponentFirst, end));
+    literal.exponent = (minus & powerSign) != 0 ? -power : power;
     const int64_t scale = point - 1 - lastByte + static_cast<int>(pointBefore);
-    literal.scale = nonzero != 0 ? scale : 0;
-    literal.leading = mantissaDigits(values, false, lastByte + 1, 0, pointBefore ? point : -64);
+    literal.scale = significant != 0 ? scale : 0;
+    const int stepped = pointBefore ? point : -64;
+    uint64_t leading = mantissaDigits(values, wide, lastByte + 1, 0, stepped);
+    if constexpr (wide) {
+        // Digits 17 to 19 from the last; zeros (or none) for fewer.
+        leading += mantissaDigits(values, wide, lastByte + 1, 16, stepped) * 10'000'000'000'000'000;
+    }
+    literal.leading = leading;
     return VectorReading::admitted;
 }
 
 // The strict syntax's reading of [first, last) into `literal` (a Literal, or
-// the short reading's ShortOrWhole): 16 bytes or fewer by the narrow way,
-// up to 32 by the general one, longer declined. `vex` for the AVX2 clones.
+// the short reading's ShortOrWhole): the short reading by the masks alone up
+// to 32 bytes, a Literal by the general one; longer texts declined. `vex` for the AVX2 clones.
 template <bool vex, typename Parts>
 [[gnu::target("sse4.1")]] [[gnu::always_inline]] inline VectorReading
 readVector(const char* first, const char* last, char separator, Parts& literal) {
     const auto length = static_cast<std::size_t>(last - first);
     // One test for both 1 to 16 and the empty text, which wraps to the top.
     if (length - 1 < 16) [[likely]] {
-        const __m128i text = loadText<vex>(first, length);
+        const TextBytes text{loadText<vex>(first, length), _mm_setzero_si128()};
         if constexpr (std::is_same_v<Parts, ShortOrWhole>) {
-            return readShortNarrow(text, length, separator, literal.brief);
+            return readShortMasks<false>(first, length, text, separator, literal);
         } else {
-            return readParts(first, length, TextBytes{text, _mm_setzero_si128()}, false, separator,
-                             literal);
+            return readParts(first, length, text, false, separator, literal);
         }
     }
     if (length == 0) {
@@ -169,7 +243,12 @@ readVector(const char* first, const char* last, char separator, Parts& literal) 
     if (length > LONGEST_TEXT) {
         return VectorReading::declined;
     }
-    return readParts(first, length, loadLong(first, length), true, separator, literal);
+    const TextBytes text = loadLong(first, length);
+    if constexpr (std::is_same_v<Parts, ShortOrWhole>) {
+        return readShortMasks<true>(first, length, text, separator, literal);
+    } else {
+        return readParts(first, length, text, true, separator, literal);
+    }
 }
 
 } // namespace fraclit::detail::vector_reading

@@ -71,6 +71,66 @@ strictInVectors(std::string_view text, NumberStatus& status) {
         reading, text, detail::STRICT_RULES, brief, literal, result);
     return okOrNone(status, result);
 }
+
+// The whole reading, out of line: the Literal and the calls of the general
+// path stay out of the short way's frame.
+[[gnu::target("sse4.1")]] [[gnu::noinline]] Fraction strictInVectorsSse41(std::string_view text,
+                                                                          NumberStatus& status) {
+    return strictInVectors<false>(text, status);
+}
+
+[[gnu::target("avx2,bmi,bmi2")]] [[gnu::noinline]] Fraction
+strictInVectorsAvx2(std::string_view text, NumberStatus& status) {
+    return strictInVectors<true>(text, status);
+}
+
+// The short way of a text of 32 bytes or fewer, in a frame of its own: the
+// reading by the masks and the first way; whatever they leave goes to
+// `whole`, which reads the text again as before and so gives the same
+// result. A refusal is the walk's, invalid.
+template <bool vex, Fraction (*whole)(std::string_view, NumberStatus&)>
+[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline Fraction
+strictShortFirst(std::string_view text, NumberStatus& status) {
+    using namespace detail::vector_reading;
+    using detail::VectorReading;
+    const std::size_t length = text.size();
+    const char separator = detail::STRICT_RULES.separator;
+    if (detail::strictShortReadingHolds()) [[likely]] {
+        detail::ShortLiteral brief;
+        detail::Literal literal; // filled where the masks read the whole of a wide text
+        ShortOrWhole parts{brief, literal};
+        VectorReading reading = VectorReading::declined;
+        // One test each for 1 to 16 and 17 to 32 bytes: the empty text wraps
+        // past both, to the walk.
+        if (length - 1 < 16) [[likely]] {
+            const TextBytes bytes{loadText<vex>(text.data(), length), _mm_setzero_si128()};
+            reading = readShortMasks<false>(text.data(), length, bytes, separator, parts);
+        } else if (length - 17 < 16) {
+            reading = readShortMasks<true>(text.data(), length, loadLong(text.data(), length),
+                                           separator, parts);
+        }
+        if (reading == VectorReading::refused) [[unlikely]] {
+            status = NumberStatus::invalid;
+            return {0, 0};
+        }
+        Fraction result{0, 0};
+        if (reading == VectorReading::whole) [[unlikely]] {
+            status = detail::continuedFractionOf(literal, result);
+            return okOrNone(status, result);
+        }
+        Fraction convergent{};
+        double value = 0.0;
+        NumberStatus finished{};
+        if (reading == VectorReading::admitted && shortMantissa(brief, convergent, value) &&
+            (convergent.denominator != 0 ||
+             toFraction<detail::clones::expandSse41>(value, convergent) == NumberStatus::ok) &&
+            shortFinish(brief, convergent, result, finished)) [[likely]] {
+            status = finished;
+            return okOrNone(finished, result);
+        }
+    }
+    return whole(text, status);
+}
 #endif
 
 } // namespace
@@ -86,12 +146,12 @@ Fraction translateStrictBaseline(std::string_view text, NumberStatus& status) {
 #if defined(__x86_64__)
 [[gnu::target("sse4.1")]] Fraction translateStrictSse41(std::string_view text,
                                                         NumberStatus& status) {
-    return strictInVectors<false>(text, status);
+    return strictShortFirst<false, strictInVectorsSse41>(text, status);
 }
 
 [[gnu::target("avx2,bmi,bmi2")]] Fraction translateStrictAvx2(std::string_view text,
                                                               NumberStatus& status) {
-    return strictInVectors<true>(text, status);
+    return strictShortFirst<true, strictInVectorsAvx2>(text, status);
 }
 #else
 // Elsewhere the vector rows are never chosen (processorHas).
