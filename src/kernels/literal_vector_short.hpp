@@ -210,7 +210,8 @@ readShortMasks(const char* first, std::size_t length, const TextBytes& text, cha
     const auto power = static_cast<int64_t>(exponentDigits(values, wide, exponentFirst, end));
     literal.exponent = (minus & powerSign) != 0 ? -power : power;
     const int64_t scale = point - 1 - lastByte + static_cast<int>(pointBefore);
-    literal.scale = significant != 0 ? scale : 0;
+    // By a mask: compilers branch on the select.
+    literal.scale = scale & -static_cast<int64_t>(significant != 0);
     const int stepped = pointBefore ? point : -64;
     uint64_t leading = mantissaDigits(values, wide, lastByte + 1, 0, stepped);
     if constexpr (wide) {
