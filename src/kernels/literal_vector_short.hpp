@@ -16,11 +16,15 @@
 
 namespace fraclit::detail::vector_reading {
 
-// The two rows of loadText's shuffle: the lanes 0 to 31, and 16 zeros then
-// 16 bytes of all ones.
+// The rows the shuffles' indices are read from, at an offset, where a splat
+// and an add or a compare would take three instructions or more: the lanes
+// 0 to 31; 16 zeros then 16 bytes of all ones (past); the same the other way
+// round (before); and -32 to 31 (ramp).
 struct TextTables {
     alignas(64) char lanes[32];
     char past[32];
+    char before[32];
+    char ramp[64];
 };
 
 constexpr TextTables textTables() {
@@ -28,6 +32,10 @@ constexpr TextTables textTables() {
     for (int k = 0; k < 32; ++k) {
         tables.lanes[k] = static_cast<char>(k);
         tables.past[k] = static_cast<char>(k < 16 ? 0 : -1);
+        tables.before[k] = static_cast<char>(k < 16 ? -1 : 0);
+    }
+    for (int k = 0; k < 64; ++k) {
+        tables.ramp[k] = static_cast<char>(k - 32);
     }
     return tables;
 }
@@ -75,6 +83,17 @@ template <bool vex>
     const __m128i inLast = _mm_sub_epi8(index, lanesOf<16>());
     return _mm_or_si128(_mm_shuffle_epi8(loadBlock<vex>(first), inFirst),
                         _mm_shuffle_epi8(loadBlock<vex>(first + length - 1), inLast));
+}
+
+// The exponent's digits [from, end), at most 16, as exponentDigits reads
+// them: lane j takes byte end - 16 + j, and the lanes before `from` (the
+// first 16 - count) an index of -1, which gathers 0.
+[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline uint64_t
+powerDigits(const DigitValues& values, bool wide, int from, int end) {
+    const auto count = static_cast<std::size_t>(end - from);
+    const __m128i index = _mm_or_si128(loadBytes<__m128i>(TEXT_TABLES.ramp + (end + 16)),
+                                       loadBytes<__m128i>(TEXT_TABLES.before + count));
+    return sixteenDigits(gather(values, wide, index));
 }
 
 // The lowest set bit of `bits` alone (0 for none).
@@ -207,7 +226,7 @@ readShortMasks(const char* first, std::size_t length, const TextBytes& text, cha
         }
     }
     literal.negative = sign != 0;
-    const auto power = static_cast<int64_t>(exponentDigits(values, wide, exponentFirst, end));
+    const auto power = static_cast<int64_t>(powerDigits(values, wide, exponentFirst, end));
     literal.exponent = (minus & powerSign) != 0 ? -power : power;
     const int64_t scale = point - 1 - lastByte + static_cast<int>(pointBefore);
     // By a mask: compilers branch on the select.
