@@ -84,49 +84,101 @@ strictInVectorsAvx2(std::string_view text, NumberStatus& status) {
     return strictInVectors<true>(text, status);
 }
 
-// The short way of a text of 32 bytes or fewer, in a frame of its own: the
-// reading by the masks and the first way; whatever they leave goes to
+// The steps of the short way, each ending in the first way's result or in
 // `whole`, which reads the text again as before and so gives the same
-// result. A refusal is the walk's, invalid.
-template <bool vex, Fraction (*whole)(std::string_view, NumberStatus&)>
+// result: the expansion of the mantissa's double and the exponent applied
+// after it; the first way after an admitted short reading; and the reading
+// of 17 to 32 bytes, which may fill the whole Literal past 19 significant
+// digits.
+using Whole = Fraction (*)(std::string_view, NumberStatus&);
+
+template <Whole whole>
+[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline Fraction
+expandThenFinish(double value, const detail::ShortLiteral& brief, std::string_view text,
+                 NumberStatus& status) {
+    Fraction convergent{};
+    Fraction result{0, 0};
+    NumberStatus finished{};
+    if (toFraction<detail::clones::expandSse41>(value, convergent) == NumberStatus::ok &&
+        shortFinish(brief, convergent, result, finished)) [[likely]] {
+        status = finished;
+        return okOrNone(finished, result);
+    }
+    return whole(text, status);
+}
+
+// The first way after a short reading that admitted the text.
+template <Whole whole>
+[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline Fraction
+shortFirstWay(const detail::ShortLiteral& brief, std::string_view text, NumberStatus& status) {
+    Fraction convergent{};
+    double value = 0.0;
+    if (shortMantissa(brief, convergent, value)) [[likely]] {
+        if (convergent.denominator == 0) {
+            return expandThenFinish<whole>(value, brief, text, status);
+        }
+        Fraction result{0, 0};
+        NumberStatus finished{};
+        if (shortFinish(brief, convergent, result, finished)) [[likely]] {
+            status = finished;
+            return okOrNone(finished, result);
+        }
+    }
+    return whole(text, status);
+}
+
+template <Whole whole>
+[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline Fraction
+wideShortFirst(std::string_view text, NumberStatus& status) {
+    using namespace detail::vector_reading;
+    using detail::VectorReading;
+    detail::ShortLiteral brief;
+    detail::Literal literal; // filled where the masks read the whole text
+    ShortOrWhole parts{brief, literal};
+    const VectorReading reading =
+        readShortMasks<true>(text.data(), text.size(), loadLong(text.data(), text.size()),
+                             detail::STRICT_RULES.separator, parts);
+    if (reading == VectorReading::refused) [[unlikely]] {
+        status = NumberStatus::invalid;
+        return {0, 0};
+    }
+    if (reading == VectorReading::whole) [[unlikely]] {
+        Fraction result{0, 0};
+        status = detail::continuedFractionOf(literal, result);
+        return okOrNone(status, result);
+    }
+    if (reading != VectorReading::admitted) [[unlikely]] {
+        return whole(text, status);
+    }
+    return shortFirstWay<whole>(brief, text, status);
+}
+
+// The short way of a text of 32 bytes or fewer: the reading by the masks and
+// the first way, the rest to `whole`. A refusal is the walk's, invalid.
+template <bool vex, Whole whole>
 [[gnu::target("sse4.1")]] [[gnu::always_inline]] inline Fraction
 strictShortFirst(std::string_view text, NumberStatus& status) {
     using namespace detail::vector_reading;
     using detail::VectorReading;
     const std::size_t length = text.size();
-    const char separator = detail::STRICT_RULES.separator;
     if (detail::strictShortReadingHolds()) [[likely]] {
-        detail::ShortLiteral brief;
-        detail::Literal literal; // filled where the masks read the whole of a wide text
-        ShortOrWhole parts{brief, literal};
-        VectorReading reading = VectorReading::declined;
         // One test each for 1 to 16 and 17 to 32 bytes: the empty text wraps
         // past both, to the walk.
         if (length - 1 < 16) [[likely]] {
+            detail::ShortLiteral brief;
+            detail::Literal unused; // a text of 16 bytes has no whole reading
+            ShortOrWhole parts{brief, unused};
             const TextBytes bytes{loadText<vex>(text.data(), length), _mm_setzero_si128()};
-            reading = readShortMasks<false>(text.data(), length, bytes, separator, parts);
-        } else if (length - 17 < 16) {
-            reading = readShortMasks<true>(text.data(), length, loadLong(text.data(), length),
-                                           separator, parts);
+            const VectorReading reading = readShortMasks<false>(
+                text.data(), length, bytes, detail::STRICT_RULES.separator, parts);
+            if (reading == VectorReading::refused) [[unlikely]] {
+                status = NumberStatus::invalid;
+                return {0, 0};
+            }
+            return shortFirstWay<whole>(brief, text, status);
         }
-        if (reading == VectorReading::refused) [[unlikely]] {
-            status = NumberStatus::invalid;
-            return {0, 0};
-        }
-        Fraction result{0, 0};
-        if (reading == VectorReading::whole) [[unlikely]] {
-            status = detail::continuedFractionOf(literal, result);
-            return okOrNone(status, result);
-        }
-        Fraction convergent{};
-        double value = 0.0;
-        NumberStatus finished{};
-        if (reading == VectorReading::admitted && shortMantissa(brief, convergent, value) &&
-            (convergent.denominator != 0 ||
-             toFraction<detail::clones::expandSse41>(value, convergent) == NumberStatus::ok) &&
-            shortFinish(brief, convergent, result, finished)) [[likely]] {
-            status = finished;
-            return okOrNone(finished, result);
+        if (length - 17 < 16) {
+            return wideShortFirst<whole>(text, status);
         }
     }
     return whole(text, status);
