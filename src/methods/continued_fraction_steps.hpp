@@ -107,27 +107,24 @@ NumberStatus finishTranslation(const Literal& literal, NumberStatus expanded,
                                                const Fraction& convergent, Fraction& result,
                                                NumberStatus& status) {
     // What scaleByPowerOfTen's first way gives, without a branch on the
-    // exponent's sign: the power of ten multiplies the numerator's magnitude
-    // for a positive exponent and the denominator for a negative one, chosen
-    // by selects, in one checked product (exponent 0 multiplies by 1).
+    // exponent's sign: one of the two factors is 1 (both for exponent 0).
+    // Two products, not a select of one operand, which compilers make a
+    // branch of; the magnitude by the sign's mask for the same reason.
     const int64_t exponent = literal.exponent;
     if (exponent >= -LARGEST_POWER_OF_TEN && exponent <= LARGEST_POWER_OF_TEN) [[likely]] {
-        // The magnitude by the sign's mask, not by a branch on the sign
-        // (which compilers make of magnitudeOf's select here).
         const bool negative = convergent.numerator < 0;
-        const auto numeratorSign = static_cast<uint64_t>(convergent.numerator >> 63);
-        const uint64_t magnitude =
-            (static_cast<uint64_t>(convergent.numerator) ^ numeratorSign) - numeratorSign;
-        const bool up = exponent >= 0;
-        const uint64_t factor = POWERS_OF_TEN[static_cast<std::size_t>(up ? exponent : -exponent)];
-        uint64_t scaled = 0;
-        if (!__builtin_mul_overflow(up ? magnitude : convergent.denominator, factor, &scaled)) {
-            const uint64_t numerator = up ? scaled : magnitude;
-            if (fitsMagnitude(numerator, negative)) {
-                result = {fromMagnitude(numerator, negative), up ? convergent.denominator : scaled};
-                status = NumberStatus::ok;
-                return true;
-            }
+        const auto sign = static_cast<uint64_t>(convergent.numerator >> 63);
+        uint64_t numerator = (static_cast<uint64_t>(convergent.numerator) ^ sign) - sign;
+        uint64_t denominator = convergent.denominator;
+        const int64_t below = exponent >> 63; // all ones for a negative exponent
+        const uint64_t up = POWERS_OF_TEN[static_cast<std::size_t>(exponent & ~below)];
+        const uint64_t down = POWERS_OF_TEN[static_cast<std::size_t>((0 - exponent) & below)];
+        if (!__builtin_mul_overflow(numerator, up, &numerator) &&
+            !__builtin_mul_overflow(denominator, down, &denominator) &&
+            fitsMagnitude(numerator, negative)) {
+            result = {fromMagnitude(numerator, negative), denominator};
+            status = NumberStatus::ok;
+            return true;
         }
     }
     status = detail::scaleByPowerOfTen(convergent.numerator, convergent.denominator,
