@@ -150,6 +150,20 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"12345678901234567890", MantissaPath::integer}, // trailing zero
         PathCase{"12345678901234567891", MantissaPath::fromChars},
         PathCase{"18446744073709551615", MantissaPath::fromChars},
+        // Past 19 digits the double lies between those of the first 19 and
+        // of one unit more: where both round alike, that is the double; at a
+        // halfway point (2^53 + 1 and the 0.1 double's own digits) they part.
+        PathCase{"9007199254740993.0000000000000000001", MantissaPath::fromChars},
+        PathCase{"9007199254740992.99999999999999999999", MantissaPath::fromChars},
+        PathCase{"-9007199254740993.00000000000000000000001", MantissaPath::fromChars},
+        PathCase{"0.1000000000000000055511151231257827021181583404541015625",
+                 MantissaPath::fromChars},
+        PathCase{"0.10000000000000000555111512312578270211815834045410156250001",
+                 MantissaPath::fromChars},
+        PathCase{"1234567890123456789012345", MantissaPath::fromChars},
+        PathCase{"-3.14159265358979323846264338327950288", MantissaPath::fromChars},
+        PathCase{"0.000000000000000000000000000001234567890123456789012", MantissaPath::fromChars},
+        PathCase{"99999999999999999999999999999999999999", MantissaPath::fromChars},
         // Integers either side of 2^53, 2^63 and 2^64, and with scale.
         PathCase{"9007199254740992", MantissaPath::integer},
         PathCase{"9007199254740993", MantissaPath::integer},

@@ -8,6 +8,7 @@
 #include <fraclit/string.hpp>
 
 #include "generated_literals.hpp"
+#include "methods/methods.hpp"
 #include "pattern/pattern.hpp"
 #include "reader/literal.hpp"
 #include "reader/reading.hpp"
@@ -297,7 +298,9 @@ TEST(VectorReader, EveryByteAtEveryPosition) {
 }
 
 // Texts placed against a page that can't be read, on either side: a clone
-// that reads a byte outside its text faults.
+// that reads past its text's page faults. (A text of 16 bytes or fewer is
+// loaded by aligned blocks, which never cross a page; a longer one by loads
+// inside it.)
 TEST(VectorReader, ReadsNothingOutsideTheText) {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     void* mapped =
@@ -320,6 +323,32 @@ TEST(VectorReader, ReadsNothingOutsideTheText) {
     munmap(mapped, 3 * page);
 }
 
+// A text of 16 bytes or fewer is taken from the aligned blocks that hold its
+// first and last bytes, with whatever stands beside it: placed at each offset
+// of a block, between neighbours that would change its reading if any were
+// taken (digits, a point, an 'e', signs, a trim byte, a zero byte), it still
+// reads as the walk reads it alone.
+TEST(VectorReader, ShortTextAtEveryOffsetAmongNeighbours) {
+    const char neighbours[] = {'7', '.', ',', 'e', '-', '+', ' ', '\0'};
+    alignas(16) char buffer[64];
+    for (const std::string& shape : shapesOfEveryLength()) {
+        if (shape.size() > 16) {
+            continue;
+        }
+        for (const char around : neighbours) {
+            for (std::size_t at = 0; at < 16; ++at) {
+                std::memset(buffer, around, sizeof buffer);
+                char* const first = buffer + 16 + at;
+                std::memcpy(first, shape.data(), shape.size());
+                for (const char separator : {'.', ','}) {
+                    ASSERT_TRUE(sameAsWalk(first, first + shape.size(), separator))
+                        << "[" << shape << "] at " << at << " among " << static_cast<int>(around);
+                }
+            }
+        }
+    }
+}
+
 // How many generated literals beside the fuzz corpus: a sample here, a prefix
 // of the million the bench workflow reads (bench/CMakeLists.txt).
 #ifndef FRACLIT_IDENTITY_GENERATED
@@ -333,6 +362,48 @@ TEST(VectorReader, GeneratedAndFuzzCorpora) {
     for (const std::string& text : generatedCorpus(20261225, FRACLIT_IDENTITY_GENERATED)) {
         ASSERT_TRUE(sameAsWalk(text));
     }
+}
+
+// translateNumber, whose clones read by the masks and take the first way in
+// one function (handing what they leave to the whole reading), against the
+// walk's Literal and the method on it, for every text of the corpora and of
+// every length to forty, and texts that leave each step: 20 significant
+// digits and more (the whole Literal), an exponent of 17 digits in a wide
+// text (declined), a mantissa past 2^64, an exponent out of range.
+TEST(VectorReader, TranslateNumberAsTheWalkedLiteral) {
+    std::vector<std::string> texts = fuzzCorpus();
+    const std::vector<std::string> generated = generatedCorpus(20270104, 50'000);
+    texts.insert(texts.end(), generated.begin(), generated.end());
+    const std::vector<std::string> shapes = shapesOfEveryLength();
+    texts.insert(texts.end(), shapes.begin(), shapes.end());
+    for (const char* text :
+         {"12345678901234567890.5", "-0.000123456789012345678901", "1e00000000000000001",
+          " 1.5e-00000000000000002 ", "99999999999999999999", "123456789012345678901e-300",
+          "1.5e400", "-1.5e-400", "1234567890123.456e7", "0.30000000000000004",
+          "-9007199254740993.0000000000000001", ""}) {
+        texts.emplace_back(text);
+    }
+    std::size_t wrong = 0;
+    for (const std::string& text : texts) {
+        NumberStatus status{};
+        const Fraction translated = translateNumber(std::string_view(text), status);
+        Literal literal{};
+        Fraction expected{0, 0};
+        NumberStatus expectedStatus = detail::admitLiteral(std::string_view(text), literal);
+        if (expectedStatus == NumberStatus::ok) {
+            expectedStatus = detail::continuedFractionOf(literal, expected);
+        }
+        if (expectedStatus != NumberStatus::ok) {
+            expected = {0, 0};
+        }
+        if ((status != expectedStatus || translated != expected) && wrong++ < 5) {
+            ADD_FAILURE() << '"' << text << "\": " << translated.numerator << '/'
+                          << translated.denominator << " status " << static_cast<int>(status)
+                          << " against " << expected.numerator << '/' << expected.denominator
+                          << " status " << static_cast<int>(expectedStatus);
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 // Another WHITE_SPACE, or another pattern, is read by the walk: the reading

@@ -7,7 +7,7 @@
 #include "reader/literal.hpp"
 
 #include "kernels/dispatch.hpp"
-#include "kernels/literal_vector.hpp"
+#include "kernels/literal_vector_short.hpp"
 #include "platform/isa.hpp"
 #include "text/string_internal.hpp"
 
@@ -49,19 +49,19 @@ using namespace vector_reading;
 // digits), one text or many in one loop.
 [[gnu::target("sse4.1")]] VectorReading readShapeSse41(const char* first, const char* last,
                                                        char separator, Literal& literal) {
-    return readVector(first, last, separator, literal);
+    return readVector<false>(first, last, separator, literal);
 }
 
 [[gnu::target("avx2,bmi,bmi2")]] VectorReading readShapeAvx2(const char* first, const char* last,
                                                              char separator, Literal& literal) {
-    return readVector(first, last, separator, literal);
+    return readVector<true>(first, last, separator, literal);
 }
 
 [[gnu::target("sse4.1")]] bool readBuiltInSse41(const Pattern& pattern, const char* first,
                                                 const char* last, char separator,
                                                 Literal& literal) {
     if (WHITE_SPACE == DEFAULT_WHITE_SPACE) [[likely]] {
-        const VectorReading reading = readVector(first, last, separator, literal);
+        const VectorReading reading = readVector<false>(first, last, separator, literal);
         if (reading != VectorReading::declined) [[likely]] {
             return reading == VectorReading::admitted;
         }
@@ -73,7 +73,7 @@ using namespace vector_reading;
                                                       const char* last, char separator,
                                                       Literal& literal) {
     if (WHITE_SPACE == DEFAULT_WHITE_SPACE) [[likely]] {
-        const VectorReading reading = readVector(first, last, separator, literal);
+        const VectorReading reading = readVector<true>(first, last, separator, literal);
         if (reading != VectorReading::declined) [[likely]] {
             return reading == VectorReading::admitted;
         }
@@ -85,7 +85,7 @@ using namespace vector_reading;
                                                           char separator, ShortLiteral& literal,
                                                           Literal& whole) {
     ShortOrWhole parts{literal, whole};
-    return readVector(first, last, separator, parts);
+    return readVector<false>(first, last, separator, parts);
 }
 
 [[gnu::target("avx2,bmi,bmi2")]] VectorReading readShortOneAvx2(const char* first, const char* last,
@@ -93,7 +93,7 @@ using namespace vector_reading;
                                                                 ShortLiteral& literal,
                                                                 Literal& whole) {
     ShortOrWhole parts{literal, whole};
-    return readVector(first, last, separator, parts);
+    return readVector<true>(first, last, separator, parts);
 }
 
 [[gnu::target("sse4.1")]] void readShortEachSse41(const std::string_view* texts, std::size_t count,
@@ -102,7 +102,7 @@ using namespace vector_reading;
     for (std::size_t i = 0; i < count; ++i) {
         const char* first = texts[i].data();
         ShortOrWhole parts{literals[i], wholes[i]};
-        readings[i] = readVector(first, first + texts[i].size(), separator, parts);
+        readings[i] = readVector<false>(first, first + texts[i].size(), separator, parts);
     }
 }
 
@@ -113,7 +113,7 @@ using namespace vector_reading;
     for (std::size_t i = 0; i < count; ++i) {
         const char* first = texts[i].data();
         ShortOrWhole parts{literals[i], wholes[i]};
-        readings[i] = readVector(first, first + texts[i].size(), separator, parts);
+        readings[i] = readVector<true>(first, first + texts[i].size(), separator, parts);
     }
 }
 

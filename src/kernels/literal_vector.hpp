@@ -4,7 +4,8 @@
 // methods that read a short literal and go on with it in one function, with
 // no call between the reading and what follows. For the built-in literal
 // pattern and the default WHITE_SPACE: the text (at most 32 bytes) is loaded
-// without a byte read past either end, each byte is classed at once (digit,
+// with no read that could fault (literal_vector_short.hpp says how for 16
+// bytes or fewer), each byte is classed at once (digit,
 // nonzero digit, point, 'e', signs, trim bytes), the literal's structure is
 // found from those masks with bit operations and its digits are gathered by
 // shuffles and summed by multiply-adds. What it admits is exactly what the
@@ -12,7 +13,9 @@
 //   ( *)(-)?(digits(\.digits)?|\.digits)(e[-+]?digits)?( *)
 // after the trim, and every part comes out as readLiteral's walk gives it.
 // A text it doesn't take (longer, or an exponent of more than 16 digits) is
-// declined and read by the walk. Each function here is compiled inside a
+// declined and read by the walk. readVector, the entry, is in
+// literal_vector_short.hpp with the reading of 16 bytes or fewer. Each
+// function here is compiled inside a
 // function of a target: none may be called from code of another. Internal
 // to fraclit; not installed.
 #ifndef FRACLIT_LITERAL_VECTOR_HPP
@@ -119,38 +122,8 @@ template <int C> [[gnu::target("sse4.1")]] [[gnu::always_inline]] inline __m128i
     return _mm_load_si128(reinterpret_cast<const __m128i*>(rows + 16 * row));
 }
 
-// Byte k of the text, standing in lane k of a word.
-[[gnu::always_inline]] inline uint64_t byteAt(const char* first, unsigned k) {
-    return uint64_t{static_cast<unsigned char>(first[k])} << (8 * k);
-}
-
-// Loads the `length` bytes (1 to 16) at `first` with loads that overlap
-// rather than reach past the end: each length class reads its head and its
-// tail, and the tail's bytes are moved to where they stand in the text.
-[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline __m128i loadShort(const char* first,
-                                                                          std::size_t length) {
-    if (length == 16) {
-        return loadBytes<__m128i>(first);
-    }
-    const auto shift = static_cast<unsigned>(length);
-    uint64_t low = 0;
-    uint64_t high = 0;
-    if (length >= 8) {
-        low = loadBytes<uint64_t>(first);
-        // Byte 8 + j is the tail's byte j + 16 - length; shifted in two steps
-        // so that no shift reaches 64.
-        high = loadBytes<uint64_t>(first + length - 8) >> (8 * (15 - shift)) >> 8;
-    } else if (length >= 4) {
-        const uint32_t tail = loadBytes<uint32_t>(first + length - 4) >> (8 * (7 - shift)) >> 8;
-        low = loadBytes<uint32_t>(first) | uint64_t{tail} << 32;
-    } else {
-        // The first, middle and last bytes cover a text of 1 to 3.
-        low = byteAt(first, 0) | byteAt(first, shift / 2) | byteAt(first, shift - 1);
-    }
-    return _mm_set_epi64x(static_cast<int64_t>(high), static_cast<int64_t>(low));
-}
-
-// The same for 17 to 32 bytes, in two halves.
+// The text of 17 to 32 bytes, in two halves, by loads that overlap rather
+// than reach past either end.
 [[gnu::target("sse4.1")]] [[gnu::always_inline]] inline TextBytes loadLong(const char* first,
                                                                            std::size_t length) {
     const __m128i low = loadBytes<__m128i>(first);
@@ -491,96 +464,6 @@ readParts(const char* first, std::size_t length, const TextBytes& text, bool wid
     literal.scale = shape.beforePoint - 1 - digits.lastNonzero;
     literal.leading = leadingOf(values, wide, shape, digits);
     return VectorReading::admitted;
-}
-
-// The lowest set bit of `bits` alone (0 for none).
-[[gnu::always_inline]] inline uint64_t lowestBitAlone(uint64_t bits) {
-    return bits & (0 - bits);
-}
-
-// The mask of lanes in one half.
-[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline uint64_t maskOf(__m128i lanes) {
-    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(lanes)));
-}
-
-// The short reading of a text of at most 16 bytes, in fewer steps than the
-// general one: it has at most 16 digits, so never more than LEADING_DIGITS
-// significant ones nor an exponent too long to read, and its structure is
-// checked bit by bit. Every byte of the trimmed text is a digit but for the
-// marked ones (a leading '-', the mantissa's first point, the first 'e' and
-// a sign right after it), and a digit must stand where the mantissa's digits
-// begin (after the point, where there is one) and after the 'e' and its sign.
-// A second point, 'e' or sign is unmarked and no digit, and so refused; so
-// is a point after the 'e', which is not the mantissa's.
-[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline VectorReading
-readShortNarrow(__m128i text, std::size_t length, char separator, ShortLiteral& literal) {
-    const __m128i offset = _mm_sub_epi8(text, lanesOf<'0'>());
-    const __m128i digitLanes = _mm_cmpeq_epi8(_mm_min_epu8(offset, lanesOf<9>()), offset);
-    const DigitValues values{_mm_and_si128(offset, digitLanes), _mm_setzero_si128()};
-    const uint64_t digit = maskOf(digitLanes);
-    const uint64_t minus = maskOf(equals<'-'>(text));
-    const uint64_t kept = ~maskOf(trims(text)) & bitsBetween(0, static_cast<int>(length));
-    if (kept == 0) {
-        return VectorReading::refused;
-    }
-    const int end = highestBit(kept) + 1;
-    const uint64_t core = bitsBetween(lowestBit(kept), end);
-    const uint64_t sign = minus & lowestBitAlone(kept);
-    const uint64_t firstMark = lowestBitAlone(maskOf(equals<'e'>(text)) & core);
-    // All of the core before the 'e' (firstMark - 1 is every bit without one).
-    const uint64_t mantissa = core & (firstMark - 1) & ~sign;
-    const uint64_t firstPoint = lowestBitAlone(maskOf(equals(text, separator)) & mantissa);
-    const uint64_t powerSign = (minus | maskOf(equals<'+'>(text))) & firstMark << 1;
-    const uint64_t marked = sign | firstPoint | firstMark | powerSign;
-    const uint64_t mantissaDigit = firstPoint != 0 ? firstPoint << 1
-                                   : sign != 0     ? sign << 1
-                                                   : lowestBitAlone(kept);
-    const uint64_t powerDigit = (powerSign != 0 ? powerSign : firstMark) << 1;
-    const uint64_t needed = mantissaDigit | powerDigit;
-    if (((digit & core) != (core & ~marked)) | ((digit & needed) != needed)) {
-        return VectorReading::refused;
-    }
-    literal.negative = sign != 0;
-    // No 'e' gathers the digits [end, end): 0.
-    const int exponentFirst = lowestBit(powerDigit | bitAt(end));
-    const auto power = static_cast<int64_t>(exponentDigits(values, false, exponentFirst, end));
-    literal.exponent = (minus & powerSign) != 0 ? -power : power;
-    const uint64_t nonzero = maskOf(_mm_cmpgt_epi8(values.low, _mm_setzero_si128())) & mantissa;
-    if (nonzero == 0) {
-        literal.leading = 0;
-        literal.scale = 0;
-        return VectorReading::admitted;
-    }
-    // The point, or the mantissa's end without one: the scale is the power of
-    // ten of the last nonzero digit, and the digits up to it are the leading
-    // ones (zeros before the first nonzero one add nothing).
-    const int point = lowestBit(firstPoint | (firstMark | bitAt(end)));
-    const int lastByte = highestBit(nonzero);
-    const bool pointBefore = point < lastByte;
-    literal.scale = point - 1 - lastByte + static_cast<int>(pointBefore);
-    literal.leading = mantissaDigits(values, false, lastByte + 1, 0, pointBefore ? point : -64);
-    return VectorReading::admitted;
-}
-
-template <typename Parts>
-[[gnu::target("sse4.1")]] [[gnu::always_inline]] inline VectorReading
-readVector(const char* first, const char* last, char separator, Parts& literal) {
-    const auto length = static_cast<std::size_t>(last - first);
-    if (length <= 16) {
-        if (length == 0) {
-            return VectorReading::refused;
-        }
-        if constexpr (std::is_same_v<Parts, ShortOrWhole>) {
-            return readShortNarrow(loadShort(first, length), length, separator, literal.brief);
-        } else {
-            const TextBytes text{loadShort(first, length), _mm_setzero_si128()};
-            return readParts(first, length, text, false, separator, literal);
-        }
-    }
-    if (length > LONGEST_TEXT) {
-        return VectorReading::declined;
-    }
-    return readParts(first, length, loadLong(first, length), true, separator, literal);
 }
 
 } // namespace fraclit::detail::vector_reading

@@ -70,9 +70,18 @@ NumberStatus finishTranslation(const Literal& literal, NumberStatus expanded,
     }
     if (literal.scale >= 0) {
         uint64_t magnitude = literal.leading;
-        return multiplyByPowerOfTen(magnitude, literal.scale) &&
-               integralFraction(static_cast<double>(magnitude), literal.negative, convergent) ==
-                   NumberStatus::ok;
+        if (!multiplyByPowerOfTen(magnitude, literal.scale)) {
+            return false;
+        }
+        // Up to 2^53 the double is the integer itself, and so is its
+        // expansion's one term: no round trip through the double (whose
+        // conversion from 64 unsigned bits is a dozen instructions here).
+        if (magnitude <= TWO_TO_53) [[likely]] {
+            convergent = {fromMagnitude(magnitude, literal.negative), 1};
+            return true;
+        }
+        return integralFraction(static_cast<double>(magnitude), literal.negative, convergent) ==
+               NumberStatus::ok;
     }
     if (literal.leading > TWO_TO_53 || -literal.scale > LARGEST_EXACT_DOUBLE_POWER_OF_TEN)
         [[unlikely]] {
@@ -84,7 +93,9 @@ NumberStatus finishTranslation(const Literal& literal, NumberStatus expanded,
                                  &convergent.numerator, &convergent.denominator)) {
         return true;
     }
-    const double magnitude = static_cast<double>(literal.leading) /
+    // At most 2^53 here: converted as signed, one instruction, the same
+    // double as the unsigned conversion's.
+    const double magnitude = static_cast<double>(static_cast<int64_t>(literal.leading)) /
                              DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-literal.scale)];
     value = withSign(magnitude, literal.negative);
     return true;
@@ -97,10 +108,13 @@ NumberStatus finishTranslation(const Literal& literal, NumberStatus expanded,
                                                NumberStatus& status) {
     // What scaleByPowerOfTen's first way gives, without a branch on the
     // exponent's sign: one of the two factors is 1 (both for exponent 0).
+    // Two products, not a select of one operand, which compilers make a
+    // branch of; the magnitude by the sign's mask for the same reason.
     const int64_t exponent = literal.exponent;
     if (exponent >= -LARGEST_POWER_OF_TEN && exponent <= LARGEST_POWER_OF_TEN) [[likely]] {
         const bool negative = convergent.numerator < 0;
-        uint64_t numerator = detail::magnitudeOf(convergent.numerator);
+        const auto sign = static_cast<uint64_t>(convergent.numerator >> 63);
+        uint64_t numerator = (static_cast<uint64_t>(convergent.numerator) ^ sign) - sign;
         uint64_t denominator = convergent.denominator;
         const int64_t below = exponent >> 63; // all ones for a negative exponent
         const uint64_t up = POWERS_OF_TEN[static_cast<std::size_t>(exponent & ~below)];

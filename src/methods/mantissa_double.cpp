@@ -78,6 +78,43 @@ bool eiselLemire(uint64_t digits, int64_t power, bool negative, double& value) {
 #endif
 }
 
+namespace {
+
+// The nearest double to a mantissa of more than 19 significant digits, from
+// its first 19 (`leading`) and the power of ten of the 19th: its value lies
+// strictly between leading and leading + 1 units of that power, the digits
+// after them being some nonzero. Where Eisel and Lemire's algorithm rounds
+// both bounds to the same normal double, every value between them rounds to
+// it too (rounding is monotonic), so it is the double from_chars gives for
+// the whole text. False, `value` left alone, where the bounds part or either
+// is in doubt, and in every build without fast_float.
+bool eiselLemireBetween(uint64_t leading, int64_t power, bool negative, double& value) {
+#if FRACLIT_HAVE_FAST_FLOAT
+    using Format = fast_float::binary_format<double>;
+    if (power < Format::smallest_power_of_ten() || power > Format::largest_power_of_ten()) {
+        return false;
+    }
+    // leading + 1 is at most 10^19, below 2^64.
+    const fast_float::adjusted_mantissa below = fast_float::compute_float<Format>(power, leading);
+    const fast_float::adjusted_mantissa above =
+        fast_float::compute_float<Format>(power, leading + 1);
+    if (below.power2 <= 0 || below.power2 >= Format::infinite_power() ||
+        below.power2 != above.power2 || below.mantissa != above.mantissa) {
+        return false;
+    }
+    fast_float::to_float(negative, below, value);
+    return true;
+#else
+    (void)leading;
+    (void)power;
+    (void)negative;
+    (void)value;
+    return false;
+#endif
+}
+
+} // namespace
+
 namespace continued_fraction_steps {
 
 NumberStatus roundedValue(const Literal& literal, Fraction& result) {
@@ -150,6 +187,14 @@ NumberStatus mantissaValue(const Literal& literal, Fraction& convergent, double&
     case MantissaPath::fromChars:
         if (!literal.more &&
             eiselLemire(literal.leading, literal.mantissaScale(), literal.negative, value)) {
+            return NumberStatus::ok;
+        }
+        // Past 19 significant digits, the 19th's power of ten: the digit
+        // numbered firstNonzero + 18.
+        if (literal.more &&
+            eiselLemireBetween(literal.leading,
+                               literal.beforePoint - literal.firstNonzero - LEADING_DIGITS,
+                               literal.negative, value)) {
             return NumberStatus::ok;
         }
         break;

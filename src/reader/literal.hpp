@@ -150,7 +150,11 @@ enum class VectorReading : uint8_t { admitted, refused, declined, whole };
 
 // readLiteral of the built-in literal pattern under the default WHITE_SPACE,
 // by the SSE4.1 clone or the AVX2 one (with BMI2); each declines every text
-// when the processor can't run it. Never reads outside the range.
+// when the processor can't run it. Never faults outside the range: a text
+// of 16 bytes or fewer is loaded by the aligned 16-byte blocks that hold its
+// first and last bytes, which lie on the text's own pages, and the bytes
+// beside it that they bring are dropped before any use; a longer one by loads
+// inside it.
 VectorReading readLiteralSse41(const char* first, const char* last, char separator,
                                Literal& literal);
 VectorReading readLiteralAvx2(const char* first, const char* last, char separator,
