@@ -276,31 +276,6 @@ void runRounded(Block& block, Mask mask) {
     block.pendingCount = pendingCount;
 }
 
-// The double of a mantissa of more than 19 significant digits, without
-// from_chars: its value lies strictly between w x 10^p and (w + 1) x 10^p,
-// w its first 19 significant digits, p the place of the last of them (a
-// nonzero digit follows), and rounding to nearest is monotonic, so where
-// Eisel and Lemire's product gives both ends the same double, that double is
-// the mantissa's nearest, the very one from_chars gives. False where the
-// ends differ or either is left to from_chars.
-bool truncatedMantissa(const detail::Literal& literal, double& value) {
-    const int64_t place =
-        literal.beforePoint - 1 - (literal.firstNonzero + detail::LEADING_DIGITS - 1);
-    // w + 1 may be 10^19, of 20 digits: 10^18 one place up is the same.
-    const bool carries = literal.leading + 1 == POWERS_OF_TEN[detail::LEADING_DIGITS];
-    const uint64_t above =
-        carries ? POWERS_OF_TEN[detail::LEADING_DIGITS - 1] : literal.leading + 1;
-    double low = 0.0;
-    double high = 0.0;
-    if (!detail::eiselLemire(literal.leading, place, literal.negative, low) ||
-        !detail::eiselLemire(above, place + (carries ? 1 : 0), literal.negative, high) ||
-        low != high) {
-        return false;
-    }
-    value = low;
-    return true;
-}
-
 // The whole Literal's way, as translateNumber takes it past the short
 // reading: its expansion, where it needs one, handed to the lanes.
 void runGeneral(Block& block, Mask mask) {
@@ -318,9 +293,7 @@ void runGeneral(Block& block, Mask mask) {
         } else if (status == NumberStatus::ok) {
             Fraction convergent{0, 0};
             double value = 0.0;
-            const NumberStatus expanded = literal.more && truncatedMantissa(literal, value)
-                                              ? NumberStatus::ok
-                                              : detail::mantissaValue(literal, convergent, value);
+            const NumberStatus expanded = detail::mantissaValue(literal, convergent, value);
             if (expanded == NumberStatus::ok && convergent.denominator == 0) {
                 block.pending[block.pendingCount] = value;
                 block.pendingAt[block.pendingCount++] = static_cast<uint8_t>(i);
