@@ -87,7 +87,7 @@ inline uint64_t valueOf(const PlainWords& words) {
     const uint64_t high =
         alignedWord(loadWord<uint64_t>(first) << (8 * (8 - head)), head, negative);
     const uint64_t low = loadWord<uint64_t>(first + head);
-    const bool plain = eightDigits(high) & eightDigits(low);
+    const bool plain = (unsigned{eightDigits(high)} & unsigned{eightDigits(low)}) != 0;
     return {high, low, plain};
 }
 

@@ -163,7 +163,7 @@ std::vector<Cell> blocksOfCells(std::size_t count, std::size_t nullEvery) {
 TEST(ArrowLayout, AViewsFaultInAnyBlockIsItsError) {
     const std::size_t positions[] = {0, 1, 63, 64, 65, 127, 128, 150, 199};
     for (const int64_t offset : {0, 67}) {
-        for (const std::size_t nullEvery : {0, 7}) {
+        for (const std::size_t nullEvery : {std::size_t{0}, std::size_t{7}}) {
             const std::vector<Cell> cells =
                 blocksOfCells(200 + static_cast<std::size_t>(offset), nullEvery);
             for (const ViewFault& fault : VIEW_FAULTS) {
@@ -189,7 +189,7 @@ TEST(ArrowLayout, AViewsFaultInAnyBlockIsItsError) {
 }
 
 TEST(ArrowLayout, AMissingDataBufferIsABadLayoutWhereAViewPointsIntoIt) {
-    for (const std::size_t nullEvery : {0, 7}) {
+    for (const std::size_t nullEvery : {std::size_t{0}, std::size_t{7}}) {
         // Short texts, then from the third block long ones, alternating
         // between the two buffers; the second is gone.
         std::vector<Cell> cells = blocksOfCells(130, nullEvery);
