@@ -221,6 +221,20 @@ NumberStatus exactValueOfText(std::string_view text, ReadRules rules, Fraction& 
     return admitted == NumberStatus::ok ? exactValueOf(literal, result) : admitted;
 }
 
+std::size_t exactValueOfEach(const std::string_view* texts, std::size_t count, ReadRules rules,
+                             Fraction* results, NumberStatus* statuses) noexcept {
+    std::size_t translated = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        Fraction result{0, 0};
+        const NumberStatus status = exactValueOfText(texts[i], rules, result);
+        const bool ok = status == NumberStatus::ok;
+        results[i] = ok ? result : Fraction{0, 0};
+        statuses[i] = status;
+        translated += ok ? 1 : 0;
+    }
+    return translated;
+}
+
 NumberStatus exactValueOf(const Literal& literal, Fraction& result) {
     if (literal.ratio) {
         return ratioInLowestTerms(literal, result);

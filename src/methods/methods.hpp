@@ -44,6 +44,10 @@ std::size_t continuedFractionOfEach(const std::string_view* texts, std::size_t c
 NumberStatus exactValueOf(const Literal& literal, Fraction& result);
 // The same from the text, read by `rules` (valid), as continuedFractionOfText.
 NumberStatus exactValueOfText(std::string_view text, ReadRules rules, Fraction& result);
+// exactValueOfText of each of `count` texts, {0, 0} where not ok; gives how
+// many are.
+std::size_t exactValueOfEach(const std::string_view* texts, std::size_t count, ReadRules rules,
+                             Fraction* results, NumberStatus* statuses) noexcept;
 
 // The bounded method (approximate.cpp): `bound` at least 1.
 NumberStatus closestWithBound(const Literal& literal, uint64_t bound, Fraction& result);

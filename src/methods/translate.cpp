@@ -214,6 +214,10 @@ std::size_t translate(const std::string_view* texts, std::size_t count,
         }
         return translated;
     }
+    if (options.method == Method::exact && !extendedReadings(options)) {
+        // Already in lowest terms: reducing changes nothing.
+        return detail::exactValueOfEach(texts, count, detail::rulesOf(options), results, statuses);
+    }
     // Checked once above: no text's call need look for unused options again.
     TranslateOptions each = options;
     each.unusedIsInvalid = false;
