@@ -48,6 +48,31 @@
 //   stops the test and a_j's doesn't, both ways end on a_j + 1's.
 // Anything else is doubtful and left to the floating expansion.
 //
+// Most terms are far from the certificate's edge and from the tolerance, and
+// take quicker forms of both tests (the header proves the certificate's).
+// The convergents' cofactor identities R_{-1} = h_j R_j + h_{j-1} R_{j+1}
+// and R_0 = k_j R_j + k_{j-1} R_{j+1} (by induction on j, from h_{-1} = 1,
+// h_{-2} = 0, k_{-1} = 0, k_{-2} = 1) give, while every term is certified
+// (hence exact): h_j <= R_{-1} < 2^53, so each numerator is formed exactly;
+// k_j <= R_0 / R_j <= 2^63 and R_{j+1} <= R_0 / k_j; and the exact error
+// |x - h_j / k_j| = R_{j+1} / (R_0 k_j).
+// Quick stopping test: R_{j+1} > W k with W = fl(fl(tolerance R_0) (1 + m)),
+// m = STOPPING_MARGIN, k the floating denominator, both sides rounded
+// (surelyGoesOn). Write tau = tolerance = fl(1e-10 x) and u = 2^-53.
+// - Where it holds, k < 2^53 and is exact: else k >= 2^53, R_{j+1} <=
+//   2^63 / 2^53 = 2^10, while W k >= 1e-10 R_{-1} (1 - 3u) 2^53 > 9e5
+//   (R_{-1} >= 1).
+// - Then R_{j+1} / (R_0 k) > tau (1 + m) (1 - 3u): the exact error is past
+//   the tolerance by the margin. The floating error is fl(x - fl(h / k)),
+//   off from the exact one by at most u h / k <= 2 u x (for j >= 1 every
+//   convergent is at most h_1 / k_1 <= 2x) and by one rounding of the
+//   difference; 2 u x <= 2.3e-6 tau. So it is above
+//   tau ((1 + m) (1 - 4u) - 2.3e-6) > tau, and k < 2^64: the floating
+//   expansion goes on, as this one does.
+// Where it fails, the floating test itself decides (stopsAt).
+// The floor certificate is taken while it holds; at its first failure the
+// exact certificate takes over for the rest (expandExactly).
+//
 // The build turns floating-point contraction off for this file, as for the
 // floating expansion: no multiply-add is fused.
 #include "kernels/integer_continued_fraction.hpp"
@@ -148,6 +173,53 @@ IntegerPath settleLast(const Convergents& c, uint64_t q, uint64_t rj, uint64_t r
     return IntegerPath::doubtful;
 }
 
+// The expansion from the remainders R_{j-1} = previous and R_j = current on,
+// every earlier term certified and its convergent in `c`: each term by the
+// exact certificate, the last one settled where it fails.
+[[gnu::noinline]] IntegerPath expandExactly(Convergents c, uint64_t previous, uint64_t current,
+                                            uint64_t r0, uint64_t r1, bool negative,
+                                            int64_t* numerator, uint64_t* denominator) {
+    const WideRemainder threshold = certificateThreshold(r0, r1);
+    for (;;) {
+        const uint64_t q = previous / current;
+        const uint64_t next = previous % current;
+        if (!certifiesTerm(threshold, current, next)) [[unlikely]] {
+            return settleLast(c, q, current, next, threshold, negative, numerator, denominator);
+        }
+        // Certified: q is the floating term, a double, and below 2^63 (it is
+        // at most R_{j-1} <= 2^63 over R_j, all of it only for R_j = 1,
+        // whose R_{j+1} = 0 fails the certificate).
+        double num = 0.0, den = 0.0;
+        nextConvergent(c, static_cast<double>(static_cast<int64_t>(q)), num, den);
+        advance(c, num, den);
+        if (stopsAtQuickly(c, num, den)) {
+            storeConvergent(num, den, negative, numerator, denominator);
+            return IntegerPath::certified;
+        }
+        previous = current;
+        current = next; // not 0: the certificate needs R_{j+1} >= 1
+    }
+}
+
+// The quick stopping test failed on the convergent h1 / k1 of `c`, whose
+// next remainders are previous and current: the floating test decides,
+// and the exact expansion goes on where it doesn't stop.
+[[gnu::noinline]] IntegerPath stopOrGoOn(const Convergents& c, uint64_t previous, uint64_t current,
+                                         uint64_t r0, uint64_t r1, bool negative,
+                                         int64_t* numerator, uint64_t* denominator) {
+    if (stopsAt(c, c.h1, c.k1)) {
+        storeConvergent(c.h1, c.k1, negative, numerator, denominator);
+        return IntegerPath::certified;
+    }
+    return expandExactly(c, previous, current, r0, r1, negative, numerator, denominator);
+}
+
+// The state as Convergents, from the newer and the older convergent.
+[[gnu::always_inline]] inline Convergents state(double target, double tolerance, double hNew,
+                                                double hOld, double kNew, double kOld) {
+    return Convergents{target, tolerance, hNew, hOld, kNew, kOld};
+}
+
 } // namespace
 
 IntegerPath integerContinuedFraction(double input, int64_t* numerator,
@@ -166,43 +238,53 @@ IntegerPath integerContinuedFraction(double input, int64_t* numerator,
         return IntegerPath::declined; // integral, or below about 2^-10
     }
     const bool negative = (bits >> 63) != 0;
-    Convergents c{};
-    c.target = std::fabs(input);
-    c.tolerance = 1e-10 * c.target;
-    c.h1 = 1.0;
-    c.h2 = 0.0;
-    c.k1 = 0.0;
-    c.k2 = 1.0;
-    // Term 0, the integer part: the floating expansion's exactly.
+    const double target = std::fabs(input);
+    const double tolerance = 1e-10 * target;
+    // Term 0, the integer part: the floating expansion's exactly, and so its
+    // convergent a_0 / 1 (a_0 x 1 + 0 and a_0 x 0 + 1), whose error
+    // |target - a_0 / 1| is the same IEEE operations.
     const uint64_t r0 = uint64_t{1} << shift;
-    double num = 0.0, den = 0.0;
-    nextConvergent(c, static_cast<double>(mantissa >> shift), num, den);
-    advance(c, num, den);
-    if (stopsAt(c, num, den)) {
-        storeConvergent(num, den, negative, numerator, denominator);
+    const double whole = static_cast<double>(static_cast<int64_t>(mantissa >> shift));
+    if (!(std::fabs(target - whole) > tolerance)) {
+        storeConvergent(whole, 1.0, negative, numerator, denominator);
         return IntegerPath::certified;
     }
     const uint64_t r1 = mantissa & (r0 - 1); // not 0: the mantissa is odd
-    const WideRemainder threshold = certificateThreshold(r0, r1);
-    uint64_t previous = r0; // R_{j-1}
-    uint64_t current = r1;  // R_j
+    const uint64_t floor = certificateFloor(r1, shift);
+    const double scale = stoppingScale(tolerance, r0);
+    // Two terms a turn, the two remainders and the two convergents trading
+    // places between them, so that no value is moved: `a` holds R_{j-1},
+    // h_{j-2}, k_{j-2} and `b` R_j, h_{j-1}, k_{j-1} before a first half's
+    // term j, and the other way round before a second half's.
+    uint64_t ra = r0, rb = r1;
+    double ha = 1.0, hb = whole, ka = 0.0, kb = 1.0;
     for (;;) {
-        const uint64_t q = previous / current;
-        const uint64_t next = previous % current;
-        if (!certifiesTerm(threshold, current, next)) [[unlikely]] {
-            return settleLast(c, q, current, next, threshold, negative, numerator, denominator);
+        uint64_t q = ra / rb;
+        ra %= rb;
+        if (!certifiesTermQuickly(floor, rb, ra)) [[unlikely]] {
+            return expandExactly(state(target, tolerance, hb, ha, kb, ka), q * rb + ra, rb, r0, r1,
+                                 negative, numerator, denominator);
         }
-        // Certified: q is the floating term, a double, and below 2^63 (it is
-        // at most R_{j-1} <= 2^63 over R_j, all of it only for R_j = 1,
-        // whose R_{j+1} = 0 fails the certificate).
-        nextConvergent(c, static_cast<double>(static_cast<int64_t>(q)), num, den);
-        advance(c, num, den);
-        if (stopsAtQuickly(c, num, den)) {
-            storeConvergent(num, den, negative, numerator, denominator);
-            return IntegerPath::certified;
+        double term = static_cast<double>(static_cast<int64_t>(q));
+        ha = term * hb + ha;
+        ka = term * kb + ka;
+        if (!surelyGoesOn(scale, ra, ka)) [[unlikely]] {
+            return stopOrGoOn(state(target, tolerance, ha, hb, ka, kb), rb, ra, r0, r1, negative,
+                              numerator, denominator);
         }
-        previous = current;
-        current = next; // not 0: the certificate needs R_{j+1} >= 1
+        q = rb / ra;
+        rb %= ra;
+        if (!certifiesTermQuickly(floor, ra, rb)) [[unlikely]] {
+            return expandExactly(state(target, tolerance, ha, hb, ka, kb), q * ra + rb, ra, r0, r1,
+                                 negative, numerator, denominator);
+        }
+        term = static_cast<double>(static_cast<int64_t>(q));
+        hb = term * ha + hb;
+        kb = term * ka + kb;
+        if (!surelyGoesOn(scale, rb, kb)) [[unlikely]] {
+            return stopOrGoOn(state(target, tolerance, hb, ha, kb, ka), ra, rb, r0, r1, negative,
+                              numerator, denominator);
+        }
     }
 }
 
