@@ -201,17 +201,22 @@ IntegerPath settleLast(const Convergents& c, uint64_t q, uint64_t rj, uint64_t r
     }
 }
 
-// The quick stopping test failed on the convergent h1 / k1 of `c`, whose
-// next remainders are previous and current: the floating test decides,
-// and the exact expansion goes on where it doesn't stop.
-[[gnu::noinline]] IntegerPath stopOrGoOn(const Convergents& c, uint64_t previous, uint64_t current,
-                                         uint64_t r0, uint64_t r1, bool negative,
-                                         int64_t* numerator, uint64_t* denominator) {
-    if (stopsAt(c, c.h1, c.k1)) {
-        storeConvergent(c.h1, c.k1, negative, numerator, denominator);
-        return IntegerPath::certified;
-    }
-    return expandExactly(c, previous, current, r0, r1, negative, numerator, denominator);
+// The floating expansion's stopping test on num/den (stopsAt's), and its
+// result where it stops, in the quick loop: there every term is certified,
+// num = h_j < 2^53 is exact and den, the floating k_j, is at most 2^63 (the
+// exact k_j is below R_0 <= 2^63, formed from exact k_{j-1}, k_{j-2} < 2^53
+// by two roundings to nearest that can't pass 2^63), so the result fits and
+// is stored without storeConvergent's checks.
+[[gnu::always_inline]] inline bool stopsHere(double target, double tolerance, double num,
+                                             double den) {
+    return !(std::fabs(target - num / den) > tolerance) || den >= TWO_TO_64;
+}
+
+[[gnu::always_inline]] inline void storeCertified(double num, double den, bool negative,
+                                                  int64_t* numerator, uint64_t* denominator) {
+    const auto magnitude = static_cast<int64_t>(num);
+    *numerator = negative ? -magnitude : magnitude;
+    *denominator = static_cast<uint64_t>(den);
 }
 
 // The state as Convergents, from the newer and the older convergent.
@@ -269,8 +274,12 @@ IntegerPath integerContinuedFraction(double input, int64_t* numerator,
         ha = term * hb + ha;
         ka = term * kb + ka;
         if (!surelyGoesOn(scale, ra, ka)) [[unlikely]] {
-            return stopOrGoOn(state(target, tolerance, ha, hb, ka, kb), rb, ra, r0, r1, negative,
-                              numerator, denominator);
+            if (stopsHere(target, tolerance, ha, ka)) {
+                storeCertified(ha, ka, negative, numerator, denominator);
+                return IntegerPath::certified;
+            }
+            return expandExactly(state(target, tolerance, ha, hb, ka, kb), rb, ra, r0, r1, negative,
+                                 numerator, denominator);
         }
         q = rb / ra;
         rb %= ra;
@@ -282,8 +291,12 @@ IntegerPath integerContinuedFraction(double input, int64_t* numerator,
         hb = term * ha + hb;
         kb = term * ka + kb;
         if (!surelyGoesOn(scale, rb, kb)) [[unlikely]] {
-            return stopOrGoOn(state(target, tolerance, hb, ha, kb, ka), ra, rb, r0, r1, negative,
-                              numerator, denominator);
+            if (stopsHere(target, tolerance, hb, kb)) {
+                storeCertified(hb, kb, negative, numerator, denominator);
+                return IntegerPath::certified;
+            }
+            return expandExactly(state(target, tolerance, hb, ha, kb, ka), ra, rb, r0, r1, negative,
+                                 numerator, denominator);
         }
     }
 }

@@ -93,7 +93,9 @@ inline bool certifiesTermQuickly(uint64_t floor, uint64_t rj, uint64_t rNext) {
 // R_{j+1} > W den, with W = stoppingScale(tolerance, R_0).
 inline constexpr double STOPPING_MARGIN = 1.5e-5;
 inline double stoppingScale(double tolerance, uint64_t r0) {
-    return tolerance * static_cast<double>(r0) * (1.0 + STOPPING_MARGIN);
+    // R_0 = 2^s exactly, by a signed conversion of its half.
+    const double r0Exactly = static_cast<double>(static_cast<int64_t>(r0 >> 1)) * 2.0;
+    return tolerance * r0Exactly * (1.0 + STOPPING_MARGIN);
 }
 inline bool surelyGoesOn(double scale, uint64_t rNext, double den) {
     return static_cast<double>(static_cast<int64_t>(rNext)) > scale * den;
