@@ -173,12 +173,33 @@ IntegerPath settleLast(const Convergents& c, uint64_t q, uint64_t rj, uint64_t r
     return IntegerPath::doubtful;
 }
 
+// A double's magnitude as mantissa / 2^shift, the mantissa odd (for a
+// normal, nonzero double).
+struct Exact {
+    uint64_t mantissa;
+    int64_t shift;
+};
+
+[[gnu::always_inline]] inline Exact exactValue(uint64_t bits) {
+    const uint64_t biased = bits >> 52 & 0x7ff;
+    uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | uint64_t{1} << 52;
+    const int zeros = std::countr_zero(mantissa);
+    mantissa >>= zeros;
+    return {mantissa, 1075 - static_cast<int64_t>(biased) - zeros};
+}
+
 // The expansion from the remainders R_{j-1} = previous and R_j = current on,
 // every earlier term certified and its convergent in `c`: each term by the
 // exact certificate, the last one settled where it fails.
+// The input is passed on as its bits, from which R_0, R_1 and the sign are
+// found again here: the quick loop keeps fewer values live that way.
 [[gnu::noinline]] IntegerPath expandExactly(Convergents c, uint64_t previous, uint64_t current,
-                                            uint64_t r0, uint64_t r1, bool negative,
-                                            int64_t* numerator, uint64_t* denominator) {
+                                            uint64_t bits, int64_t* numerator,
+                                            uint64_t* denominator) {
+    const Exact exact = exactValue(bits);
+    const uint64_t r0 = uint64_t{1} << exact.shift;
+    const uint64_t r1 = exact.mantissa & (r0 - 1);
+    const bool negative = (bits >> 63) != 0;
     const WideRemainder threshold = certificateThreshold(r0, r1);
     for (;;) {
         const uint64_t q = previous / current;
@@ -235,10 +256,9 @@ IntegerPath integerContinuedFraction(double input, int64_t* numerator,
         return IntegerPath::declined; // zero, subnormal, infinite or NaN
     }
     // |input| = mantissa / 2^shift, the mantissa odd.
-    uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | uint64_t{1} << 52;
-    const int zeros = std::countr_zero(mantissa);
-    mantissa >>= zeros;
-    const int64_t shift = 1075 - static_cast<int64_t>(biased) - zeros;
+    const Exact exact = exactValue(bits);
+    const uint64_t mantissa = exact.mantissa;
+    const int64_t shift = exact.shift;
     if (shift <= 0 || shift > 63) {
         return IntegerPath::declined; // integral, or below about 2^-10
     }
@@ -267,8 +287,8 @@ IntegerPath integerContinuedFraction(double input, int64_t* numerator,
         uint64_t q = ra / rb;
         ra %= rb;
         if (!certifiesTermQuickly(floor, rb, ra)) [[unlikely]] {
-            return expandExactly(state(target, tolerance, hb, ha, kb, ka), q * rb + ra, rb, r0, r1,
-                                 negative, numerator, denominator);
+            return expandExactly(state(target, tolerance, hb, ha, kb, ka), q * rb + ra, rb, bits,
+                                 numerator, denominator);
         }
         double term = static_cast<double>(static_cast<int64_t>(q));
         ha = term * hb + ha;
@@ -278,14 +298,14 @@ IntegerPath integerContinuedFraction(double input, int64_t* numerator,
                 storeCertified(ha, ka, negative, numerator, denominator);
                 return IntegerPath::certified;
             }
-            return expandExactly(state(target, tolerance, ha, hb, ka, kb), rb, ra, r0, r1, negative,
-                                 numerator, denominator);
+            return expandExactly(state(target, tolerance, ha, hb, ka, kb), rb, ra, bits, numerator,
+                                 denominator);
         }
         q = rb / ra;
         rb %= ra;
         if (!certifiesTermQuickly(floor, ra, rb)) [[unlikely]] {
-            return expandExactly(state(target, tolerance, ha, hb, ka, kb), q * ra + rb, ra, r0, r1,
-                                 negative, numerator, denominator);
+            return expandExactly(state(target, tolerance, ha, hb, ka, kb), q * ra + rb, ra, bits,
+                                 numerator, denominator);
         }
         term = static_cast<double>(static_cast<int64_t>(q));
         hb = term * ha + hb;
@@ -295,8 +315,8 @@ IntegerPath integerContinuedFraction(double input, int64_t* numerator,
                 storeCertified(hb, kb, negative, numerator, denominator);
                 return IntegerPath::certified;
             }
-            return expandExactly(state(target, tolerance, hb, ha, kb, ka), ra, rb, r0, r1, negative,
-                                 numerator, denominator);
+            return expandExactly(state(target, tolerance, hb, ha, kb, ka), ra, rb, bits, numerator,
+                                 denominator);
         }
     }
 }
