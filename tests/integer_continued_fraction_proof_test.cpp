@@ -6,7 +6,8 @@
 // is the floating floor; where a term fails its certificate but is bounded
 // below (above), the floating term is the exact one or one less (more), and
 // after one less (the exact one) the next floating term is 1; the floor
-// certificate vouches only for certified terms, and where the quick stopping
+// certificate vouches only for certified terms (and its two halves may be
+// checked a step apart), and where the quick stopping
 // test says the expansion goes on past a convergent, the floating test agrees.
 #include "arithmetic/big.hpp"
 #include "integer_continued_fraction_doubles.hpp"
@@ -98,6 +99,13 @@ void checkLemmas(double input, Tally& tally) {
         const uint64_t q = previous / current;
         const uint64_t next = previous % current;
         const double term = std::floor(rest);
+        // The floor's halves one step apart: R_j and R_{j+1} at the floor
+        // put R_{j-1} - R_j there too.
+        if (current >= floor && next >= floor && previous - current < floor) {
+            ++tally.wrong;
+            ADD_FAILURE() << std::hexfloat << input << ": the floor's halves at " << j;
+            return;
+        }
         if (!detail::certifiesTerm(threshold, current, next) &&
             detail::certifiesTermQuickly(floor, current, next)) {
             ++tally.wrong;

@@ -57,8 +57,11 @@ TEST(IntegerContinuedFraction, EveryCloneGivesTheFloatingResultOnMixedDoubles) {
     EXPECT_EQ(disagreements.count, 0) << disagreements.first;
     EXPECT_EQ(disagreements.compared, DOUBLES);
     // The mix reaches every path, and the certified one most of all.
-    for (const long count : paths) {
-        EXPECT_GT(count, 0);
+    for (std::size_t path = 0; path < paths.size(); ++path) {
+        EXPECT_GT(paths[path], 0) << "path " << path << "; certified "
+                                  << paths[static_cast<std::size_t>(IntegerPath::certified)]
+                                  << ", doubtful "
+                                  << paths[static_cast<std::size_t>(IntegerPath::doubtful)];
     }
     EXPECT_GT(paths[static_cast<std::size_t>(IntegerPath::certified)], DOUBLES / 2);
 }

@@ -71,7 +71,16 @@
 //   expansion goes on, as this one does.
 // Where it fails, the floating test itself decides (stopsAt).
 // The floor certificate is taken while it holds; at its first failure the
-// exact certificate takes over for the rest (expandExactly).
+// exact certificate takes over for the rest (expandExactly). Its two halves
+// are checked one step apart: R_{j+1} >= M is term j's first half and, with
+// R_j >= M (term j-1's first half), gives term j-1's second half, R_{j-1} -
+// R_j >= M: where a_j >= 2, R_{j-1} - R_j >= R_j; where a_j = 1, R_{j-1} -
+// R_j = R_{j+1}. So one comparison a step certifies term j-1 and half of term
+// j. The stopping test's decision to go on past term j is acted on only once
+// term j is certified so, at the next step; where the quick stopping test
+// fails, term j's second half is checked there and then; where a term's
+// second half fails, its exact certificate decides, and where that fails
+// too the exact expansion runs again from term 1 (expandFromTheStart).
 //
 // The build turns floating-point contraction off for this file, as for the
 // floating expansion: no multiply-add is fused.
@@ -240,6 +249,44 @@ struct Exact {
     *denominator = static_cast<uint64_t>(den);
 }
 
+// Whether term j, of remainders R_j = rj and R_{j+1} = rNext, passes the
+// exact certificate: where the floor's second half failed.
+[[gnu::noinline]] bool certifiedExactly(uint64_t bits, uint64_t rj, uint64_t rNext) {
+    const Exact exact = exactValue(bits);
+    const uint64_t r0 = uint64_t{1} << exact.shift;
+    return certifiesTerm(certificateThreshold(r0, exact.mantissa & (r0 - 1)), rj, rNext);
+}
+
+// The exact expansion from term 1 on, for an input whose term 0 didn't stop:
+// where a term's floor certificate failed after the quick loop went past
+// it, that loop's state can't be taken back, and the exact expansion runs
+// again from the start (rarely).
+[[gnu::noinline]] IntegerPath expandFromTheStart(uint64_t bits, int64_t* numerator,
+                                                 uint64_t* denominator) {
+    const Exact exact = exactValue(bits);
+    const uint64_t r0 = uint64_t{1} << exact.shift;
+    const double target = std::fabs(std::bit_cast<double>(bits));
+    const double whole = static_cast<double>(static_cast<int64_t>(exact.mantissa >> exact.shift));
+    const Convergents c{target, 1e-10 * target, whole, 1.0, 1.0, 0.0};
+    return expandExactly(c, r0, exact.mantissa & (r0 - 1), bits, numerator, denominator);
+}
+
+// The floor's first half failed for term j (R_{j+1} = rNext < floor, R_j =
+// rj, a_j = q), so term j-1's second half is unchecked; `c` holds the
+// convergents to term j-1. Where term j-1 is certified after all (by its
+// second half or the exact certificate; term 0 needs none), the exact
+// expansion goes on from term j; else it runs again from the start.
+[[gnu::noinline]] IntegerPath pastTheFloor(const Convergents& c, uint64_t q, uint64_t rj,
+                                           uint64_t rNext, uint64_t floor, uint64_t bits,
+                                           int64_t* numerator, uint64_t* denominator) {
+    const uint64_t previous = q * rj + rNext; // R_{j-1}
+    const bool first = previous == uint64_t{1} << exactValue(bits).shift;
+    if (!first && previous - rj < floor && !certifiedExactly(bits, previous, rj)) {
+        return expandFromTheStart(bits, numerator, denominator);
+    }
+    return expandExactly(c, previous, rj, bits, numerator, denominator);
+}
+
 // The state as Convergents, from the newer and the older convergent.
 [[gnu::always_inline]] inline Convergents state(double target, double tolerance, double hNew,
                                                 double hOld, double kNew, double kOld) {
@@ -286,14 +333,17 @@ IntegerPath integerContinuedFraction(double input, int64_t* numerator,
     for (;;) {
         uint64_t q = ra / rb;
         ra %= rb;
-        if (!certifiesTermQuickly(floor, rb, ra)) [[unlikely]] {
-            return expandExactly(state(target, tolerance, hb, ha, kb, ka), q * rb + ra, rb, bits,
-                                 numerator, denominator);
+        if (ra < floor) [[unlikely]] {
+            return pastTheFloor(state(target, tolerance, hb, ha, kb, ka), q, rb, ra, floor, bits,
+                                numerator, denominator);
         }
         double term = static_cast<double>(static_cast<int64_t>(q));
         ha = term * hb + ha;
         ka = term * kb + ka;
         if (!surelyGoesOn(scale, ra, ka)) [[unlikely]] {
+            if (rb - ra < floor && !certifiedExactly(bits, rb, ra)) {
+                return expandFromTheStart(bits, numerator, denominator);
+            }
             if (stopsHere(target, tolerance, ha, ka)) {
                 storeCertified(ha, ka, negative, numerator, denominator);
                 return IntegerPath::certified;
@@ -303,14 +353,17 @@ IntegerPath integerContinuedFraction(double input, int64_t* numerator,
         }
         q = rb / ra;
         rb %= ra;
-        if (!certifiesTermQuickly(floor, ra, rb)) [[unlikely]] {
-            return expandExactly(state(target, tolerance, ha, hb, ka, kb), q * ra + rb, ra, bits,
-                                 numerator, denominator);
+        if (rb < floor) [[unlikely]] {
+            return pastTheFloor(state(target, tolerance, ha, hb, ka, kb), q, ra, rb, floor, bits,
+                                numerator, denominator);
         }
         term = static_cast<double>(static_cast<int64_t>(q));
         hb = term * ha + hb;
         kb = term * ka + kb;
         if (!surelyGoesOn(scale, rb, kb)) [[unlikely]] {
+            if (ra - rb < floor && !certifiedExactly(bits, ra, rb)) {
+                return expandFromTheStart(bits, numerator, denominator);
+            }
             if (stopsHere(target, tolerance, hb, kb)) {
                 storeCertified(hb, kb, negative, numerator, denominator);
                 return IntegerPath::certified;

@@ -72,7 +72,8 @@ inline bool boundsTermAbove(WideRemainder threshold, uint64_t rj, uint64_t rNext
 //   below 2^66), its rounded square root sigma is at least sqrt(y) (1 - 2^-53)
 //   and below 2^33, so M = trunc(sigma) + 2 > sigma + 1 > sqrt(y): M^2 > y,
 //   and the integer 2 M^2 > R_0 R_1 / 2^49 is at least its ceiling. M is at
-//   most sqrt(y) + 3, so the floor gives away little.
+//   most sqrt(y) + 3, so the floor gives away little. (The quick loop checks
+//   the two halves a step apart, as integer_continued_fraction.cpp proves.)
 inline uint64_t certificateFloor(uint64_t r1, int64_t shift) {
     const double scale = std::bit_cast<double>(static_cast<uint64_t>(1023 + shift - 50) << 52);
     const double y = static_cast<double>(static_cast<int64_t>(r1)) * scale;
