@@ -89,6 +89,7 @@ void checkLemmas(double input, Tally& tally) {
     double h1 = std::floor(rest), h2 = 1.0, k1 = 1.0, k2 = 0.0;
     rest = 1.0 / (rest - std::floor(rest)); // r_1: term 0 is exact
     uint64_t previous = r0, current = r1;
+    bool wentOn = false; // the quick stopping test's word on the last term
     for (int j = 1; j < 60; ++j) {
         ++tally.steps;
         if (!withinTheBound(rest, previous, current, r0, r1)) {
@@ -132,14 +133,18 @@ void checkLemmas(double input, Tally& tally) {
             k2 = k1;
             k1 = den;
             const bool floatingGoesOn = std::fabs(target - num / den) > tolerance && den < 0x1p64;
-            if (detail::surelyGoesOn(scale, next, den)) {
+            // It is monotone: where it goes on past a term, it went on
+            // past the one before.
+            const bool quickGoesOn = detail::surelyGoesOn(scale, next, den);
+            if (quickGoesOn) {
                 ++tally.goesOn;
-                if (!floatingGoesOn) {
+                if (!floatingGoesOn || (j > 1 && !wentOn)) {
                     ++tally.wrong;
                     ADD_FAILURE() << std::hexfloat << input << ": quick stopping test at " << j;
                     return;
                 }
             }
+            wentOn = quickGoesOn;
             rest = 1.0 / (rest - term);
             previous = current;
             current = next;

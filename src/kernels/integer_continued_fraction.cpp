@@ -273,9 +273,10 @@ struct Exact {
 
 // The floor's first half failed for term j (R_{j+1} = rNext < floor, R_j =
 // rj, a_j = q), so term j-1's second half is unchecked; `c` holds the
-// convergents to term j-1. Where term j-1 is certified after all (by its
-// second half or the exact certificate; term 0 needs none), the exact
-// expansion goes on from term j; else it runs again from the start.
+// convergents to term j-1, whose stopping test may not have run. Where term
+// j-1 is certified after all (by its second half or the exact certificate;
+// term 0 needs none), its convergent is tested and the exact expansion goes
+// on from term j; else it runs again from the start.
 [[gnu::noinline]] IntegerPath pastTheFloor(const Convergents& c, uint64_t q, uint64_t rj,
                                            uint64_t rNext, uint64_t floor, uint64_t bits,
                                            int64_t* numerator, uint64_t* denominator) {
@@ -283,6 +284,11 @@ struct Exact {
     const bool first = previous == uint64_t{1} << exactValue(bits).shift;
     if (!first && previous - rj < floor && !certifiedExactly(bits, previous, rj)) {
         return expandFromTheStart(bits, numerator, denominator);
+    }
+    // Term j-1's convergent may not have met the stopping test yet.
+    if (stopsAt(c, c.h1, c.k1)) {
+        storeConvergent(c.h1, c.k1, (bits >> 63) != 0, numerator, denominator);
+        return IntegerPath::certified;
     }
     return expandExactly(c, previous, rj, bits, numerator, denominator);
 }
@@ -326,8 +332,12 @@ IntegerPath integerContinuedFraction(double input, int64_t* numerator,
     const double scale = stoppingScale(tolerance, r0);
     // Two terms a turn, the two remainders and the two convergents trading
     // places between them, so that no value is moved: `a` holds R_{j-1},
-    // h_{j-2}, k_{j-2} and `b` R_j, h_{j-1}, k_{j-1} before a first half's
-    // term j, and the other way round before a second half's.
+    // h_{j-2}, k_{j-2} and `b` R_j, h_{j-1}, k_{j-1} before a turn's first
+    // term j, and the other way round before its second, j + 1. The quick
+    // stopping test runs once a turn, on term j + 1: where it says the
+    // expansion goes on past j + 1, it says so past j too, since R_{j+1} >
+    // R_{j+2} and k_j <= k_{j+1} and both sides of the test are rounded
+    // monotonically.
     uint64_t ra = r0, rb = r1;
     double ha = 1.0, hb = whole, ka = 0.0, kb = 1.0;
     for (;;) {
@@ -340,17 +350,6 @@ IntegerPath integerContinuedFraction(double input, int64_t* numerator,
         double term = static_cast<double>(static_cast<int64_t>(q));
         ha = term * hb + ha;
         ka = term * kb + ka;
-        if (!surelyGoesOn(scale, ra, ka)) [[unlikely]] {
-            if (rb - ra < floor && !certifiedExactly(bits, rb, ra)) {
-                return expandFromTheStart(bits, numerator, denominator);
-            }
-            if (stopsHere(target, tolerance, ha, ka)) {
-                storeCertified(ha, ka, negative, numerator, denominator);
-                return IntegerPath::certified;
-            }
-            return expandExactly(state(target, tolerance, ha, hb, ka, kb), rb, ra, bits, numerator,
-                                 denominator);
-        }
         q = rb / ra;
         rb %= ra;
         if (rb < floor) [[unlikely]] {
@@ -361,6 +360,18 @@ IntegerPath integerContinuedFraction(double input, int64_t* numerator,
         hb = term * ha + hb;
         kb = term * ka + kb;
         if (!surelyGoesOn(scale, rb, kb)) [[unlikely]] {
+            if (!surelyGoesOn(scale, ra, ka)) {
+                // Term j's convergent is the first that may stop. Term j is
+                // certified (R_{j+1}, R_{j+2} >= M), the floating test
+                // decides, and where it goes on (within the margin) the exact
+                // expansion runs again from the start, term j - 1's
+                // convergent being gone.
+                if (stopsHere(target, tolerance, ha, ka)) {
+                    storeCertified(ha, ka, negative, numerator, denominator);
+                    return IntegerPath::certified;
+                }
+                return expandFromTheStart(bits, numerator, denominator);
+            }
             if (ra - rb < floor && !certifiedExactly(bits, ra, rb)) {
                 return expandFromTheStart(bits, numerator, denominator);
             }
