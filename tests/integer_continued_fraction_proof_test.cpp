@@ -5,7 +5,10 @@
 // rest's error times R_j^2 stays within C = R_0 R_1 / 2^51; a certified term
 // is the floating floor; where a term fails its certificate but is bounded
 // below (above), the floating term is the exact one or one less (more), and
-// after one less (the exact one) the next floating term is 1.
+// after one less (the exact one) the next floating term is 1; the floor
+// certificate vouches only for certified terms (and its two halves may be
+// checked a step apart), and where the quick stopping
+// test says the expansion goes on past a convergent, the floating test agrees.
 #include "arithmetic/big.hpp"
 #include "integer_continued_fraction_doubles.hpp"
 #include "kernels/integer_continued_fraction.hpp"
@@ -57,7 +60,7 @@ bool withinTheBound(double rest, uint64_t previous, uint64_t current, uint64_t r
 }
 
 struct Tally {
-    long steps = 0, certified = 0, below = 0, above = 0, wrong = 0;
+    long steps = 0, certified = 0, floored = 0, goesOn = 0, below = 0, above = 0, wrong = 0;
 };
 
 // The floating rests of `input` beside Euclid's remainders of its exact value.
@@ -77,9 +80,16 @@ void checkLemmas(double input, Tally& tally) {
     const uint64_t r0 = uint64_t{1} << shift;
     const uint64_t r1 = mantissa & (r0 - 1);
     const detail::WideRemainder threshold = detail::certificateThreshold(r0, r1);
-    double rest = std::fabs(input);
+    const double target = std::fabs(input);
+    const double tolerance = 1e-10 * target;
+    const double scale = detail::stoppingScale(tolerance, r0);
+    const uint64_t floor = detail::certificateFloor(r1, shift);
+    double rest = target;
+    // The floating convergents h1 / k1 (the last) and h2 / k2, from term 0.
+    double h1 = std::floor(rest), h2 = 1.0, k1 = 1.0, k2 = 0.0;
     rest = 1.0 / (rest - std::floor(rest)); // r_1: term 0 is exact
     uint64_t previous = r0, current = r1;
+    bool wentOn = false; // the quick stopping test's word on the last term
     for (int j = 1; j < 60; ++j) {
         ++tally.steps;
         if (!withinTheBound(rest, previous, current, r0, r1)) {
@@ -90,6 +100,19 @@ void checkLemmas(double input, Tally& tally) {
         const uint64_t q = previous / current;
         const uint64_t next = previous % current;
         const double term = std::floor(rest);
+        // The floor's halves one step apart: R_j and R_{j+1} at the floor
+        // put R_{j-1} - R_j there too.
+        if (current >= floor && next >= floor && previous - current < floor) {
+            ++tally.wrong;
+            ADD_FAILURE() << std::hexfloat << input << ": the floor's halves at " << j;
+            return;
+        }
+        if (!detail::certifiesTerm(threshold, current, next) &&
+            detail::certifiesTermQuickly(floor, current, next)) {
+            ++tally.wrong;
+            ADD_FAILURE() << std::hexfloat << input << ": the floor certifies term " << j;
+            return;
+        }
         if (detail::certifiesTerm(threshold, current, next)) {
             ++tally.certified;
             if (term != static_cast<double>(q)) {
@@ -97,6 +120,31 @@ void checkLemmas(double input, Tally& tally) {
                 ADD_FAILURE() << std::hexfloat << input << ": certified term " << j;
                 return;
             }
+            // The floor certificate vouches for no term the exact one doesn't.
+            if (detail::certifiesTermQuickly(floor, current, next)) {
+                ++tally.floored;
+            }
+            // Where the quick stopping test says the expansion goes on, the
+            // floating test does too.
+            const double num = term * h1 + h2;
+            const double den = term * k1 + k2;
+            h2 = h1;
+            h1 = num;
+            k2 = k1;
+            k1 = den;
+            const bool floatingGoesOn = std::fabs(target - num / den) > tolerance && den < 0x1p64;
+            // It is monotone: where it goes on past a term, it went on
+            // past the one before.
+            const bool quickGoesOn = detail::surelyGoesOn(scale, next, den);
+            if (quickGoesOn) {
+                ++tally.goesOn;
+                if (!floatingGoesOn || (j > 1 && !wentOn)) {
+                    ++tally.wrong;
+                    ADD_FAILURE() << std::hexfloat << input << ": quick stopping test at " << j;
+                    return;
+                }
+            }
+            wentOn = quickGoesOn;
             rest = 1.0 / (rest - term);
             previous = current;
             current = next;
@@ -133,6 +181,8 @@ TEST(IntegerContinuedFractionProof, LemmasHoldOnTheFloatingRests) {
     EXPECT_EQ(tally.wrong, 0);
     // Every lemma was put to the test, the doubtful last steps among them.
     EXPECT_GT(tally.certified, 1'000'000);
+    EXPECT_GT(tally.floored, tally.certified / 2);
+    EXPECT_GT(tally.goesOn, tally.certified / 2);
     EXPECT_GT(tally.below, 1000);
     EXPECT_GT(tally.above, 1000);
 }

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -56,8 +57,11 @@ TEST(IntegerContinuedFraction, EveryCloneGivesTheFloatingResultOnMixedDoubles) {
     EXPECT_EQ(disagreements.count, 0) << disagreements.first;
     EXPECT_EQ(disagreements.compared, DOUBLES);
     // The mix reaches every path, and the certified one most of all.
-    for (const long count : paths) {
-        EXPECT_GT(count, 0);
+    for (std::size_t path = 0; path < paths.size(); ++path) {
+        EXPECT_GT(paths[path], 0) << "path " << path << "; certified "
+                                  << paths[static_cast<std::size_t>(IntegerPath::certified)]
+                                  << ", doubtful "
+                                  << paths[static_cast<std::size_t>(IntegerPath::doubtful)];
     }
     EXPECT_GT(paths[static_cast<std::size_t>(IntegerPath::certified)], DOUBLES / 2);
 }
@@ -268,6 +272,61 @@ TEST(IntegerContinuedFraction, CertificatesAtTheirEdges) {
     EXPECT_EQ(detail::certificateThreshold(2, 1), 1u);
     EXPECT_EQ(detail::certificateThreshold(uint64_t{1} << 63, (uint64_t{1} << 63) - 1),
               (static_cast<WideRemainder>((uint64_t{1} << 63) - 1) << 14));
+}
+
+// The floor certificate: 2 M^2 reaches the threshold (so it certifies only
+// what the exact certificate does) and gives little away (2 (M - 3)^2 is
+// below it), for R_1 and s at the ends of their range; and it holds exactly
+// where both R_{j+1} and R_j - R_{j+1} reach the floor.
+struct FloorCase {
+    uint64_t r1;
+    int64_t shift;
+};
+
+TEST(IntegerContinuedFraction, CertificateFloorAtItsEdges) {
+    using detail::WideRemainder;
+    const uint64_t top = (uint64_t{1} << 53) - 1;
+    const FloorCase cases[] = {{1, 1},
+                               {1, 2},
+                               {3, 2},
+                               {1, 49},
+                               {1, 50},
+                               {(uint64_t{1} << 49) - 1, 50},
+                               {(uint64_t{1} << 52) + 1, 53},
+                               {top, 53},
+                               {top, 60},
+                               {top, 62},
+                               {top, 63},
+                               {1, 63},
+                               {(uint64_t{1} << 52) | 12345, 63},
+                               {0x1234567, 40}};
+    std::mt19937_64 random(20270113);
+    std::vector<FloorCase> all(std::begin(cases), std::end(cases));
+    for (int i = 0; i < 100'000; ++i) {
+        const auto shift = static_cast<int64_t>(1 + random() % 63);
+        const uint64_t limit = shift >= 53 ? top : (uint64_t{1} << shift) - 1;
+        all.push_back({1 + random() % limit, shift});
+    }
+    for (const FloorCase& c : all) {
+        const uint64_t floor = detail::certificateFloor(c.r1, c.shift);
+        const WideRemainder threshold = detail::certificateThreshold(uint64_t{1} << c.shift, c.r1);
+        const WideRemainder twice = 2 * static_cast<WideRemainder>(floor) * floor;
+        ASSERT_GE(twice, threshold) << c.r1 << " 2^" << c.shift;
+        if (floor < 3) {
+            continue;
+        }
+        const WideRemainder less = 2 * static_cast<WideRemainder>(floor - 3) * (floor - 3);
+        ASSERT_LT(less, threshold) << c.r1 << " 2^" << c.shift;
+    }
+    const uint64_t floor = 1000;
+    EXPECT_TRUE(detail::certifiesTermQuickly(floor, 2000, 1000));
+    EXPECT_FALSE(detail::certifiesTermQuickly(floor, 1999, 1000));
+    EXPECT_FALSE(detail::certifiesTermQuickly(floor, 2000, 999));
+    EXPECT_FALSE(detail::certifiesTermQuickly(floor, 2000, 1001));
+    EXPECT_TRUE(detail::certifiesTermQuickly(floor, uint64_t{1} << 63, 1000));
+    EXPECT_FALSE(detail::certifiesTermQuickly(floor, uint64_t{1} << 63, 999));
+    EXPECT_TRUE(detail::certifiesTermQuickly(floor, uint64_t{1} << 63, (uint64_t{1} << 63) - 1000));
+    EXPECT_FALSE(detail::certifiesTermQuickly(floor, uint64_t{1} << 63, (uint64_t{1} << 63) - 999));
 }
 
 // The certificate's own edges on real inputs: every double m / 2^s at the

@@ -9,7 +9,13 @@
 
 #include "arithmetic/magnitude.hpp"
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace fraclit::detail {
 
@@ -55,6 +61,45 @@ inline bool boundsTermBelow(WideRemainder threshold, uint64_t rj, uint64_t rNext
 //   more, and after the exact one comes a 1: threshold <= R_j (2 R_{j+1} - R_j).
 inline bool boundsTermAbove(WideRemainder threshold, uint64_t rj, uint64_t rNext) {
     return threshold <= static_cast<WideRemainder>(rj) * (rNext - (rj - rNext));
+}
+
+// - a sufficient form with no product, for the steps far from the edge: with
+//   a floor M such that 2 M^2 >= threshold, min(R_{j+1}, R_j - R_{j+1}) >= M
+//   certifies term j, because R_j = R_{j+1} + (R_j - R_{j+1}) is at least
+//   twice that minimum, so R_j min(...) >= 2 M^2 >= threshold.
+//   certificateFloor gives such an M from R_1 and s (R_0 = 2^s, R_1 < 2^53,
+//   1 <= s <= 63): y = R_1 2^(s-50) is a double exactly (R_0 R_1 / 2^50,
+//   below 2^66), its rounded square root sigma is at least sqrt(y) (1 - 2^-53)
+//   and below 2^33, so M = trunc(sigma) + 2 > sigma + 1 > sqrt(y): M^2 > y,
+//   and the integer 2 M^2 > R_0 R_1 / 2^49 is at least its ceiling. M is at
+//   most sqrt(y) + 3, so the floor gives away little. (The quick loop checks
+//   the two halves a step apart, as integer_continued_fraction.cpp proves.)
+inline uint64_t certificateFloor(uint64_t r1, int64_t shift) {
+    const double scale = std::bit_cast<double>(static_cast<uint64_t>(1023 + shift - 50) << 52);
+    const double y = static_cast<double>(static_cast<int64_t>(r1)) * scale;
+#if defined(__x86_64__)
+    const double sigma = _mm_cvtsd_f64(_mm_sqrt_sd(_mm_set_sd(y), _mm_set_sd(y)));
+#else
+    const double sigma = std::sqrt(y);
+#endif
+    return static_cast<uint64_t>(static_cast<int64_t>(sigma)) + 2;
+}
+inline bool certifiesTermQuickly(uint64_t floor, uint64_t rj, uint64_t rNext) {
+    return rNext >= floor && rj - rNext >= floor;
+}
+
+// The stopping test's quick form (its proof is in integer_continued_fraction.cpp):
+// after certified terms 0 to j, the floating expansion goes on past the
+// convergent h_j / k_j, whose floating denominator is `den`, where
+// R_{j+1} > W den, with W = stoppingScale(tolerance, R_0).
+inline constexpr double STOPPING_MARGIN = 1.5e-5;
+inline double stoppingScale(double tolerance, uint64_t r0) {
+    // R_0 = 2^s exactly, by a signed conversion of its half.
+    const double r0Exactly = static_cast<double>(static_cast<int64_t>(r0 >> 1)) * 2.0;
+    return tolerance * r0Exactly * (1.0 + STOPPING_MARGIN);
+}
+inline bool surelyGoesOn(double scale, uint64_t rNext, double den) {
+    return static_cast<double>(static_cast<int64_t>(rNext)) > scale * den;
 }
 
 // The floating expansion's last convergent, signed, if it fits; else 0 and 0.
