@@ -108,9 +108,10 @@ struct Block {
     detail::Literal parts[BATCH_BLOCK]; // those read whole
     detail::VectorReading readings[BATCH_BLOCK];
     uint8_t kinds[BATCH_BLOCK];
-    // The mantissas' convergents, for the literals whose convergent is known
-    // and whose exponent is still to apply (`scaling`).
-    Fraction convergents[BATCH_BLOCK];
+    // Those whose exponent is not 0: a short literal's result holds its
+    // mantissa's convergent once it is known, which is the translation
+    // itself unless they still scale it (`scaling`).
+    Mask exponents;
     Mask scaling;
     // Those the whole Literal decides after all, one by one (`late`).
     Mask late;
@@ -230,19 +231,21 @@ void runIntegral(Block& block, Mask mask) {
     block.late |= late;
 }
 
-// S / 10^k: its shortcut where it holds, to scale; else the quotient's double
-// to expand.
+// S / 10^k: its shortcut where it holds, its result the convergent (to
+// scale where it has an exponent); else the quotient's double to expand.
 void runQuotient(Block& block, Mask mask) {
-    Mask scaling = 0;
+    Mask known = 0;
     std::size_t pendingCount = block.pendingCount;
     for (; mask != 0; mask &= mask - 1) {
         const std::size_t i = lowest(mask);
         const detail::ShortLiteral& brief = block.briefs[i];
-        Fraction& convergent = block.convergents[i];
+        Fraction convergent{0, 0};
         const bool shortcut =
             detail::shortcutFraction(brief.leading, -brief.scale, brief.negative,
                                      &convergent.numerator, &convergent.denominator);
-        scaling |= Mask{shortcut} << i;
+        block.results[block.at[i]] = convergent;
+        block.statuses[block.at[i]] = NumberStatus::ok;
+        known |= Mask{shortcut} << i;
         block.pendingAt[pendingCount] = static_cast<uint8_t>(i);
         pendingCount += shortcut ? 0 : 1;
     }
@@ -253,7 +256,7 @@ void runQuotient(Block& block, Mask mask) {
                                  DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-brief.scale)];
         block.pending[k] = withSign(magnitude, brief.negative);
     }
-    block.scaling |= scaling;
+    block.scaling |= known;
     block.pendingCount = pendingCount;
 }
 
@@ -312,7 +315,8 @@ void takeExpansions(Block& block) {
     for (std::size_t k = 0; k < block.briefCount; ++k) {
         const std::size_t i = block.pendingAt[k];
         const bool expanded = block.denominators[k] != 0;
-        block.convergents[i] = {block.numerators[k], block.denominators[k]};
+        block.results[block.at[i]] = {block.numerators[k], block.denominators[k]};
+        block.statuses[block.at[i]] = NumberStatus::ok;
         block.scaling |= Mask{expanded} << i;
         block.late |= Mask{!expanded} << i;
     }
@@ -328,12 +332,14 @@ void takeExpansions(Block& block) {
     }
 }
 
+// The exponent applied to the convergents that have one.
 void runScaling(Block& block, Mask mask) {
     Mask late = 0;
     for (; mask != 0; mask &= mask - 1) {
         const std::size_t i = lowest(mask);
         Fraction result{0, 0};
-        const bool scaled = scaleShort(block.briefs[i].exponent, block.convergents[i], result);
+        const Fraction convergent = block.results[block.at[i]];
+        const bool scaled = scaleShort(block.briefs[i].exponent, convergent, result);
         settle(block, i, scaled, result, late);
     }
     block.late |= late;
@@ -460,9 +466,12 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     } else {
         std::fill_n(block.readings, others, detail::VectorReading::declined);
     }
+    Mask exponents = 0;
     for (std::size_t i = 0; i < others; ++i) {
         block.kinds[i] = kindOf(block, i);
+        exponents |= Mask{block.briefs[i].exponent != 0} << i;
     }
+    block.exponents = exponents;
     std::fill(block.kinds + others, block.kinds + BATCH_BLOCK, uint8_t{KIND_COUNT});
     KindMasks masks{};
     for (uint8_t kind = 0; kind < KIND_COUNT; ++kind) {
@@ -477,7 +486,7 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     detail::continuedFractionLanes(block.pending, block.numerators, block.denominators,
                                    block.pendingCount);
     takeExpansions(block);
-    runScaling(block, block.scaling);
+    runScaling(block, block.scaling & block.exponents);
     runLate(block, block.late);
     std::size_t translated = 0;
     for (std::size_t i = 0; i < count; ++i) {
