@@ -25,10 +25,6 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
-
 namespace fraclit {
 
 using namespace detail::continued_fraction_steps;
@@ -38,6 +34,13 @@ using detail::fromMagnitude;
 using detail::POWERS_OF_TEN;
 using detail::TWO_TO_53;
 using detail::TWO_TO_63;
+using detail::batch_integers::BATCH_BLOCK;
+using detail::batch_integers::lowest;
+using detail::batch_integers::Mask;
+using detail::batch_integers::maskOfKind;
+using detail::batch_integers::PLAIN_PROBE;
+using detail::batch_integers::PlainPolicy;
+using detail::batch_integers::translatePlainIntegers;
 
 namespace {
 
@@ -48,8 +51,6 @@ namespace {
 // no branch depends on which kind one is. The mantissas that need a continued
 // fraction are gathered and expanded in vector lanes. Every result is what
 // translateNumber gives.
-constexpr std::size_t BATCH_BLOCK = 64;
-
 // How a literal goes on after its short reading.
 enum Kind : uint8_t {
     integral, // admitted, an integer mantissa: no expansion
@@ -60,38 +61,10 @@ enum Kind : uint8_t {
     KIND_COUNT,
 };
 
-using Mask = uint64_t;
-static_assert(BATCH_BLOCK <= 64, "a block's literals are the bits of a mask");
-
 // Each kind of a block's literals as a mask, bit i for literal i.
 struct KindMasks {
     Mask of[KIND_COUNT];
 };
-
-// Bit i set where kinds[i] is `kind`; kinds holds BATCH_BLOCK entries.
-inline Mask maskOfKind(const uint8_t* kinds, uint8_t kind) {
-#if defined(__x86_64__)
-    const __m128i wanted = _mm_set1_epi8(static_cast<char>(kind));
-    Mask mask = 0;
-    for (std::size_t at = 0; at < BATCH_BLOCK; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + at));
-        const auto bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
-        mask |= Mask{bits} << at;
-    }
-    return mask;
-#else
-    Mask mask = 0;
-    for (std::size_t i = 0; i < BATCH_BLOCK; ++i) {
-        mask |= Mask{kinds[i] == kind} << i;
-    }
-    return mask;
-#endif
-}
-
-// The lowest literal of a mask.
-[[gnu::always_inline]] inline std::size_t lowest(Mask mask) {
-    return static_cast<std::size_t>(std::countr_zero(mask));
-}
 
 // A block's literals and what its loops hand on to each other.
 struct Block {
@@ -108,10 +81,9 @@ struct Block {
     detail::Literal parts[BATCH_BLOCK]; // those read whole
     detail::VectorReading readings[BATCH_BLOCK];
     uint8_t kinds[BATCH_BLOCK];
-    // Those whose exponent is not 0: a short literal's result holds its
-    // mantissa's convergent once it is known, which is the translation
-    // itself unless they still scale it (`scaling`).
-    Mask exponents;
+    // A short literal's result holds its mantissa's convergent once it is
+    // known, which is its translation where its exponent is 0; those with
+    // an exponent still scale it (`scaling`).
     Mask scaling;
     // Those the whole Literal decides after all, one by one (`late`).
     Mask late;
@@ -231,32 +203,83 @@ void runIntegral(Block& block, Mask mask) {
     block.late |= late;
 }
 
-// S / 10^k: its shortcut where it holds, its result the convergent (to
-// scale where it has an exponent); else the quotient's double to expand.
+// Whether `digits` is a multiple of 5, by its product with the inverse of 5
+// modulo 2^64 (divideOutFives' test).
+[[gnu::always_inline]] inline bool multipleOfFive(uint64_t digits) {
+    constexpr detail::DivisionByPowerOfFive five = detail::byFiveToThe(1);
+    return digits * five.inverse <= five.largestQuotient;
+}
+
+// shortcutFraction of ±digits / 10^decimals (digits not 0, decimals 1 to 22)
+// where digits is no multiple of 5: then only twos are common, and the lowest terms are
+// digits / 2^t over 5^decimals x 2^(decimals - t), t the twos taken. The
+// same test of their product and the same pair, without dividing out fives.
+[[gnu::always_inline]] inline bool shortcutWithoutFives(uint64_t digits, int64_t decimals,
+                                                        bool negative, Fraction& convergent) {
+    // The trailing zeros' count with no test of 0 (digits is below 2^63).
+    const int64_t twosTaken =
+        std::min(static_cast<int64_t>(__builtin_ctzll(digits | uint64_t{1} << 63)), decimals);
+    const uint64_t reduced = digits >> twosTaken;
+    // Past 10^19 (decimals above 19) the shortcut never holds.
+    const uint64_t denominator = detail::POWERS_OF_FIVE[static_cast<std::size_t>(decimals)]
+                                 << (decimals - twosTaken);
+    uint64_t product = 0;
+    const bool overflows = __builtin_mul_overflow(reduced, denominator, &product);
+    convergent = {fromMagnitude(reduced, negative), denominator};
+    return !overflows & (product < detail::SHORTCUT_BOUND) &
+           (decimals <= detail::LARGEST_POWER_OF_TEN);
+}
+
+// A quotient's convergent as its result, to scale where it has an exponent,
+// where `shortcut`; else its literal handed to the expansion, unless it is
+// `deferred` (neither).
+[[gnu::always_inline]] inline void settleQuotient(Block& block, std::size_t i,
+                                                  const Fraction& convergent, bool shortcut,
+                                                  bool deferred, Mask& scaling,
+                                                  std::size_t& pendingCount) {
+    const std::size_t at = block.at[i];
+    block.results[at] = convergent;
+    block.statuses[at] = NumberStatus::ok;
+    scaling |= Mask{shortcut && block.briefs[i].exponent != 0} << i;
+    block.pendingAt[pendingCount] = static_cast<uint8_t>(i);
+    pendingCount += !shortcut & !deferred ? 1 : 0;
+}
+
+// S / 10^k: its shortcut where it holds, its result the convergent; else the
+// quotient's double to expand. The multiples of 5 take shortcutFraction
+// itself, in a loop of their own.
 void runQuotient(Block& block, Mask mask) {
-    Mask known = 0;
-    std::size_t pendingCount = block.pendingCount;
+    Mask scaling = 0;
+    Mask fives = 0;
+    const std::size_t first = block.pendingCount;
+    std::size_t pendingCount = first;
     for (; mask != 0; mask &= mask - 1) {
         const std::size_t i = lowest(mask);
+        const detail::ShortLiteral& brief = block.briefs[i];
+        const bool five = multipleOfFive(brief.leading);
+        Fraction convergent{0, 0};
+        const bool shortcut =
+            shortcutWithoutFives(brief.leading, -brief.scale, brief.negative, convergent) & !five;
+        fives |= Mask{five} << i;
+        settleQuotient(block, i, convergent, shortcut, five, scaling, pendingCount);
+    }
+    for (; fives != 0; fives &= fives - 1) {
+        const std::size_t i = lowest(fives);
         const detail::ShortLiteral& brief = block.briefs[i];
         Fraction convergent{0, 0};
         const bool shortcut =
             detail::shortcutFraction(brief.leading, -brief.scale, brief.negative,
                                      &convergent.numerator, &convergent.denominator);
-        block.results[block.at[i]] = convergent;
-        block.statuses[block.at[i]] = NumberStatus::ok;
-        known |= Mask{shortcut} << i;
-        block.pendingAt[pendingCount] = static_cast<uint8_t>(i);
-        pendingCount += shortcut ? 0 : 1;
+        settleQuotient(block, i, convergent, shortcut, false, scaling, pendingCount);
     }
     // The quotients' doubles, of those alone that the shortcut left.
-    for (std::size_t k = block.pendingCount; k < pendingCount; ++k) {
+    for (std::size_t k = first; k < pendingCount; ++k) {
         const detail::ShortLiteral& brief = block.briefs[block.pendingAt[k]];
         const double magnitude = static_cast<double>(brief.leading) /
                                  DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-brief.scale)];
         block.pending[k] = withSign(magnitude, brief.negative);
     }
-    block.scaling |= known;
+    block.scaling |= scaling;
     block.pendingCount = pendingCount;
 }
 
@@ -317,7 +340,7 @@ void takeExpansions(Block& block) {
         const bool expanded = block.denominators[k] != 0;
         block.results[block.at[i]] = {block.numerators[k], block.denominators[k]};
         block.statuses[block.at[i]] = NumberStatus::ok;
-        block.scaling |= Mask{expanded} << i;
+        block.scaling |= Mask{expanded && block.briefs[i].exponent != 0} << i;
         block.late |= Mask{!expanded} << i;
     }
     for (std::size_t k = block.briefCount; k < block.pendingCount; ++k) {
@@ -367,63 +390,6 @@ void runRefused(Block& block, Mask mask) {
     }
 }
 
-// The length class of each text (batch_integers.hpp), and none past 16.
-enum LengthClass : uint8_t { shortText, middleText, longText, otherText };
-constexpr auto LENGTH_CLASSES = [] {
-    std::array<uint8_t, 18> classes{};
-    for (std::size_t length = 0; length < classes.size(); ++length) {
-        classes[length] = length == 0 || length > 16 ? otherText
-                          : length <= 3              ? shortText
-                          : length <= 8              ? middleText
-                                                     : longText;
-    }
-    return classes;
-}();
-
-// The plain integers of a block (batch_integers.hpp), each length class in
-// a loop of its own, their results set. Gives their mask.
-Mask translatePlainIntegers(const std::string_view* literals, std::size_t count, Fraction* results,
-                            NumberStatus* statuses) {
-    using namespace detail::batch_integers;
-    uint8_t classes[BATCH_BLOCK];
-    for (std::size_t i = 0; i < count; ++i) {
-        classes[i] = LENGTH_CLASSES[std::min(literals[i].size(), LENGTH_CLASSES.size() - 1)];
-    }
-    std::fill(classes + count, classes + BATCH_BLOCK, uint8_t{otherText});
-    // Each result is set whatever the text: those that are no plain integer
-    // (or past 2^53, where the double rounds) are set again by their way.
-    Mask plain = 0;
-    const auto settlePlain = [&](std::size_t i, const PlainWords& words, uint64_t magnitude) {
-        results[i] = {fromMagnitude(magnitude, literals[i][0] == '-'), 1};
-        statuses[i] = NumberStatus::ok;
-        plain |= (Mask{words.plain} & Mask{magnitude <= TWO_TO_53}) << i;
-    };
-    for (Mask m = maskOfKind(classes, longText); m != 0; m &= m - 1) {
-        const PlainWords words = plainLong(literals[lowest(m)]);
-        settlePlain(lowest(m), words, valueOf(words));
-    }
-    for (Mask m = maskOfKind(classes, middleText); m != 0; m &= m - 1) {
-        const PlainWords words = plainMiddle(literals[lowest(m)]);
-        settlePlain(lowest(m), words, eightDigitsValue(words.low));
-    }
-    for (Mask m = maskOfKind(classes, shortText); m != 0; m &= m - 1) {
-        const PlainWords words = plainShort(literals[lowest(m)]);
-        settlePlain(lowest(m), words, eightDigitsValue(words.low));
-    }
-    return plain;
-}
-
-// Whether a block looks for plain integers: it pays where about one literal
-// in five or more is one (each saves the short reading and the integral
-// loop, about 200 instructions; each other literal costs the look, about
-// 45). The blocks of one call follow the last block that looked, and look
-// again every PLAIN_PROBE blocks; the results are the same either way.
-struct PlainPolicy {
-    bool looking = true;
-    unsigned sinceLook = 0;
-};
-constexpr unsigned PLAIN_PROBE = 16;
-
 std::size_t translateBlock(const std::string_view* literals, std::size_t count,
                            detail::ReadRules rules, Fraction* results, NumberStatus* statuses,
                            PlainPolicy& policy) {
@@ -466,12 +432,9 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     } else {
         std::fill_n(block.readings, others, detail::VectorReading::declined);
     }
-    Mask exponents = 0;
     for (std::size_t i = 0; i < others; ++i) {
         block.kinds[i] = kindOf(block, i);
-        exponents |= Mask{block.briefs[i].exponent != 0} << i;
     }
-    block.exponents = exponents;
     std::fill(block.kinds + others, block.kinds + BATCH_BLOCK, uint8_t{KIND_COUNT});
     KindMasks masks{};
     for (uint8_t kind = 0; kind < KIND_COUNT; ++kind) {
@@ -486,7 +449,7 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     detail::continuedFractionLanes(block.pending, block.numerators, block.denominators,
                                    block.pendingCount);
     takeExpansions(block);
-    runScaling(block, block.scaling & block.exponents);
+    runScaling(block, block.scaling);
     runLate(block, block.late);
     std::size_t translated = 0;
     for (std::size_t i = 0; i < count; ++i) {
