@@ -70,9 +70,13 @@ struct KindMasks {
 struct Block {
     // The literals the short reading takes, in order, and the place of each
     // in the block (where its result goes): all but the plain integers,
-    // gathered in `others` where there are any.
+    // gathered in `others` where there are any (left unset until then: no
+    // block pays to set its views at the start).
     const std::string_view* literals;
-    std::string_view others[BATCH_BLOCK];
+    union Others {
+        Others() {}
+        std::string_view texts[BATCH_BLOCK];
+    } others;
     uint8_t at[BATCH_BLOCK];
     detail::ReadRules rules;
     Fraction* results;
@@ -93,6 +97,8 @@ struct Block {
     uint8_t pendingAt[BATCH_BLOCK];
     std::size_t briefCount;
     std::size_t pendingCount;
+    // How many results the loops have set to a status other than ok.
+    std::size_t failures;
     int64_t numerators[BATCH_BLOCK];
     uint64_t denominators[BATCH_BLOCK];
 };
@@ -181,9 +187,11 @@ static_assert(static_cast<int>(detail::VectorReading::refused) == 1 &&
 // Integer mantissas: ±leading x 10^scale, the value of its double over 1, as
 // shortMantissa and integralFraction give it (the double's value stays in
 // integers: a round trip through the floating unit costs more than the
-// rounding); then the exponent.
+// rounding), to scale where it has an exponent. A value past the numerator's
+// limit fails here as it would fail its scaling, by any power of ten.
 void runIntegral(Block& block, Mask mask) {
     Mask late = 0;
+    Mask scaling = 0;
     for (; mask != 0; mask &= mask - 1) {
         const std::size_t i = lowest(mask);
         const detail::ShortLiteral& brief = block.briefs[i];
@@ -195,12 +203,13 @@ void runIntegral(Block& block, Mask mask) {
         const bool read = (brief.leading == 0) | (scaleFits & !overflows);
         bool carried = false;
         const uint64_t whole = nearestDoubleValue(magnitude, carried);
-        // Past 2^63 (or 2^63 itself but for -2^63) scaleMagnitude refuses it.
-        Fraction result{0, 0};
-        const bool scaled = scaleMagnitude(whole, brief.negative, 1, brief.exponent, result);
-        settle(block, i, read & !carried & scaled, result, late);
+        // Past 2^63 (or 2^63 itself but for -2^63) it doesn't fit.
+        const bool ok = read & !carried & fitsMagnitude(whole, brief.negative);
+        settle(block, i, ok, {fromMagnitude(whole, brief.negative), 1}, late);
+        scaling |= Mask{ok && brief.exponent != 0} << i;
     }
     block.late |= late;
+    block.scaling |= scaling;
 }
 
 // Whether `digits` is a multiple of 5, by its product with the inverse of 5
@@ -329,6 +338,7 @@ void runGeneral(Block& block, Mask mask) {
         }
         block.results[block.at[i]] = okOrNone(status, result);
         block.statuses[block.at[i]] = status;
+        block.failures += status != NumberStatus::ok ? 1 : 0;
     }
 }
 
@@ -352,6 +362,7 @@ void takeExpansions(Block& block) {
             block.parts[i], expanded, {block.numerators[k], block.denominators[k]}, result);
         block.results[block.at[i]] = okOrNone(status, result);
         block.statuses[block.at[i]] = status;
+        block.failures += status != NumberStatus::ok ? 1 : 0;
     }
 }
 
@@ -379,6 +390,7 @@ void runLate(Block& block, Mask mask) {
         }
         block.results[block.at[i]] = okOrNone(status, result);
         block.statuses[block.at[i]] = status;
+        block.failures += status != NumberStatus::ok ? 1 : 0;
     }
 }
 
@@ -417,9 +429,9 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
         }
         others = count;
     } else {
-        block.literals = block.others;
+        block.literals = block.others.texts;
         for (std::size_t i = 0; i < count; ++i) {
-            block.others[others] = literals[i];
+            block.others.texts[others] = literals[i];
             block.at[others] = static_cast<uint8_t>(i);
             others += (plain >> i & 1) ^ 1;
         }
@@ -441,6 +453,7 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
         masks.of[kind] = maskOfKind(block.kinds, kind);
     }
     runRefused(block, masks.of[refused]);
+    block.failures = static_cast<std::size_t>(std::popcount(masks.of[refused]));
     runIntegral(block, masks.of[integral]);
     runQuotient(block, masks.of[quotient]);
     runRounded(block, masks.of[rounded]);
@@ -451,11 +464,9 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     takeExpansions(block);
     runScaling(block, block.scaling);
     runLate(block, block.late);
-    std::size_t translated = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        translated += statuses[i] == NumberStatus::ok ? 1 : 0;
-    }
-    return translated;
+    // Every other result is ok: the plain integers', and the short ways'
+    // where they finish.
+    return count - block.failures;
 }
 
 } // namespace
