@@ -68,19 +68,29 @@ struct KindMasks {
 
 // A block's literals and what its loops hand on to each other.
 struct Block {
-    // The literals the short reading takes, in order, and the place of each
-    // in the block (where its result goes): all but the plain integers,
-    // gathered in `others` where there are any (left unset until then: no
-    // block pays to set its views at the start).
+    // The literals the short reading takes, in order, and their results and
+    // statuses: all but the plain integers. Where there are plain integers
+    // the others are gathered in `others`, their results set in `own` and
+    // then moved to their place in the block (`at`); else the caller's
+    // arrays are used as they are. (The gathered views are left unset until
+    // then: no block pays to set them at the start.)
     const std::string_view* literals;
+    Fraction* results;
+    NumberStatus* statuses;
     union Others {
         Others() {}
         std::string_view texts[BATCH_BLOCK];
     } others;
+    struct Own {
+        Fraction results[BATCH_BLOCK];
+        NumberStatus statuses[BATCH_BLOCK];
+    };
+    union Owned {
+        Owned() {}
+        Own own;
+    } owned;
     uint8_t at[BATCH_BLOCK];
     detail::ReadRules rules;
-    Fraction* results;
-    NumberStatus* statuses;
     detail::ShortLiteral briefs[BATCH_BLOCK];
     detail::Literal parts[BATCH_BLOCK]; // those read whole
     detail::VectorReading readings[BATCH_BLOCK];
@@ -162,8 +172,8 @@ static_assert(static_cast<int>(detail::VectorReading::refused) == 1 &&
 // A result where `ok` ({0, 0} else), with the literal left to the late loop.
 [[gnu::always_inline]] inline void settle(Block& block, std::size_t i, bool ok,
                                           const Fraction& result, Mask& late) {
-    block.results[block.at[i]] = result;
-    block.statuses[block.at[i]] = NumberStatus::ok;
+    block.results[i] = result;
+    block.statuses[i] = NumberStatus::ok;
     late |= Mask{!ok} << i;
 }
 
@@ -246,9 +256,8 @@ void runIntegral(Block& block, Mask mask) {
                                                   const Fraction& convergent, bool shortcut,
                                                   bool deferred, Mask& scaling,
                                                   std::size_t& pendingCount) {
-    const std::size_t at = block.at[i];
-    block.results[at] = convergent;
-    block.statuses[at] = NumberStatus::ok;
+    block.results[i] = convergent;
+    block.statuses[i] = NumberStatus::ok;
     scaling |= Mask{shortcut && block.briefs[i].exponent != 0} << i;
     block.pendingAt[pendingCount] = static_cast<uint8_t>(i);
     pendingCount += !shortcut & !deferred ? 1 : 0;
@@ -281,10 +290,12 @@ void runQuotient(Block& block, Mask mask) {
                                      &convergent.numerator, &convergent.denominator);
         settleQuotient(block, i, convergent, shortcut, false, scaling, pendingCount);
     }
-    // The quotients' doubles, of those alone that the shortcut left.
+    // The quotients' doubles, of those alone that the shortcut left. Their
+    // digits are at most 2^53, converted as signed: one instruction, the
+    // same double as the unsigned conversion's.
     for (std::size_t k = first; k < pendingCount; ++k) {
         const detail::ShortLiteral& brief = block.briefs[block.pendingAt[k]];
-        const double magnitude = static_cast<double>(brief.leading) /
+        const double magnitude = static_cast<double>(static_cast<int64_t>(brief.leading)) /
                                  DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-brief.scale)];
         block.pending[k] = withSign(magnitude, brief.negative);
     }
@@ -336,8 +347,8 @@ void runGeneral(Block& block, Mask mask) {
             }
             status = finishTranslation(literal, expanded, convergent, result);
         }
-        block.results[block.at[i]] = okOrNone(status, result);
-        block.statuses[block.at[i]] = status;
+        block.results[i] = okOrNone(status, result);
+        block.statuses[i] = status;
         block.failures += status != NumberStatus::ok ? 1 : 0;
     }
 }
@@ -345,14 +356,18 @@ void runGeneral(Block& block, Mask mask) {
 // The expansions' convergents: a short literal's to scale (where its
 // expansion fit, else the whole Literal decides), a whole one's finished.
 void takeExpansions(Block& block) {
+    Mask scaling = 0;
+    Mask late = 0;
     for (std::size_t k = 0; k < block.briefCount; ++k) {
         const std::size_t i = block.pendingAt[k];
         const bool expanded = block.denominators[k] != 0;
-        block.results[block.at[i]] = {block.numerators[k], block.denominators[k]};
-        block.statuses[block.at[i]] = NumberStatus::ok;
-        block.scaling |= Mask{expanded && block.briefs[i].exponent != 0} << i;
-        block.late |= Mask{!expanded} << i;
+        block.results[i] = {block.numerators[k], block.denominators[k]};
+        block.statuses[i] = NumberStatus::ok;
+        scaling |= Mask{expanded && block.briefs[i].exponent != 0} << i;
+        late |= Mask{!expanded} << i;
     }
+    block.scaling |= scaling;
+    block.late |= late;
     for (std::size_t k = block.briefCount; k < block.pendingCount; ++k) {
         const std::size_t i = block.pendingAt[k];
         const NumberStatus expanded =
@@ -360,8 +375,8 @@ void takeExpansions(Block& block) {
         Fraction result{0, 0};
         const NumberStatus status = finishTranslation(
             block.parts[i], expanded, {block.numerators[k], block.denominators[k]}, result);
-        block.results[block.at[i]] = okOrNone(status, result);
-        block.statuses[block.at[i]] = status;
+        block.results[i] = okOrNone(status, result);
+        block.statuses[i] = status;
         block.failures += status != NumberStatus::ok ? 1 : 0;
     }
 }
@@ -372,7 +387,7 @@ void runScaling(Block& block, Mask mask) {
     for (; mask != 0; mask &= mask - 1) {
         const std::size_t i = lowest(mask);
         Fraction result{0, 0};
-        const Fraction convergent = block.results[block.at[i]];
+        const Fraction convergent = block.results[i];
         const bool scaled = scaleShort(block.briefs[i].exponent, convergent, result);
         settle(block, i, scaled, result, late);
     }
@@ -388,8 +403,8 @@ void runLate(Block& block, Mask mask) {
         if (status == NumberStatus::ok) {
             status = detail::continuedFractionOf(block.parts[i], result);
         }
-        block.results[block.at[i]] = okOrNone(status, result);
-        block.statuses[block.at[i]] = status;
+        block.results[i] = okOrNone(status, result);
+        block.statuses[i] = status;
         block.failures += status != NumberStatus::ok ? 1 : 0;
     }
 }
@@ -397,8 +412,8 @@ void runLate(Block& block, Mask mask) {
 void runRefused(Block& block, Mask mask) {
     for (; mask != 0; mask &= mask - 1) {
         const std::size_t i = lowest(mask);
-        block.results[block.at[i]] = {0, 0};
-        block.statuses[block.at[i]] = NumberStatus::invalid;
+        block.results[i] = {0, 0};
+        block.statuses[i] = NumberStatus::invalid;
     }
 }
 
@@ -424,12 +439,11 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     std::size_t others = 0;
     block.literals = literals;
     if (plain == 0) {
-        for (std::size_t i = 0; i < count; ++i) {
-            block.at[i] = static_cast<uint8_t>(i);
-        }
         others = count;
     } else {
         block.literals = block.others.texts;
+        block.results = block.owned.own.results;
+        block.statuses = block.owned.own.statuses;
         for (std::size_t i = 0; i < count; ++i) {
             block.others.texts[others] = literals[i];
             block.at[others] = static_cast<uint8_t>(i);
@@ -464,6 +478,12 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     takeExpansions(block);
     runScaling(block, block.scaling);
     runLate(block, block.late);
+    if (plain != 0) {
+        for (std::size_t k = 0; k < others; ++k) {
+            results[block.at[k]] = block.owned.own.results[k];
+            statuses[block.at[k]] = block.owned.own.statuses[k];
+        }
+    }
     // Every other result is ok: the plain integers', and the short ways'
     // where they finish.
     return count - block.failures;
