@@ -222,13 +222,6 @@ void runIntegral(Block& block, Mask mask) {
     block.scaling |= scaling;
 }
 
-// Whether `digits` is a multiple of 5, by its product with the inverse of 5
-// modulo 2^64 (divideOutFives' test).
-[[gnu::always_inline]] inline bool multipleOfFive(uint64_t digits) {
-    constexpr detail::DivisionByPowerOfFive five = detail::byFiveToThe(1);
-    return digits * five.inverse <= five.largestQuotient;
-}
-
 // shortcutFraction of ±digits / 10^decimals (digits not 0, decimals 1 to 22)
 // where digits is no multiple of 5: then only twos are common, and the lowest terms are
 // digits / 2^t over 5^decimals x 2^(decimals - t), t the twos taken. The
@@ -274,7 +267,7 @@ void runQuotient(Block& block, Mask mask) {
     for (; mask != 0; mask &= mask - 1) {
         const std::size_t i = lowest(mask);
         const detail::ShortLiteral& brief = block.briefs[i];
-        const bool five = multipleOfFive(brief.leading);
+        const bool five = detail::multipleOfFive(brief.leading);
         Fraction convergent{0, 0};
         const bool shortcut =
             shortcutWithoutFives(brief.leading, -brief.scale, brief.negative, convergent) & !five;
