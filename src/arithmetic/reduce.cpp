@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 
@@ -47,10 +49,7 @@ Fraction reduceTranslation(Fraction fraction) {
     const int twos = std::min(std::countr_zero(magnitude), std::countr_zero(denominator));
     magnitude >>= twos;
     denominator >>= twos;
-    // Most scaled translations share twos alone.
-    if (multipleOfFive(magnitude) && multipleOfFive(denominator)) {
-        divideOutCommonFives(magnitude, denominator);
-    }
+    divideOutCommonFives(magnitude, denominator);
     if (std::max(magnitudeOf(fraction.numerator), fraction.denominator) > TWO_TO_53) {
         const uint64_t rest = std::gcd(magnitude, denominator);
         magnitude /= rest;
@@ -75,12 +74,23 @@ bool mayReduce(Fraction fraction) {
 } // namespace
 
 // Most translations share nothing (a convergent's exponent of 0, or a scaled
-// one whose parts share no 2 and no 5): one test each, and the division
-// only where something may be common.
+// one whose parts share no 2 and no 5): one test each, in a first loop that
+// gathers, with no branch, the places of those where something may be
+// common, a chunk at a time; then those alone are reduced, in a loop of
+// their own (so that no branch follows which translations scaled).
 void reduceTranslations(Fraction* fractions, std::size_t count) noexcept {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (mayReduce(fractions[i])) [[unlikely]] {
-            fractions[i] = reduceTranslation(fractions[i]);
+    constexpr std::size_t CHUNK = 256;
+    uint32_t places[CHUNK];
+    for (std::size_t first = 0; first < count; first += CHUNK) {
+        const std::size_t size = std::min(CHUNK, count - first);
+        Fraction* chunk = fractions + first;
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            places[found] = static_cast<uint32_t>(i);
+            found += mayReduce(chunk[i]) ? 1 : 0;
+        }
+        for (std::size_t k = 0; k < found; ++k) {
+            chunk[places[k]] = reduceTranslation(chunk[places[k]]);
         }
     }
 }
