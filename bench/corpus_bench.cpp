@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The compared rows on every corpus of literals.hpp: translateNumber, the
-// batch call and translateExact, and the floor they are compared with
+// batch call (and the batch with reduce) and translateExact, and the floor they are compared with
 // (floor.hpp). Each row is named BM_corpus_<row>/<corpus>, so that one run
 // with random interleaving (bench/run_all.sh) puts both sides of every ratio
 // side by side; GMP's row, the peer of translateExact, is in gmp_bench.cpp.
@@ -48,6 +48,23 @@ void translateBatch(benchmark::State& state, Corpus corpus) {
     countItems(state, static_cast<int64_t>(views.size()));
 }
 
+// The batch under options asking for lowest terms, as Python and the other
+// surfaces call it.
+void translateReduced(benchmark::State& state, Corpus corpus) {
+    initNumber();
+    const std::vector<std::string_view> views = viewsOf(corpus);
+    std::vector<Fraction> results(views.size());
+    std::vector<NumberStatus> statuses(views.size());
+    TranslateOptions options;
+    options.reduce = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            translate(views.data(), views.size(), options, results.data(), statuses.data()));
+        benchmark::ClobberMemory();
+    }
+    countItems(state, static_cast<int64_t>(views.size()));
+}
+
 void exactEach(benchmark::State& state, Corpus corpus) {
     initNumber();
     const std::vector<std::string_view> views = viewsOf(corpus);
@@ -84,6 +101,8 @@ bool registerRows() {
                                      translateEach, corpus);
         benchmark::RegisterBenchmark(corpusRow("BM_corpus_translateNumbers", corpus).c_str(),
                                      translateBatch, corpus);
+        benchmark::RegisterBenchmark(corpusRow("BM_corpus_translateReduced", corpus).c_str(),
+                                     translateReduced, corpus);
         benchmark::RegisterBenchmark(corpusRow("BM_corpus_translateExact", corpus).c_str(),
                                      exactEach, corpus);
         benchmark::RegisterBenchmark(corpusRow("BM_corpus_floor", corpus).c_str(), floorEach,

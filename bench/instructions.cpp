@@ -6,8 +6,8 @@
 // drift with the machine's load as times do.
 //
 // Usage: fraclit_instructions ROW [CORPUS], ROW one of translateNumber,
-// translateNumbers, translateExact, floor, gmp (when built with GMP); CORPUS
-// one of typical, mixed, floatReprs, integers, prices, or reprs: the
+// translateNumbers, translateReduced (the batch with reduce), translateExact, floor, gmp (when
+// built with GMP); CORPUS one of typical, mixed, floatReprs, integers, prices, or reprs: the
 // shortest texts that read back as 100,000 random doubles (what
 // repr(float), JSON writers and to_csv write), mostly of 15 to 17 digits.
 #include "floor.hpp"
@@ -51,6 +51,17 @@ void translateBatch(const std::vector<std::string_view>& views) {
     static std::vector<NumberStatus> statuses(views.size());
     sink = sink + static_cast<int64_t>(fraclit::translateNumbers(views.data(), views.size(),
                                                                  results.data(), statuses.data()));
+}
+
+// The batch under options asking for lowest terms, as Python and the other
+// surfaces call it.
+void translateReduced(const std::vector<std::string_view>& views) {
+    static std::vector<Fraction> results(views.size());
+    static std::vector<NumberStatus> statuses(views.size());
+    fraclit::TranslateOptions options;
+    options.reduce = true;
+    sink = sink + static_cast<int64_t>(fraclit::translate(views.data(), views.size(), options,
+                                                          results.data(), statuses.data()));
 }
 
 void exactEach(const std::vector<std::string_view>& views) {
@@ -114,6 +125,8 @@ int main(int argc, char** argv) {
         measure([&] { translateEach(views); });
     } else if (std::strcmp(row, "translateNumbers") == 0) {
         measure([&] { translateBatch(views); });
+    } else if (std::strcmp(row, "translateReduced") == 0) {
+        measure([&] { translateReduced(views); });
     } else if (std::strcmp(row, "translateExact") == 0) {
         measure([&] { exactEach(views); });
     } else if (std::strcmp(row, "floor") == 0) {
@@ -134,9 +147,10 @@ int main(int argc, char** argv) {
         mpq_clear(value);
 #endif
     } else {
-        std::fprintf(stderr, "usage: fraclit_instructions "
-                             "translateNumber|translateNumbers|translateExact|floor|gmp "
-                             "[typical|mixed|floatReprs|integers|prices|reprs]\n");
+        std::fprintf(stderr,
+                     "usage: fraclit_instructions "
+                     "translateNumber|translateNumbers|translateReduced|translateExact|floor|gmp "
+                     "[typical|mixed|floatReprs|integers|prices|reprs]\n");
         return 2;
     }
     std::printf("%zu\n", count);

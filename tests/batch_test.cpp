@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
@@ -140,6 +141,47 @@ TEST(TranslateNumbers, MatchesTheLoopAtTheEdgesOfEachKind) {
         texts.push_back(digits.substr(0, length));
         texts.push_back("-" + digits.substr(0, length));
         texts.push_back(digits.substr(0, length) + "0");
+    }
+    expectSameAsLoop(texts);
+}
+
+// Quotients S / 10^k, each way of their shortcut: digits with twos, fives or
+// neither in common with 10^k (powers of 2 and of 5, and their multiples by
+// 3), near the product of the shortcut's bound, with 1 to 22 decimals (past
+// 19 the shortcut never holds), signed, with an exponent or none.
+TEST(TranslateNumbers, MatchesTheLoopOnQuotients) {
+    std::vector<std::string> digits = {"1",
+                                       "3",
+                                       "7",
+                                       "9",
+                                       "11",
+                                       "99",
+                                       "99499",
+                                       "99500",
+                                       "99501",
+                                       "9949999",
+                                       "9950000",
+                                       "123456789",
+                                       "9007199254740991"};
+    for (uint64_t two = 2, five = 5; two < (uint64_t{1} << 53); two *= 2) {
+        digits.push_back(std::to_string(two));
+        digits.push_back(std::to_string(3 * two));
+        if (five < (uint64_t{1} << 51)) {
+            digits.push_back(std::to_string(five));
+            digits.push_back(std::to_string(3 * five));
+            five *= 5;
+        }
+    }
+    std::vector<std::string> texts;
+    for (const std::string& value : digits) {
+        for (std::size_t decimals = 1; decimals <= 22; ++decimals) {
+            const std::string padded = value.size() > decimals
+                                           ? value
+                                           : std::string(decimals - value.size() + 1, '0') + value;
+            const std::string text = padded.substr(0, padded.size() - decimals) + "." +
+                                     padded.substr(padded.size() - decimals);
+            texts.insert(texts.end(), {text, "-" + text, text + "e3", "-" + text + "e-4"});
+        }
     }
     expectSameAsLoop(texts);
 }

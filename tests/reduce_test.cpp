@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include <fraclit/number.hpp>
 
+#include "arithmetic/reduce.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <vector>
 
 namespace fraclit {
 namespace {
@@ -129,6 +132,46 @@ INSTANTIATE_TEST_SUITE_P(
         FractionCase{{MOST_NEGATIVE, 1ULL << 62}, {-2, 1}},
         FractionCase{{INT64_MAX, LARGEST_DENOMINATOR}, {INT64_MAX, LARGEST_DENOMINATOR}},
         FractionCase{{-6, LARGEST_DENOMINATOR}, {-2, LARGEST_DENOMINATOR / 3}}));
+
+// reduceTranslations against reduceFraction, at each test that lets it pass
+// a fraction by: parts both even, or both multiples of 5, or neither; zero
+// over 1 and over anything else; parts of 2^53 and just past it, with a
+// common factor besides 2 and 5 past it; signed and not.
+TEST(ReduceTranslations, GivesReduceFractionAtEachTest) {
+    constexpr int64_t TWO_TO_53 = int64_t{1} << 53;
+    const std::vector<Fraction> inputs = {
+        {7, 3},
+        {-7, 3},
+        {12, 8},
+        {-12, 7},
+        {15, 10},
+        {-15, 4},
+        {25, 125},
+        {-75, 1000},
+        {3, 5},
+        {10, 1},
+        {0, 1},
+        {0, 3},
+        {0, 10},
+        {0, 0},
+        {TWO_TO_53, 7},
+        {-TWO_TO_53, 2},
+        {7, uint64_t{1} << 53},
+        {TWO_TO_53 + 1, 3},
+        {3 * (TWO_TO_53 + 1), 9},
+        {-3 * (TWO_TO_53 + 1), 15},
+        {MOST_NEGATIVE, 1},
+        {MOST_NEGATIVE, 1ULL << 63},
+        {HIGHEST, LARGEST_DENOMINATOR},
+        {-6, LARGEST_DENOMINATOR},
+    };
+    std::vector<Fraction> reduced = inputs;
+    detail::reduceTranslations(reduced.data(), reduced.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        EXPECT_EQ(reduced[i], reduceFraction(inputs[i]))
+            << inputs[i].numerator << '/' << inputs[i].denominator;
+    }
+}
 
 } // namespace
 } // namespace fraclit

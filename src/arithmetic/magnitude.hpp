@@ -92,6 +92,13 @@ constexpr DivisionByPowerOfFive byFiveToThe(int64_t power) {
     return {inverseOf(divisor), UINT64_MAX / divisor, power};
 }
 
+// Whether `value` is a multiple of 5 (0 is one): one product and one
+// comparison, the test of divideOutFives' steps.
+inline bool multipleOfFive(uint64_t value) {
+    constexpr DivisionByPowerOfFive five = byFiveToThe(1);
+    return value * five.inverse <= five.largestQuotient;
+}
+
 // 5^16 down to 5: any count of fives below 32 (a word holds at most 27) is
 // taken as the sum of those that divide what is left.
 inline constexpr DivisionByPowerOfFive FIVES_DESCENDING[] = {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 
@@ -32,29 +34,64 @@ namespace detail {
 // h1 k2 - h2 k1 = +-1, so h and k are coprime, and gcd(n, d) divides 10^e:
 // only twos and fives are common. Past 2^53 the convergents may have been
 // rounded, and the rest of the divisor is found by gcd.
+namespace {
+
+Fraction reduceTranslation(Fraction fraction) {
+    if (fraction.denominator == 0) {
+        return fraction;
+    }
+    const bool negative = fraction.numerator < 0;
+    uint64_t magnitude = magnitudeOf(fraction.numerator);
+    uint64_t denominator = fraction.denominator;
+    if (magnitude == 0) {
+        return {0, 1};
+    }
+    const int twos = std::min(std::countr_zero(magnitude), std::countr_zero(denominator));
+    magnitude >>= twos;
+    denominator >>= twos;
+    divideOutCommonFives(magnitude, denominator);
+    if (std::max(magnitudeOf(fraction.numerator), fraction.denominator) > TWO_TO_53) {
+        const uint64_t rest = std::gcd(magnitude, denominator);
+        magnitude /= rest;
+        denominator /= rest;
+    }
+    return {fromMagnitude(magnitude, negative), denominator};
+}
+
+// Whether reduceTranslation may change `fraction`: its parts are both even,
+// or both multiples of 5, or it is zero (a failure's {0, 0} among them), or
+// either part is 2^53 or more. Otherwise it is in lowest terms already. The
+// parity of the numerator is its magnitude's; m - 1 wraps past 2^53 for 0.
+bool mayReduce(Fraction fraction) {
+    const uint64_t magnitude = magnitudeOf(fraction.numerator);
+    const uint64_t denominator = fraction.denominator;
+    const bool twos = ((static_cast<uint64_t>(fraction.numerator) | denominator) & 1) == 0;
+    const bool fives = multipleOfFive(magnitude) & multipleOfFive(denominator);
+    const bool largeOrZero = ((magnitude - 1) | denominator) >= TWO_TO_53;
+    return twos | fives | largeOrZero;
+}
+
+} // namespace
+
+// Most translations share nothing (a convergent's exponent of 0, or a scaled
+// one whose parts share no 2 and no 5): one test each, in a first loop that
+// gathers, with no branch, the places of those where something may be
+// common, a chunk at a time; then those alone are reduced, in a loop of
+// their own (so that no branch follows which translations scaled).
 void reduceTranslations(Fraction* fractions, std::size_t count) noexcept {
-    for (std::size_t i = 0; i < count; ++i) {
-        const Fraction fraction = fractions[i];
-        if (fraction.denominator == 0) {
-            continue;
+    constexpr std::size_t CHUNK = 256;
+    uint32_t places[CHUNK];
+    for (std::size_t first = 0; first < count; first += CHUNK) {
+        const std::size_t size = std::min(CHUNK, count - first);
+        Fraction* chunk = fractions + first;
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            places[found] = static_cast<uint32_t>(i);
+            found += mayReduce(chunk[i]) ? 1 : 0;
         }
-        const bool negative = fraction.numerator < 0;
-        uint64_t magnitude = magnitudeOf(fraction.numerator);
-        uint64_t denominator = fraction.denominator;
-        if (magnitude == 0) {
-            fractions[i] = {0, 1};
-            continue;
+        for (std::size_t k = 0; k < found; ++k) {
+            chunk[places[k]] = reduceTranslation(chunk[places[k]]);
         }
-        const int twos = std::min(std::countr_zero(magnitude), std::countr_zero(denominator));
-        magnitude >>= twos;
-        denominator >>= twos;
-        divideOutCommonFives(magnitude, denominator);
-        if (std::max(magnitudeOf(fraction.numerator), fraction.denominator) > TWO_TO_53) {
-            const uint64_t rest = std::gcd(magnitude, denominator);
-            magnitude /= rest;
-            denominator /= rest;
-        }
-        fractions[i] = {fromMagnitude(magnitude, negative), denominator};
     }
 }
 

@@ -5,7 +5,9 @@
 // admit (every such text is a literal of both syntaxes, with no trim, point
 // or exponent), and its translation is the integer over 1. Each length class
 // loads its bytes with loads that stay inside the text (two overlapping
-// words, or three bytes), so that no load reaches past either end.
+// words, or three bytes), so that no load reaches past either end. Also the
+// block's masks, a bit per literal, that the batch's loops run over, and
+// translatePlainIntegers, a block's plain integers valued and settled.
 // Internal to fraclit; not installed.
 #ifndef FRACLIT_BATCH_INTEGERS_HPP
 #define FRACLIT_BATCH_INTEGERS_HPP
@@ -14,10 +16,17 @@
 
 #include "arithmetic/magnitude.hpp"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace fraclit::detail::batch_integers {
 
@@ -117,6 +126,92 @@ inline uint64_t valueOf(const PlainWords& words) {
     const bool plain = eightDigits(low) & !(negative & (length == 1));
     return {ZEROS, low, plain};
 }
+
+// The batch's blocks: at most BATCH_BLOCK literals, each a bit of a Mask.
+inline constexpr std::size_t BATCH_BLOCK = 64;
+using Mask = uint64_t;
+static_assert(BATCH_BLOCK <= 64, "a block's literals are the bits of a mask");
+
+// Bit i set where kinds[i] is `kind`; kinds holds BATCH_BLOCK entries.
+inline Mask maskOfKind(const uint8_t* kinds, uint8_t kind) {
+#if defined(__x86_64__)
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(kind));
+    Mask mask = 0;
+    for (std::size_t at = 0; at < BATCH_BLOCK; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + at));
+        const auto bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+        mask |= Mask{bits} << at;
+    }
+    return mask;
+#else
+    Mask mask = 0;
+    for (std::size_t i = 0; i < BATCH_BLOCK; ++i) {
+        mask |= Mask{kinds[i] == kind} << i;
+    }
+    return mask;
+#endif
+}
+
+// The lowest literal of a mask.
+[[gnu::always_inline]] inline std::size_t lowest(Mask mask) {
+    return static_cast<std::size_t>(std::countr_zero(mask));
+}
+
+// The length class of each text (the three loads above), and none past 16.
+enum LengthClass : uint8_t { shortText, middleText, longText, otherText };
+inline constexpr auto LENGTH_CLASSES = [] {
+    std::array<uint8_t, 18> classes{};
+    for (std::size_t length = 0; length < classes.size(); ++length) {
+        classes[length] = length == 0 || length > 16 ? otherText
+                          : length <= 3              ? shortText
+                          : length <= 8              ? middleText
+                                                     : longText;
+    }
+    return classes;
+}();
+
+// The plain integers of a block of `count` texts (at most BATCH_BLOCK), each
+// length class in a loop of its own, their results set. Gives their mask.
+inline Mask translatePlainIntegers(const std::string_view* literals, std::size_t count,
+                                   Fraction* results, NumberStatus* statuses) {
+    uint8_t classes[BATCH_BLOCK];
+    for (std::size_t i = 0; i < count; ++i) {
+        classes[i] = LENGTH_CLASSES[std::min(literals[i].size(), LENGTH_CLASSES.size() - 1)];
+    }
+    std::fill(classes + count, classes + BATCH_BLOCK, uint8_t{otherText});
+    // Each result is set whatever the text: those that are no plain integer
+    // (or past 2^53, where the double rounds) are set again by their way.
+    Mask plain = 0;
+    const auto settlePlain = [&](std::size_t i, const PlainWords& words, uint64_t magnitude) {
+        results[i] = {fromMagnitude(magnitude, literals[i][0] == '-'), 1};
+        statuses[i] = NumberStatus::ok;
+        plain |= (Mask{words.plain} & Mask{magnitude <= TWO_TO_53}) << i;
+    };
+    for (Mask m = maskOfKind(classes, longText); m != 0; m &= m - 1) {
+        const PlainWords words = plainLong(literals[lowest(m)]);
+        settlePlain(lowest(m), words, valueOf(words));
+    }
+    for (Mask m = maskOfKind(classes, middleText); m != 0; m &= m - 1) {
+        const PlainWords words = plainMiddle(literals[lowest(m)]);
+        settlePlain(lowest(m), words, eightDigitsValue(words.low));
+    }
+    for (Mask m = maskOfKind(classes, shortText); m != 0; m &= m - 1) {
+        const PlainWords words = plainShort(literals[lowest(m)]);
+        settlePlain(lowest(m), words, eightDigitsValue(words.low));
+    }
+    return plain;
+}
+
+// Whether a block looks for plain integers: it pays where about one literal
+// in five or more is one (each saves the short reading and the integral
+// loop, about 200 instructions; each other literal costs the look, about
+// 45). The blocks of one call follow the last block that looked, and look
+// again every PLAIN_PROBE blocks; the results are the same either way.
+struct PlainPolicy {
+    bool looking = true;
+    unsigned sinceLook = 0;
+};
+inline constexpr unsigned PLAIN_PROBE = 16;
 
 } // namespace fraclit::detail::batch_integers
 

@@ -25,10 +25,6 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
-
 namespace fraclit {
 
 using namespace detail::continued_fraction_steps;
@@ -38,6 +34,13 @@ using detail::fromMagnitude;
 using detail::POWERS_OF_TEN;
 using detail::TWO_TO_53;
 using detail::TWO_TO_63;
+using detail::batch_integers::BATCH_BLOCK;
+using detail::batch_integers::lowest;
+using detail::batch_integers::Mask;
+using detail::batch_integers::maskOfKind;
+using detail::batch_integers::PLAIN_PROBE;
+using detail::batch_integers::PlainPolicy;
+using detail::batch_integers::translatePlainIntegers;
 
 namespace {
 
@@ -48,8 +51,6 @@ namespace {
 // no branch depends on which kind one is. The mantissas that need a continued
 // fraction are gathered and expanded in vector lanes. Every result is what
 // translateNumber gives.
-constexpr std::size_t BATCH_BLOCK = 64;
-
 // How a literal goes on after its short reading.
 enum Kind : uint8_t {
     integral, // admitted, an integer mantissa: no expansion
@@ -60,57 +61,43 @@ enum Kind : uint8_t {
     KIND_COUNT,
 };
 
-using Mask = uint64_t;
-static_assert(BATCH_BLOCK <= 64, "a block's literals are the bits of a mask");
-
 // Each kind of a block's literals as a mask, bit i for literal i.
 struct KindMasks {
     Mask of[KIND_COUNT];
 };
 
-// Bit i set where kinds[i] is `kind`; kinds holds BATCH_BLOCK entries.
-inline Mask maskOfKind(const uint8_t* kinds, uint8_t kind) {
-#if defined(__x86_64__)
-    const __m128i wanted = _mm_set1_epi8(static_cast<char>(kind));
-    Mask mask = 0;
-    for (std::size_t at = 0; at < BATCH_BLOCK; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + at));
-        const auto bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
-        mask |= Mask{bits} << at;
-    }
-    return mask;
-#else
-    Mask mask = 0;
-    for (std::size_t i = 0; i < BATCH_BLOCK; ++i) {
-        mask |= Mask{kinds[i] == kind} << i;
-    }
-    return mask;
-#endif
-}
-
-// The lowest literal of a mask.
-[[gnu::always_inline]] inline std::size_t lowest(Mask mask) {
-    return static_cast<std::size_t>(std::countr_zero(mask));
-}
-
 // A block's literals and what its loops hand on to each other.
 struct Block {
-    // The literals the short reading takes, in order, and the place of each
-    // in the block (where its result goes): all but the plain integers,
-    // gathered in `others` where there are any.
+    // The literals the short reading takes, in order, and their results and
+    // statuses: all but the plain integers. Where there are plain integers
+    // the others are gathered in `others`, their results set in `own` and
+    // then moved to their place in the block (`at`); else the caller's
+    // arrays are used as they are. (The gathered views are left unset until
+    // then: no block pays to set them at the start.)
     const std::string_view* literals;
-    std::string_view others[BATCH_BLOCK];
-    uint8_t at[BATCH_BLOCK];
-    detail::ReadRules rules;
     Fraction* results;
     NumberStatus* statuses;
+    union Others {
+        Others() {}
+        std::string_view texts[BATCH_BLOCK];
+    } others;
+    struct Own {
+        Fraction results[BATCH_BLOCK];
+        NumberStatus statuses[BATCH_BLOCK];
+    };
+    union Owned {
+        Owned() {}
+        Own own;
+    } owned;
+    uint8_t at[BATCH_BLOCK];
+    detail::ReadRules rules;
     detail::ShortLiteral briefs[BATCH_BLOCK];
     detail::Literal parts[BATCH_BLOCK]; // those read whole
     detail::VectorReading readings[BATCH_BLOCK];
     uint8_t kinds[BATCH_BLOCK];
-    // The mantissas' convergents, for the literals whose convergent is known
-    // and whose exponent is still to apply (`scaling`).
-    Fraction convergents[BATCH_BLOCK];
+    // A short literal's result holds its mantissa's convergent once it is
+    // known, which is its translation where its exponent is 0; those with
+    // an exponent still scale it (`scaling`).
     Mask scaling;
     // Those the whole Literal decides after all, one by one (`late`).
     Mask late;
@@ -120,6 +107,8 @@ struct Block {
     uint8_t pendingAt[BATCH_BLOCK];
     std::size_t briefCount;
     std::size_t pendingCount;
+    // How many results the loops have set to a status other than ok.
+    std::size_t failures;
     int64_t numerators[BATCH_BLOCK];
     uint64_t denominators[BATCH_BLOCK];
 };
@@ -183,8 +172,8 @@ static_assert(static_cast<int>(detail::VectorReading::refused) == 1 &&
 // A result where `ok` ({0, 0} else), with the literal left to the late loop.
 [[gnu::always_inline]] inline void settle(Block& block, std::size_t i, bool ok,
                                           const Fraction& result, Mask& late) {
-    block.results[block.at[i]] = result;
-    block.statuses[block.at[i]] = NumberStatus::ok;
+    block.results[i] = result;
+    block.statuses[i] = NumberStatus::ok;
     late |= Mask{!ok} << i;
 }
 
@@ -208,9 +197,11 @@ static_assert(static_cast<int>(detail::VectorReading::refused) == 1 &&
 // Integer mantissas: ±leading x 10^scale, the value of its double over 1, as
 // shortMantissa and integralFraction give it (the double's value stays in
 // integers: a round trip through the floating unit costs more than the
-// rounding); then the exponent.
+// rounding), to scale where it has an exponent. A value past the numerator's
+// limit fails here as it would fail its scaling, by any power of ten.
 void runIntegral(Block& block, Mask mask) {
     Mask late = 0;
+    Mask scaling = 0;
     for (; mask != 0; mask &= mask - 1) {
         const std::size_t i = lowest(mask);
         const detail::ShortLiteral& brief = block.briefs[i];
@@ -222,34 +213,82 @@ void runIntegral(Block& block, Mask mask) {
         const bool read = (brief.leading == 0) | (scaleFits & !overflows);
         bool carried = false;
         const uint64_t whole = nearestDoubleValue(magnitude, carried);
-        // Past 2^63 (or 2^63 itself but for -2^63) scaleMagnitude refuses it.
-        Fraction result{0, 0};
-        const bool scaled = scaleMagnitude(whole, brief.negative, 1, brief.exponent, result);
-        settle(block, i, read & !carried & scaled, result, late);
+        // Past 2^63 (or 2^63 itself but for -2^63) it doesn't fit.
+        const bool ok = read & !carried & fitsMagnitude(whole, brief.negative);
+        settle(block, i, ok, {fromMagnitude(whole, brief.negative), 1}, late);
+        scaling |= Mask{ok && brief.exponent != 0} << i;
     }
     block.late |= late;
+    block.scaling |= scaling;
 }
 
-// S / 10^k: its shortcut where it holds, to scale; else the quotient's double
-// to expand.
+// shortcutFraction of ±digits / 10^decimals (digits not 0, decimals 1 to 22)
+// where digits is no multiple of 5: then only twos are common, and the lowest terms are
+// digits / 2^t over 5^decimals x 2^(decimals - t), t the twos taken. The
+// same test of their product and the same pair, without dividing out fives.
+[[gnu::always_inline]] inline bool shortcutWithoutFives(uint64_t digits, int64_t decimals,
+                                                        bool negative, Fraction& convergent) {
+    // The trailing zeros' count with no test of 0 (digits is below 2^63).
+    const int64_t twosTaken =
+        std::min(static_cast<int64_t>(__builtin_ctzll(digits | uint64_t{1} << 63)), decimals);
+    const uint64_t reduced = digits >> twosTaken;
+    // Past 10^19 (decimals above 19) the shortcut never holds.
+    const uint64_t denominator = detail::POWERS_OF_FIVE[static_cast<std::size_t>(decimals)]
+                                 << (decimals - twosTaken);
+    uint64_t product = 0;
+    const bool overflows = __builtin_mul_overflow(reduced, denominator, &product);
+    convergent = {fromMagnitude(reduced, negative), denominator};
+    return !overflows & (product < detail::SHORTCUT_BOUND) &
+           (decimals <= detail::LARGEST_POWER_OF_TEN);
+}
+
+// A quotient's convergent as its result, to scale where it has an exponent,
+// where `shortcut`; else its literal handed to the expansion, unless it is
+// `deferred` (neither).
+[[gnu::always_inline]] inline void settleQuotient(Block& block, std::size_t i,
+                                                  const Fraction& convergent, bool shortcut,
+                                                  bool deferred, Mask& scaling,
+                                                  std::size_t& pendingCount) {
+    block.results[i] = convergent;
+    block.statuses[i] = NumberStatus::ok;
+    scaling |= Mask{shortcut && block.briefs[i].exponent != 0} << i;
+    block.pendingAt[pendingCount] = static_cast<uint8_t>(i);
+    pendingCount += !shortcut & !deferred ? 1 : 0;
+}
+
+// S / 10^k: its shortcut where it holds, its result the convergent; else the
+// quotient's double to expand. The multiples of 5 take shortcutFraction
+// itself, in a loop of their own.
 void runQuotient(Block& block, Mask mask) {
     Mask scaling = 0;
-    std::size_t pendingCount = block.pendingCount;
+    Mask fives = 0;
+    const std::size_t first = block.pendingCount;
+    std::size_t pendingCount = first;
     for (; mask != 0; mask &= mask - 1) {
         const std::size_t i = lowest(mask);
         const detail::ShortLiteral& brief = block.briefs[i];
-        Fraction& convergent = block.convergents[i];
+        const bool five = detail::multipleOfFive(brief.leading);
+        Fraction convergent{0, 0};
+        const bool shortcut =
+            shortcutWithoutFives(brief.leading, -brief.scale, brief.negative, convergent) & !five;
+        fives |= Mask{five} << i;
+        settleQuotient(block, i, convergent, shortcut, five, scaling, pendingCount);
+    }
+    for (; fives != 0; fives &= fives - 1) {
+        const std::size_t i = lowest(fives);
+        const detail::ShortLiteral& brief = block.briefs[i];
+        Fraction convergent{0, 0};
         const bool shortcut =
             detail::shortcutFraction(brief.leading, -brief.scale, brief.negative,
                                      &convergent.numerator, &convergent.denominator);
-        scaling |= Mask{shortcut} << i;
-        block.pendingAt[pendingCount] = static_cast<uint8_t>(i);
-        pendingCount += shortcut ? 0 : 1;
+        settleQuotient(block, i, convergent, shortcut, false, scaling, pendingCount);
     }
-    // The quotients' doubles, of those alone that the shortcut left.
-    for (std::size_t k = block.pendingCount; k < pendingCount; ++k) {
+    // The quotients' doubles, of those alone that the shortcut left. Their
+    // digits are at most 2^53, converted as signed: one instruction, the
+    // same double as the unsigned conversion's.
+    for (std::size_t k = first; k < pendingCount; ++k) {
         const detail::ShortLiteral& brief = block.briefs[block.pendingAt[k]];
-        const double magnitude = static_cast<double>(brief.leading) /
+        const double magnitude = static_cast<double>(static_cast<int64_t>(brief.leading)) /
                                  DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-brief.scale)];
         block.pending[k] = withSign(magnitude, brief.negative);
     }
@@ -301,21 +340,27 @@ void runGeneral(Block& block, Mask mask) {
             }
             status = finishTranslation(literal, expanded, convergent, result);
         }
-        block.results[block.at[i]] = okOrNone(status, result);
-        block.statuses[block.at[i]] = status;
+        block.results[i] = okOrNone(status, result);
+        block.statuses[i] = status;
+        block.failures += status != NumberStatus::ok ? 1 : 0;
     }
 }
 
 // The expansions' convergents: a short literal's to scale (where its
 // expansion fit, else the whole Literal decides), a whole one's finished.
 void takeExpansions(Block& block) {
+    Mask scaling = 0;
+    Mask late = 0;
     for (std::size_t k = 0; k < block.briefCount; ++k) {
         const std::size_t i = block.pendingAt[k];
         const bool expanded = block.denominators[k] != 0;
-        block.convergents[i] = {block.numerators[k], block.denominators[k]};
-        block.scaling |= Mask{expanded} << i;
-        block.late |= Mask{!expanded} << i;
+        block.results[i] = {block.numerators[k], block.denominators[k]};
+        block.statuses[i] = NumberStatus::ok;
+        scaling |= Mask{expanded && block.briefs[i].exponent != 0} << i;
+        late |= Mask{!expanded} << i;
     }
+    block.scaling |= scaling;
+    block.late |= late;
     for (std::size_t k = block.briefCount; k < block.pendingCount; ++k) {
         const std::size_t i = block.pendingAt[k];
         const NumberStatus expanded =
@@ -323,17 +368,20 @@ void takeExpansions(Block& block) {
         Fraction result{0, 0};
         const NumberStatus status = finishTranslation(
             block.parts[i], expanded, {block.numerators[k], block.denominators[k]}, result);
-        block.results[block.at[i]] = okOrNone(status, result);
-        block.statuses[block.at[i]] = status;
+        block.results[i] = okOrNone(status, result);
+        block.statuses[i] = status;
+        block.failures += status != NumberStatus::ok ? 1 : 0;
     }
 }
 
+// The exponent applied to the convergents that have one.
 void runScaling(Block& block, Mask mask) {
     Mask late = 0;
     for (; mask != 0; mask &= mask - 1) {
         const std::size_t i = lowest(mask);
         Fraction result{0, 0};
-        const bool scaled = scaleShort(block.briefs[i].exponent, block.convergents[i], result);
+        const Fraction convergent = block.results[i];
+        const bool scaled = scaleShort(block.briefs[i].exponent, convergent, result);
         settle(block, i, scaled, result, late);
     }
     block.late |= late;
@@ -348,75 +396,19 @@ void runLate(Block& block, Mask mask) {
         if (status == NumberStatus::ok) {
             status = detail::continuedFractionOf(block.parts[i], result);
         }
-        block.results[block.at[i]] = okOrNone(status, result);
-        block.statuses[block.at[i]] = status;
+        block.results[i] = okOrNone(status, result);
+        block.statuses[i] = status;
+        block.failures += status != NumberStatus::ok ? 1 : 0;
     }
 }
 
 void runRefused(Block& block, Mask mask) {
     for (; mask != 0; mask &= mask - 1) {
         const std::size_t i = lowest(mask);
-        block.results[block.at[i]] = {0, 0};
-        block.statuses[block.at[i]] = NumberStatus::invalid;
+        block.results[i] = {0, 0};
+        block.statuses[i] = NumberStatus::invalid;
     }
 }
-
-// The length class of each text (batch_integers.hpp), and none past 16.
-enum LengthClass : uint8_t { shortText, middleText, longText, otherText };
-constexpr auto LENGTH_CLASSES = [] {
-    std::array<uint8_t, 18> classes{};
-    for (std::size_t length = 0; length < classes.size(); ++length) {
-        classes[length] = length == 0 || length > 16 ? otherText
-                          : length <= 3              ? shortText
-                          : length <= 8              ? middleText
-                                                     : longText;
-    }
-    return classes;
-}();
-
-// The plain integers of a block (batch_integers.hpp), each length class in
-// a loop of its own, their results set. Gives their mask.
-Mask translatePlainIntegers(const std::string_view* literals, std::size_t count, Fraction* results,
-                            NumberStatus* statuses) {
-    using namespace detail::batch_integers;
-    uint8_t classes[BATCH_BLOCK];
-    for (std::size_t i = 0; i < count; ++i) {
-        classes[i] = LENGTH_CLASSES[std::min(literals[i].size(), LENGTH_CLASSES.size() - 1)];
-    }
-    std::fill(classes + count, classes + BATCH_BLOCK, uint8_t{otherText});
-    // Each result is set whatever the text: those that are no plain integer
-    // (or past 2^53, where the double rounds) are set again by their way.
-    Mask plain = 0;
-    const auto settlePlain = [&](std::size_t i, const PlainWords& words, uint64_t magnitude) {
-        results[i] = {fromMagnitude(magnitude, literals[i][0] == '-'), 1};
-        statuses[i] = NumberStatus::ok;
-        plain |= (Mask{words.plain} & Mask{magnitude <= TWO_TO_53}) << i;
-    };
-    for (Mask m = maskOfKind(classes, longText); m != 0; m &= m - 1) {
-        const PlainWords words = plainLong(literals[lowest(m)]);
-        settlePlain(lowest(m), words, valueOf(words));
-    }
-    for (Mask m = maskOfKind(classes, middleText); m != 0; m &= m - 1) {
-        const PlainWords words = plainMiddle(literals[lowest(m)]);
-        settlePlain(lowest(m), words, eightDigitsValue(words.low));
-    }
-    for (Mask m = maskOfKind(classes, shortText); m != 0; m &= m - 1) {
-        const PlainWords words = plainShort(literals[lowest(m)]);
-        settlePlain(lowest(m), words, eightDigitsValue(words.low));
-    }
-    return plain;
-}
-
-// Whether a block looks for plain integers: it pays where about one literal
-// in five or more is one (each saves the short reading and the integral
-// loop, about 200 instructions; each other literal costs the look, about
-// 45). The blocks of one call follow the last block that looked, and look
-// again every PLAIN_PROBE blocks; the results are the same either way.
-struct PlainPolicy {
-    bool looking = true;
-    unsigned sinceLook = 0;
-};
-constexpr unsigned PLAIN_PROBE = 16;
 
 std::size_t translateBlock(const std::string_view* literals, std::size_t count,
                            detail::ReadRules rules, Fraction* results, NumberStatus* statuses,
@@ -440,14 +432,13 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     std::size_t others = 0;
     block.literals = literals;
     if (plain == 0) {
-        for (std::size_t i = 0; i < count; ++i) {
-            block.at[i] = static_cast<uint8_t>(i);
-        }
         others = count;
     } else {
-        block.literals = block.others;
+        block.literals = block.others.texts;
+        block.results = block.owned.own.results;
+        block.statuses = block.owned.own.statuses;
         for (std::size_t i = 0; i < count; ++i) {
-            block.others[others] = literals[i];
+            block.others.texts[others] = literals[i];
             block.at[others] = static_cast<uint8_t>(i);
             others += (plain >> i & 1) ^ 1;
         }
@@ -469,6 +460,7 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
         masks.of[kind] = maskOfKind(block.kinds, kind);
     }
     runRefused(block, masks.of[refused]);
+    block.failures = static_cast<std::size_t>(std::popcount(masks.of[refused]));
     runIntegral(block, masks.of[integral]);
     runQuotient(block, masks.of[quotient]);
     runRounded(block, masks.of[rounded]);
@@ -479,11 +471,15 @@ std::size_t translateBlock(const std::string_view* literals, std::size_t count,
     takeExpansions(block);
     runScaling(block, block.scaling);
     runLate(block, block.late);
-    std::size_t translated = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        translated += statuses[i] == NumberStatus::ok ? 1 : 0;
+    if (plain != 0) {
+        for (std::size_t k = 0; k < others; ++k) {
+            results[block.at[k]] = block.owned.own.results[k];
+            statuses[block.at[k]] = block.owned.own.statuses[k];
+        }
     }
-    return translated;
+    // Every other result is ok: the plain integers', and the short ways'
+    // where they finish.
+    return count - block.failures;
 }
 
 } // namespace
