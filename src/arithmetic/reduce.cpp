@@ -66,7 +66,8 @@ bool mayReduce(Fraction fraction) {
     const uint64_t magnitude = magnitudeOf(fraction.numerator);
     const uint64_t denominator = fraction.denominator;
     const bool twos = ((static_cast<uint64_t>(fraction.numerator) | denominator) & 1) == 0;
-    const bool fives = multipleOfFive(magnitude) & multipleOfFive(denominator);
+    const bool fives =
+        (unsigned{multipleOfFive(magnitude)} & unsigned{multipleOfFive(denominator)}) != 0;
     const bool largeOrZero = ((magnitude - 1) | denominator) >= TWO_TO_53;
     return twos | fives | largeOrZero;
 }

@@ -253,7 +253,7 @@ void runIntegral(Block& block, Mask mask) {
     block.statuses[i] = NumberStatus::ok;
     scaling |= Mask{shortcut && block.briefs[i].exponent != 0} << i;
     block.pendingAt[pendingCount] = static_cast<uint8_t>(i);
-    pendingCount += !shortcut & !deferred ? 1 : 0;
+    pendingCount += (!shortcut & !deferred) ? 1 : 0;
 }
 
 // S / 10^k: its shortcut where it holds, its result the convergent; else the
