@@ -82,6 +82,27 @@ inline bool shortcutFraction(uint64_t digits, int64_t decimals, bool negative, i
     return true;
 }
 
+// shortcutFraction of ±digits / 10^decimals (digits not 0, decimals 1 to 22)
+// where digits is no multiple of 5, as the batch takes most quotients, with no
+// branch: then only twos are common, and the lowest terms are
+// digits / 2^t over 5^decimals x 2^(decimals - t), t the twos taken. The
+// same test of their product and the same pair, without dividing out fives.
+[[gnu::always_inline]] inline bool shortcutWithoutFives(uint64_t digits, int64_t decimals,
+                                                        bool negative,
+                                                        Fraction& convergent) noexcept {
+    // The trailing zeros' count with no test of 0 (digits is below 2^63).
+    const int64_t twosTaken =
+        std::min(static_cast<int64_t>(__builtin_ctzll(digits | uint64_t{1} << 63)), decimals);
+    const uint64_t reduced = digits >> twosTaken;
+    // Past 10^19 (decimals above 19) the shortcut never holds.
+    const uint64_t denominator = POWERS_OF_FIVE[static_cast<std::size_t>(decimals)]
+                                 << (decimals - twosTaken);
+    uint64_t product = 0;
+    const bool overflows = __builtin_mul_overflow(reduced, denominator, &product);
+    convergent = {fromMagnitude(reduced, negative), denominator};
+    return !overflows & (product < SHORTCUT_BOUND) & (decimals <= LARGEST_POWER_OF_TEN);
+}
+
 } // namespace fraclit::detail
 
 #endif

@@ -222,26 +222,6 @@ void runIntegral(Block& block, Mask mask) {
     block.scaling |= scaling;
 }
 
-// shortcutFraction of ±digits / 10^decimals (digits not 0, decimals 1 to 22)
-// where digits is no multiple of 5: then only twos are common, and the lowest terms are
-// digits / 2^t over 5^decimals x 2^(decimals - t), t the twos taken. The
-// same test of their product and the same pair, without dividing out fives.
-[[gnu::always_inline]] inline bool shortcutWithoutFives(uint64_t digits, int64_t decimals,
-                                                        bool negative, Fraction& convergent) {
-    // The trailing zeros' count with no test of 0 (digits is below 2^63).
-    const int64_t twosTaken =
-        std::min(static_cast<int64_t>(__builtin_ctzll(digits | uint64_t{1} << 63)), decimals);
-    const uint64_t reduced = digits >> twosTaken;
-    // Past 10^19 (decimals above 19) the shortcut never holds.
-    const uint64_t denominator = detail::POWERS_OF_FIVE[static_cast<std::size_t>(decimals)]
-                                 << (decimals - twosTaken);
-    uint64_t product = 0;
-    const bool overflows = __builtin_mul_overflow(reduced, denominator, &product);
-    convergent = {fromMagnitude(reduced, negative), denominator};
-    return !overflows & (product < detail::SHORTCUT_BOUND) &
-           (decimals <= detail::LARGEST_POWER_OF_TEN);
-}
-
 // A quotient's convergent as its result, to scale where it has an exponent,
 // where `shortcut`; else its literal handed to the expansion, unless it is
 // `deferred` (neither).
@@ -270,7 +250,8 @@ void runQuotient(Block& block, Mask mask) {
         const bool five = detail::multipleOfFive(brief.leading);
         Fraction convergent{0, 0};
         const bool shortcut =
-            shortcutWithoutFives(brief.leading, -brief.scale, brief.negative, convergent) & !five;
+            detail::shortcutWithoutFives(brief.leading, -brief.scale, brief.negative, convergent) &
+            !five;
         fives |= Mask{five} << i;
         settleQuotient(block, i, convergent, shortcut, five, scaling, pendingCount);
     }
