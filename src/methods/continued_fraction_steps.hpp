@@ -89,8 +89,18 @@ NumberStatus finishTranslation(const Literal& literal, NumberStatus expanded,
         // Eisel and Lemire's product decides; else the Literal's from_chars.
         return eiselLemire(literal.leading, literal.scale, literal.negative, value);
     }
-    if (detail::shortcutFraction(literal.leading, -literal.scale, literal.negative,
-                                 &convergent.numerator, &convergent.denominator)) {
+    // Most digits are no multiple of 5: then the shortcut's test, without
+    // dividing out fives, is decided a few products sooner, and so is its
+    // branch, which the predictor misses about every other literal.
+    if (!multipleOfFive(literal.leading)) [[likely]] {
+        Fraction quotient{};
+        if (detail::shortcutWithoutFives(literal.leading, -literal.scale, literal.negative,
+                                         quotient)) {
+            convergent = quotient;
+            return true;
+        }
+    } else if (detail::shortcutFraction(literal.leading, -literal.scale, literal.negative,
+                                        &convergent.numerator, &convergent.denominator)) {
         return true;
     }
     // At most 2^53 here: converted as signed, one instruction, the same
