@@ -57,11 +57,13 @@ inline constexpr uint64_t SHORTCUT_BOUND = 9'900'000'000;
 // doubleToFraction of the double nearest to ±digits / 10^decimals without the
 // expansion, where the reduced pair p/q has p x q < SHORTCUT_BOUND: gives true
 // with that pair (signed) set, else false and leaves both alone. `digits` is
-// at most 2^53 and not a multiple of 10; `decimals` is 1 to 22. Inline: it
-// stands between the reading and the expansion of every literal with
-// decimals, and a call costs a tenth of it.
-inline bool shortcutFraction(uint64_t digits, int64_t decimals, bool negative, int64_t* numerator,
-                             uint64_t* denominator) noexcept {
+// at most 2^53 and not a multiple of 10; `decimals` is 1 to 22. Always
+// inline: it stands between the reading and the expansion of literals with
+// decimals, and a call costs a tenth of it; behind shortMantissa's branch for
+// multiples of 5, marked unlikely, compilers would call it.
+[[gnu::always_inline]] inline bool shortcutFraction(uint64_t digits, int64_t decimals,
+                                                    bool negative, int64_t* numerator,
+                                                    uint64_t* denominator) noexcept {
     if (decimals > LARGEST_POWER_OF_TEN) {
         return false; // rare; the expansion decides
     }
