@@ -239,6 +239,37 @@ constexpr int STEPS_PER_LOOK = 16;
 // expansion stopped store their result and take the next inputs.
 constexpr int GROUPS_IN_FLIGHT = 4;
 
+// Steps a group takes between two looks once no input is left to take: the
+// groups then run out, and a group whose lanes have all stopped stops
+// stepping within this many steps rather than at the next full look.
+constexpr int STEPS_PER_DRAIN_LOOK = 4;
+
+// Once every input is in a lane: the groups still running step, a few steps
+// at a time, until every lane has stopped; then each stores its results.
+[[gnu::target("avx2")]] void drainLanes(LaneGroup (&groups)[GROUPS_IN_FLIGHT], LaneSource& source) {
+    for (;;) {
+        int busy = 0;
+        for (int g = 0; g < GROUPS_IN_FLIGHT; ++g) {
+            busy |= (_mm256_movemask_pd(groups[g].running) != 0 ? 1 : 0) << g;
+        }
+        if (busy == 0) {
+            break;
+        }
+        for (int g = 0; g < GROUPS_IN_FLIGHT; ++g) {
+            if ((busy >> g & 1) != 0) {
+                for (int s = 0; s < STEPS_PER_DRAIN_LOOK; ++s) {
+                    step(groups[g]);
+                }
+            }
+        }
+    }
+    for (const LaneGroup& group : groups) {
+        if (group.live != 0) {
+            finish(group, group.live, source);
+        }
+    }
+}
+
 [[gnu::target("avx2")]] void expandInLanes(const LaneSource& from) {
     // A copy of its own, which the stores of results can't alias.
     LaneSource source = from;
@@ -256,6 +287,10 @@ constexpr int GROUPS_IN_FLIGHT = 4;
             holding |= (groups[g].live != 0 ? 1 : 0) << g;
         }
         if (holding == 0) {
+            break;
+        }
+        if (source.next == source.count) {
+            drainLanes(groups, source);
             break;
         }
         if (holding == (1 << GROUPS_IN_FLIGHT) - 1) [[likely]] {
