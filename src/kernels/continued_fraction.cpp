@@ -196,9 +196,11 @@ struct LaneSource {
     const __m256d num = _mm256_add_pd(_mm256_mul_pd(term, group.h1), group.h2);
     const __m256d den = _mm256_add_pd(_mm256_mul_pd(term, group.k1), group.k2);
     const __m256d difference = _mm256_sub_pd(group.rest, term);
-    group.rest =
-        _mm256_blendv_pd(_mm256_div_pd(_mm256_set1_pd(1.0), difference), _mm256_set1_pd(HUGE_VAL),
-                         _mm256_cmp_pd(difference, _mm256_setzero_pd(), _CMP_EQ_OQ));
+    // The scalar's HUGE_VAL where the difference is 0 is the quotient
+    // itself: the difference is never -0 (the rest is +0, positive, an
+    // infinity or a NaN), and 1 / +0 is +infinity, HUGE_VAL. Without the
+    // test, a step's longest chain (floor, difference, quotient) is shorter.
+    group.rest = _mm256_div_pd(_mm256_set1_pd(1.0), difference);
     group.h2 = group.h1;
     group.k2 = group.k1;
     group.h1 = _mm256_blendv_pd(group.h1, num, group.running);
