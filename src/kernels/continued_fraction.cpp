@@ -233,7 +233,7 @@ struct LaneSource {
 // Steps taken between two looks at which lanes have finished: fewer looks
 // mean fewer mispredicted branches, at the cost of a finished lane's idle
 // steps until the look.
-constexpr int STEPS_PER_LOOK = 16;
+constexpr int STEPS_PER_LOOK = 12;
 
 // Groups of four lanes in flight: while one group's step waits on its
 // division, the others' steps keep the divider busy (one group leaves it idle
