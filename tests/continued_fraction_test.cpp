@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -157,6 +158,67 @@ TEST(ContinuedFractionClones, LanesDecideNearTheToleranceAsTheScalar) {
         if ((numerator != numerators[i] || denominator != denominators[i]) && different++ == 0) {
             ADD_FAILURE() << std::hexfloat << inputs[i] << ": " << numerator << '/' << denominator
                           << " against " << numerators[i] << '/' << denominators[i];
+        }
+    }
+    EXPECT_EQ(different, 0);
+}
+
+// Values at the lanes' edges against the scalar expansion: zeros and
+// infinities of both signs, NaNs of both signs (a lane reads its sign back
+// from the input), the smallest and largest doubles, and the neighbours of the
+// magnitudes beyond which the division alone decides the stopping test. Each
+// value runs in every lane of a group, among short and long expansions, in
+// blocks small enough to stay in the first groups and large enough to refill.
+TEST(ContinuedFractionClones, LanesGiveTheScalarsResultsAtTheirEdges) {
+    if (!detail::hasAvx2Lanes()) {
+        GTEST_SKIP() << "no AVX2 lanes on this build or processor";
+    }
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const double edges[] = {0.0,
+                            -0.0,
+                            inf,
+                            -inf,
+                            nan,
+                            -nan,
+                            std::numeric_limits<double>::denorm_min(),
+                            -std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::min(),
+                            std::numeric_limits<double>::max(),
+                            -std::numeric_limits<double>::max(),
+                            1e-290,
+                            std::nextafter(1e-290, 0.0),
+                            -1e290,
+                            std::nextafter(1e290, inf),
+                            3.141592653589793,
+                            -0.1,
+                            1.0,
+                            0x1p64,
+                            -0x1p63,
+                            1.0 / 3.0};
+    constexpr std::size_t EDGES = std::size(edges);
+    long different = 0;
+    for (std::size_t count = 1; count <= 3 * EDGES; ++count) {
+        for (std::size_t shift = 0; shift < 4; ++shift) {
+            std::vector<double> inputs(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                inputs[i] = edges[(i + shift) % EDGES];
+            }
+            std::vector<int64_t> numerators(count, -3);
+            std::vector<uint64_t> denominators(count, 3);
+            detail::continuedFractionLanes(inputs.data(), numerators.data(), denominators.data(),
+                                           count);
+            for (std::size_t i = 0; i < count; ++i) {
+                int64_t numerator = -1;
+                uint64_t denominator = 1;
+                detail::continuedFractionBaseline(inputs[i], &numerator, &denominator);
+                if ((numerator != numerators[i] || denominator != denominators[i]) &&
+                    different++ == 0) {
+                    ADD_FAILURE() << std::hexfloat << inputs[i] << " in " << count << ": "
+                                  << numerator << '/' << denominator << " against " << numerators[i]
+                                  << '/' << denominators[i];
+                }
+            }
         }
     }
     EXPECT_EQ(different, 0);

@@ -108,13 +108,16 @@ constexpr double SMALLEST_DECIDED_TARGET = 1e-290;
 constexpr double LARGEST_DECIDED_TARGET = 1e290;
 
 // Four lanes, each expanding one input: the scalar expansion's state, lane by
-// lane, and which input each lane holds. The running convergent is h1/k1.
+// lane, and which input each lane holds. The running convergent is h1/k1; a
+// lane whose expansion has stopped keeps its last convergent there. Few
+// vectors per group, so that the groups in flight spill little: the sign is
+// read back from the input when the result is stored, and a target outside
+// the range where the step decides without a division has a NaN tolerance
+// (which decides nothing; the division path computes the tolerance anew).
 struct LaneGroup {
-    __m256d target, tolerance, decided, rest, h1, h2, k1, k2;
-    __m256d negative;             // lanes whose input is negative
-    __m256d active;               // lanes holding an input
-    __m256d finished;             // of those, the ones whose expansion has stopped
-    __m256d resultNum, resultDen; // a finished lane's last convergent
+    __m256d target, tolerance, rest, h1, h2, k1, k2;
+    __m256d running; // lanes holding an input whose expansion goes on
+    int live;        // lanes holding an input, as a mask
     std::size_t input[4];
 };
 
@@ -126,39 +129,44 @@ struct LaneSource {
     std::size_t next; // the next input no lane has taken
 };
 
+// The tolerance of the scalar expansion: the same product.
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256d toleranceOf(__m256d target) {
+    return _mm256_mul_pd(_mm256_set1_pd(1e-10), target);
+}
+
 // The lanes in `fill` (a mask) take the next inputs, each from the start of
-// its expansion; a lane for which none is left goes inactive.
+// its expansion; a lane for which none is left goes idle.
 [[gnu::target("avx2")]] [[gnu::always_inline]] inline void refill(LaneGroup& group, int fill,
                                                                   LaneSource& source) {
     alignas(32) double fresh[4] = {0.0, 0.0, 0.0, 0.0};
     alignas(32) int64_t live[4] = {0, 0, 0, 0};
     for (int lane = 0; lane < 4; ++lane) {
-        if ((fill >> lane & 1) != 0 && source.next < source.count) {
-            group.input[lane] = source.next;
-            fresh[lane] = source.inputs[source.next++];
-            live[lane] = -1;
+        if ((fill >> lane & 1) != 0) {
+            if (source.next < source.count) {
+                group.input[lane] = source.next;
+                fresh[lane] = source.inputs[source.next++];
+                live[lane] = -1;
+                group.live |= 1 << lane;
+            } else {
+                group.live &= ~(1 << lane);
+            }
         }
     }
     const __m256d filled = _mm256_castsi256_pd(
         _mm256_set_epi64x(-(fill >> 3 & 1), -(fill >> 2 & 1), -(fill >> 1 & 1), -(fill & 1)));
-    const __m256d signBit = _mm256_set1_pd(-0.0);
-    const __m256d input = _mm256_load_pd(fresh);
-    const __m256d target = _mm256_andnot_pd(signBit, input);
+    const __m256d target = _mm256_andnot_pd(_mm256_set1_pd(-0.0), _mm256_load_pd(fresh));
     group.target = _mm256_blendv_pd(group.target, target, filled);
-    group.tolerance = _mm256_mul_pd(_mm256_set1_pd(1e-10), group.target);
-    group.decided = _mm256_and_pd(
+    const __m256d decided = _mm256_and_pd(
         _mm256_cmp_pd(group.target, _mm256_set1_pd(SMALLEST_DECIDED_TARGET), _CMP_GE_OQ),
         _mm256_cmp_pd(group.target, _mm256_set1_pd(LARGEST_DECIDED_TARGET), _CMP_LE_OQ));
-    group.negative = _mm256_blendv_pd(
-        group.negative, _mm256_cmp_pd(input, _mm256_setzero_pd(), _CMP_LT_OQ), filled);
+    group.tolerance = _mm256_blendv_pd(_mm256_set1_pd(NAN), toleranceOf(group.target), decided);
     group.rest = _mm256_blendv_pd(group.rest, target, filled);
     group.h1 = _mm256_blendv_pd(group.h1, _mm256_set1_pd(1.0), filled);
     group.h2 = _mm256_blendv_pd(group.h2, _mm256_setzero_pd(), filled);
     group.k1 = _mm256_blendv_pd(group.k1, _mm256_setzero_pd(), filled);
     group.k2 = _mm256_blendv_pd(group.k2, _mm256_set1_pd(1.0), filled);
     const __m256d holds = _mm256_castsi256_pd(_mm256_load_si256(reinterpret_cast<__m256i*>(live)));
-    group.active = _mm256_blendv_pd(group.active, holds, filled);
-    group.finished = _mm256_andnot_pd(filled, group.finished);
+    group.running = _mm256_blendv_pd(group.running, holds, filled);
 }
 
 // The lanes in `done` (a mask) store their last convergent as the scalar
@@ -167,13 +175,12 @@ struct LaneSource {
                                                                   LaneSource& source) {
     alignas(32) double nums[4];
     alignas(32) double dens[4];
-    _mm256_store_pd(nums, group.resultNum);
-    _mm256_store_pd(dens, group.resultDen);
-    const int negative = _mm256_movemask_pd(group.negative);
+    _mm256_store_pd(nums, group.h1);
+    _mm256_store_pd(dens, group.k1);
     for (int lane = 0; lane < 4; ++lane) {
         if ((done >> lane & 1) != 0) {
             const std::size_t i = group.input[lane];
-            store(nums[lane], dens[lane], (negative >> lane & 1) != 0, &source.numerators[i],
+            store(nums[lane], dens[lane], source.inputs[i] < 0.0, &source.numerators[i],
                   &source.denominators[i]);
         }
     }
@@ -181,22 +188,23 @@ struct LaneSource {
 
 // One step of the expansion in every lane, then the stopping test: the same
 // IEEE operations on the same operands in the same order as the scalar
-// expansion (no multiply-add). A lane that stops keeps its convergent as its
-// result and is finished; it steps on idly until it is refilled.
+// expansion (no multiply-add). A lane that stops keeps its convergent and
+// steps on idly until it is refilled.
 [[gnu::target("avx2")]] [[gnu::always_inline]] inline void step(LaneGroup& group) {
     const __m256d signBit = _mm256_set1_pd(-0.0);
-    const __m256d zero = _mm256_setzero_pd();
     const __m256d term = _mm256_round_pd(group.rest, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     const __m256d num = _mm256_add_pd(_mm256_mul_pd(term, group.h1), group.h2);
     const __m256d den = _mm256_add_pd(_mm256_mul_pd(term, group.k1), group.k2);
     const __m256d difference = _mm256_sub_pd(group.rest, term);
-    group.rest =
-        _mm256_blendv_pd(_mm256_div_pd(_mm256_set1_pd(1.0), difference), _mm256_set1_pd(HUGE_VAL),
-                         _mm256_cmp_pd(difference, zero, _CMP_EQ_OQ));
+    // The scalar's HUGE_VAL where the difference is 0 is the quotient
+    // itself: the difference is never -0 (the rest is +0, positive, an
+    // infinity or a NaN), and 1 / +0 is +infinity, HUGE_VAL. Without the
+    // test, a step's longest chain (floor, difference, quotient) is shorter.
+    group.rest = _mm256_div_pd(_mm256_set1_pd(1.0), difference);
     group.h2 = group.h1;
-    group.h1 = num;
     group.k2 = group.k1;
-    group.k1 = den;
+    group.h1 = _mm256_blendv_pd(group.h1, num, group.running);
+    group.k1 = _mm256_blendv_pd(group.k1, den, group.running);
     // Each lane goes on while its error is above tolerance (false for a NaN
     // error) and its denominator is not 2^64 or more, as the scalar.
     const __m256d scaledError =
@@ -209,27 +217,23 @@ struct LaneSource {
         scaledError, _mm256_mul_pd(scaledTolerance, _mm256_set1_pd(1.0 - UNDECIDED_MARGIN)),
         _CMP_LT_OQ);
     __m256d above = surelyAbove;
-    const __m256d running = _mm256_andnot_pd(group.finished, group.active);
-    const __m256d undecided = _mm256_andnot_pd(
-        _mm256_and_pd(_mm256_or_pd(surelyAbove, surelyNotAbove), group.decided), running);
+    const __m256d undecided =
+        _mm256_andnot_pd(_mm256_or_pd(surelyAbove, surelyNotAbove), group.running);
     if (_mm256_movemask_pd(undecided) != 0) {
         const __m256d error =
             _mm256_andnot_pd(signBit, _mm256_sub_pd(group.target, _mm256_div_pd(num, den)));
-        above =
-            _mm256_blendv_pd(above, _mm256_cmp_pd(error, group.tolerance, _CMP_GT_OQ), undecided);
+        above = _mm256_blendv_pd(above, _mm256_cmp_pd(error, toleranceOf(group.target), _CMP_GT_OQ),
+                                 undecided);
     }
     const __m256d goesOn =
         _mm256_and_pd(above, _mm256_cmp_pd(den, _mm256_set1_pd(detail::TWO_TO_64), _CMP_NGE_UQ));
-    const __m256d stops = _mm256_andnot_pd(goesOn, running);
-    group.resultNum = _mm256_blendv_pd(group.resultNum, num, stops);
-    group.resultDen = _mm256_blendv_pd(group.resultDen, den, stops);
-    group.finished = _mm256_or_pd(group.finished, stops);
+    group.running = _mm256_and_pd(group.running, goesOn);
 }
 
 // Steps taken between two looks at which lanes have finished: fewer looks
 // mean fewer mispredicted branches, at the cost of a finished lane's idle
 // steps until the look.
-constexpr int STEPS_PER_LOOK = 16;
+constexpr int STEPS_PER_LOOK = 12;
 
 // Groups of four lanes in flight: while one group's step waits on its
 // division, the others' steps keep the divider busy (one group leaves it idle
@@ -237,24 +241,58 @@ constexpr int STEPS_PER_LOOK = 16;
 // expansion stopped store their result and take the next inputs.
 constexpr int GROUPS_IN_FLIGHT = 4;
 
+// Steps a group takes between two looks once no input is left to take: the
+// groups then run out, and a group whose lanes have all stopped stops
+// stepping within this many steps rather than at the next full look.
+constexpr int STEPS_PER_DRAIN_LOOK = 4;
+
+// Once every input is in a lane: the groups still running step, a few steps
+// at a time, until every lane has stopped; then each stores its results.
+[[gnu::target("avx2")]] void drainLanes(LaneGroup (&groups)[GROUPS_IN_FLIGHT], LaneSource& source) {
+    for (;;) {
+        int busy = 0;
+        for (int g = 0; g < GROUPS_IN_FLIGHT; ++g) {
+            busy |= (_mm256_movemask_pd(groups[g].running) != 0 ? 1 : 0) << g;
+        }
+        if (busy == 0) {
+            break;
+        }
+        for (int g = 0; g < GROUPS_IN_FLIGHT; ++g) {
+            if ((busy >> g & 1) != 0) {
+                for (int s = 0; s < STEPS_PER_DRAIN_LOOK; ++s) {
+                    step(groups[g]);
+                }
+            }
+        }
+    }
+    for (const LaneGroup& group : groups) {
+        if (group.live != 0) {
+            finish(group, group.live, source);
+        }
+    }
+}
+
 [[gnu::target("avx2")]] void expandInLanes(const LaneSource& from) {
     // A copy of its own, which the stores of results can't alias.
     LaneSource source = from;
     LaneGroup groups[GROUPS_IN_FLIGHT];
     for (LaneGroup& group : groups) {
-        group.target = group.tolerance = group.decided = group.rest = _mm256_setzero_pd();
-        group.h1 = group.h2 = group.k1 = group.k2 = _mm256_setzero_pd();
-        group.negative = group.active = group.finished = _mm256_setzero_pd();
-        group.resultNum = group.resultDen = _mm256_setzero_pd();
+        group.target = group.tolerance = group.rest = _mm256_setzero_pd();
+        group.h1 = group.h2 = group.k1 = group.k2 = group.running = _mm256_setzero_pd();
+        group.live = 0;
         refill(group, 0xF, source);
     }
     for (;;) {
         // The groups holding an input step; the others wait for none.
         int holding = 0;
         for (int g = 0; g < GROUPS_IN_FLIGHT; ++g) {
-            holding |= (_mm256_movemask_pd(groups[g].active) != 0 ? 1 : 0) << g;
+            holding |= (groups[g].live != 0 ? 1 : 0) << g;
         }
         if (holding == 0) {
+            break;
+        }
+        if (source.next == source.count) {
+            drainLanes(groups, source);
             break;
         }
         if (holding == (1 << GROUPS_IN_FLIGHT) - 1) [[likely]] {
@@ -273,7 +311,7 @@ constexpr int GROUPS_IN_FLIGHT = 4;
             }
         }
         for (LaneGroup& group : groups) {
-            const int done = _mm256_movemask_pd(_mm256_and_pd(group.finished, group.active));
+            const int done = ~_mm256_movemask_pd(group.running) & group.live;
             if (done != 0) {
                 finish(group, done, source);
                 refill(group, done, source);
