@@ -18,6 +18,8 @@ import random
 import sys
 from fractions import Fraction
 
+from c_record import Fraction64, Options
+
 sys.set_int_max_str_digits(0)
 LIBRARY = sys.argv[1]
 COUNT = int(sys.argv[2]) if len(sys.argv) > 2 else 150
@@ -31,19 +33,6 @@ BOUNDS = [1, 10, 1000, 2**32, 2**64 - 1]
 GRIDS = [1, 2, 3, 7, 16, 1000, 2**63 + 1]
 INT64_MIN, INT64_MAX, UINT64_MAX = -2**63, 2**63 - 1, 2**64 - 1
 STATUS = {0: "ok", 1: "invalid", 2: "out-of-range", 3: "out-of-memory", 4: "missing"}
-
-
-class Fraction64(ctypes.Structure):
-    _fields_ = [("numerator", ctypes.c_int64), ("denominator", ctypes.c_uint64)]
-
-
-class Options(ctypes.Structure):
-    _fields_ = [("size", ctypes.c_uint32), ("method", ctypes.c_int32),
-                ("max_denominator", ctypes.c_uint64), ("syntax", ctypes.c_int32),
-                ("decimal_separator", ctypes.c_int32), ("reduce", ctypes.c_int32),
-                ("max_numerator", ctypes.c_uint64), ("denominator", ctypes.c_uint64),
-                ("rounding", ctypes.c_int32), ("keep_denominator", ctypes.c_int32),
-                ("fit", ctypes.c_int32)]
 
 
 LIB = ctypes.CDLL(LIBRARY)

@@ -5,12 +5,17 @@ give), against fraclit_translate_with row by row; and its Arrow results read
 back through their capsules."""
 import ctypes
 import os
+import sys
 
 import numpy as np
 import pytest
 
 import fraclit
 from fraclit import _core as core
+
+# The C records' one ctypes copy, beside the tests one folder up.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from c_record import Fraction64, Options  # noqa: E402
 
 
 class ArrowSchema(ctypes.Structure):
@@ -62,19 +67,6 @@ capsule_pointer.argtypes = [ctypes.py_object, ctypes.c_char_p]
 library = ctypes.CDLL(os.environ.get("FRACLIT_LIBRARY", None) or core.__file__)
 
 
-class Fraction(ctypes.Structure):
-    _fields_ = [("numerator", ctypes.c_int64), ("denominator", ctypes.c_uint64)]
-
-
-class Options(ctypes.Structure):
-    _fields_ = [("size", ctypes.c_uint32), ("method", ctypes.c_int32),
-                ("max_denominator", ctypes.c_uint64), ("syntax", ctypes.c_int32),
-                ("decimal_separator", ctypes.c_int32), ("reduce", ctypes.c_int32),
-                ("max_numerator", ctypes.c_uint64), ("denominator", ctypes.c_uint64),
-                ("rounding", ctypes.c_int32), ("keep_denominator", ctypes.c_int32),
-                ("fit", ctypes.c_int32)]
-
-
 OK, MISSING = 0, 4
 BLANKS = (" ", "\t", "\n", "\v", "\f", "\r")
 
@@ -88,7 +80,7 @@ def expected(text, method=0, syntax=0, separator=ord(".")):
         return (0, 0, MISSING)
     options = Options(ctypes.sizeof(Options), method, 0, syntax, separator,
                       1 if method == 0 else 0, 0, 0, 0, 0, 0)
-    result = Fraction()
+    result = Fraction64()
     data = text.encode()
     status = library.fraclit_translate_with(data, ctypes.c_size_t(len(data)),
                                             ctypes.byref(options), ctypes.byref(result))
