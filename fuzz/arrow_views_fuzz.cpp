@@ -8,6 +8,7 @@
 // element's view points outside its buffer, and otherwise give every element
 // what fraclit_translate_with gives its text: missing where absent or blank.
 #include "fuzz_check.hpp"
+#include "fuzz_input.hpp"
 
 #include <fraclit/arrow.h>
 #include <fraclit/fraclit.h>
@@ -23,21 +24,7 @@
 
 namespace {
 
-// Reads the input front to back; past its end every read gives zeros.
-struct Input {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-
-    uint8_t byte() { return at < size ? data[at++] : 0; }
-    int32_t word() {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            value = value << 8 | byte();
-        }
-        return static_cast<int32_t>(value);
-    }
-};
+using Input = FuzzInput;
 
 struct Free {
     void operator()(void* block) const { std::free(block); }
@@ -80,7 +67,7 @@ View viewOf(Input& input, const std::vector<int64_t>& sizes) {
     }
     const auto buffers = static_cast<int32_t>(sizes.size());
     if (kind % 16 == 1) {
-        return {input.word(), input.word(), input.word()};
+        return {input.value<int32_t>(), input.value<int32_t>(), input.value<int32_t>()};
     }
     const int32_t index = buffers == 0 ? 0 : input.byte() % (buffers + (kind % 8 == 2 ? 1 : 0));
     const int64_t size = index < buffers ? sizes[static_cast<std::size_t>(index)] : 0;

@@ -10,6 +10,7 @@
 // the count is the ok ones'. The sized initialiser writes no byte past the
 // size it is given, and the reason calls take the same record.
 #include "fuzz_check.hpp"
+#include "fuzz_input.hpp"
 
 #include <fraclit/fraclit.h>
 #include <fraclit/number.hpp>
@@ -25,30 +26,7 @@
 
 namespace {
 
-// Reads the input front to back; past its end every read gives zeros.
-struct Input {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-
-    uint8_t byte() { return at < size ? data[at++] : 0; }
-    template <typename T> T value() {
-        T result{};
-        unsigned char bytes[sizeof(T)] = {};
-        for (unsigned char& b : bytes) {
-            b = byte();
-        }
-        std::memcpy(&result, bytes, sizeof result);
-        return result;
-    }
-    std::string_view rest(std::size_t most) {
-        const std::size_t left = at < size ? size - at : 0;
-        const std::size_t taken = left < most ? left : most;
-        const std::string_view view(reinterpret_cast<const char*>(data + at), taken);
-        at += taken;
-        return view;
-    }
-};
+using Input = FuzzInput;
 
 // memcpy for any count, a null source with 0 included.
 void copy(void* to, const void* from, std::size_t count) {
